@@ -1,0 +1,66 @@
+# Test helpers shared by every folder under tests/.
+#
+#   flac_add_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>]
+#                  [WINE_VERSION <name>] [TIMEOUT <seconds>] [LABELS <labels...>])
+#
+# Builds a GoogleTest program. Natively it runs as it is; in the MinGW builds
+# it runs under wine64 through scripts/wine-run.sh, in a prefix of its own
+# inside the build tree (one per Windows version asked for).
+if(NOT BUILD_TESTING)
+  return()
+endif()
+enable_testing()
+
+if(NOT TARGET gtest)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+set(WINE_RUN "${CMAKE_SOURCE_DIR}/scripts/wine-run.sh")
+
+function(flac_add_test_command name)
+  cmake_parse_arguments(T "" "WINE_VERSION;TIMEOUT;WORKING_DIRECTORY" "COMMAND;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(WIN32)
+    set(prefix_args --prefix-root ${CMAKE_BINARY_DIR}/wine)
+    if(T_WINE_VERSION)
+      list(APPEND prefix_args --version ${T_WINE_VERSION})
+    endif()
+    math(EXPR inner "${T_TIMEOUT} - 10")
+    add_test(NAME ${name} COMMAND ${WINE_RUN} ${prefix_args} --timeout ${inner} -- ${T_COMMAND}
+             WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    list(APPEND T_LABELS wine)
+  else()
+    add_test(NAME ${name} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    list(APPEND T_LABELS native)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  if(T_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+endfunction()
+
+function(flac_add_gtest)
+  cmake_parse_arguments(T "" "NAME;WINE_VERSION;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gmock gtest_main)
+  if(WIN32)
+    # Console program, so that the wine runner sees its output.
+    target_link_options(${T_NAME} PRIVATE -mconsole)
+  endif()
+  set(extra)
+  if(T_WINE_VERSION)
+    list(APPEND extra WINE_VERSION ${T_WINE_VERSION})
+  endif()
+  if(T_TIMEOUT)
+    list(APPEND extra TIMEOUT ${T_TIMEOUT})
+  endif()
+  flac_add_test_command(${T_NAME} COMMAND $<TARGET_FILE:${T_NAME}> ${extra}
+                        LABELS ${T_LABELS} ENVIRONMENT ${T_ENVIRONMENT})
+endfunction()

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds the native, x86_64 and
+# i686 configurations, runs the native unit tests, the ThreadSanitizer run,
+# and the Windows-side and end-to-end tests under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+# One X server for all Wine tests.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 120); do [ -e /tmp/.X11-unix/X$n ] || break; done
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  export DISPLAY=:$n
+  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+fi
+
+status=0
+for preset in native native-tsan win64 win32; do
+  echo "=== $preset: build"
+  cmake --preset $preset >/dev/null
+  cmake --build --preset $preset
+done
+for preset in native native-tsan win64; do
+  echo "=== $preset: tests"
+  ctest --preset $preset || status=1
+done
+exit $status

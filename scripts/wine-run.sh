@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs one Windows program under wine64 the way the tests want it:
+#   wine-run.sh [--prefix-root DIR] [--version NAME] [--timeout SEC] [--lang LANG]
+#               [--keep] -- PROGRAM [ARGS...]
+# - a Wine prefix of its own for this run (hard-linked from a template per
+#   Windows version, so starting is cheap), removed afterwards unless --keep;
+# - the Windows version that GetVersionExA reports set to NAME (win98, winme,
+#   nt40, win2k, winxp, winxp64, win7, win10, ...);
+# - LANG=zh_CN.UTF-8 (ANSI code page 936) unless --lang says otherwise;
+# - an Xvfb display of its own when DISPLAY is not set;
+# - bounded time, and no Wine process left behind when it ends.
+# The program's exit status is passed on (124 on time-out).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root="$PWD/wine"
+version=""
+limit=600
+lang=zh_CN.UTF-8
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --prefix-root) root=$2; shift 2 ;;
+    --version) version=$2; shift 2 ;;
+    --timeout) limit=$2; shift 2 ;;
+    --lang) lang=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 1 ] || { echo "usage: wine-run.sh [options] -- PROGRAM [ARGS...]" >&2; exit 2; }
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --prefix-root "$root" ${version:+--version "$version"} \
+    --timeout "$limit" --lang "$lang" $([ $keep = 1 ] && echo --keep) -- "$@"
+fi
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=$lang LC_ALL=$lang
+wine=/usr/lib/wine/wine64
+mkdir -p "$root"
+root=$(cd "$root" && pwd)
+
+# Templates: one base prefix, and one per Windows version made from it.
+make_template() {
+  local name=$1 dir="$root/tpl-$1"
+  [ -f "$dir/.ready" ] && return 0
+  rm -rf "$dir"
+  if [ "$name" = base ]; then
+    WINEPREFIX="$dir" "$wine" wineboot -i >/dev/null 2>&1
+    WINEPREFIX="$dir" /usr/lib/wine/wineserver -w
+  else
+    make_template base
+    cp -al "$root/tpl-base" "$dir"
+    for f in "$dir"/*.reg; do cp --remove-destination "$root/tpl-base/$(basename "$f")" "$f"; done
+    rm -f "$dir/.ready"
+    WINEPREFIX="$dir" "$wine" reg add 'HKCU\Software\Wine' /v Version /d "$name" /f >/dev/null 2>&1
+    WINEPREFIX="$dir" /usr/lib/wine/wineserver -w
+  fi
+  touch "$dir/.ready"
+}
+tpl=${version:-base}
+(
+  flock 9
+  make_template "$tpl"
+) 9>"$root/.lock"
+
+run=$(mktemp -d "$root/run-XXXXXX")
+rmdir "$run"
+cp -al "$root/tpl-$tpl" "$run"
+for f in "$run"/*.reg; do cp --remove-destination "$root/tpl-$tpl/$(basename "$f")" "$f"; done
+export WINEPREFIX="$run"
+
+cleanup() {
+  WINEPREFIX="$run" /usr/lib/wine/wineserver -k >/dev/null 2>&1
+  WINEPREFIX="$run" timeout 10 /usr/lib/wine/wineserver -w >/dev/null 2>&1
+  [ $keep = 1 ] || rm -rf "$run"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+timeout -k 5 "$limit" "$wine" "$@"
+status=$?
+exit $status
