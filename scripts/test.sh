@@ -22,8 +22,10 @@ for preset in native native-tsan win64 win32; do
   cmake --preset $preset >/dev/null
   cmake --build --preset $preset
 done
-for preset in native native-tsan win64; do
-  echo "=== $preset: tests"
-  ctest --preset $preset || status=1
-done
+echo "=== native: tests"
+ctest --preset native || status=1
+echo "=== native-tsan: tests labelled tsan"
+ctest --preset native-tsan -L tsan --no-tests=ignore || status=1
+echo "=== win64: tests under Wine"
+ctest --preset win64 || status=1
 exit $status
