@@ -1,0 +1,125 @@
+#include "encode_job.h"
+
+#include "batch_text.h"
+#include "file_tests.h"
+#include "run_script.h"
+#include "script_blocks.h"
+#include "text_helpers.h"
+
+namespace sonorell {
+namespace {
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + BatchQuotedText(text) + L"\""; }
+
+// The tag tool's options, each preceded by one space.
+std::wstring TagOptions(const JobSettings& s) {
+    std::wstring text;
+    const std::pair<const wchar_t*, const std::wstring*> valued[] = {
+        {L" --album ", &s.tagAlbum},   {L" --artist ", &s.tagArtist},   {L" --year ", &s.tagYear},
+        {L" --genre ", &s.tagGenre},   {L" --comment ", &s.tagComment},
+    };
+    for (const auto& [option, value] : valued) {
+        if (!value->empty()) text += option + Quoted(*value);
+    }
+    if (s.tagCaps) text += L" --caps";
+    if (s.tagCapsFirst) text += L" --Caps";
+    return text;
+}
+
+std::wstring TagLine(const JobSettings& s, const std::wstring& tagOptions, const std::wstring& targetFolder,
+                     const FileListEntry& entry, const std::wstring& extension) {
+    const std::wstring target = Quoted(targetFolder + FileNamePart(entry.name, NameForm::BaseName) + extension);
+    if (s.tagAuto) return L"Tag.exe --auto" + tagOptions + L" " + target;
+    return L"Tag.exe --auto --scheme " + Quoted(s.tagScheme) + tagOptions + L" " + target;
+}
+
+}  // namespace
+
+JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& s, const JobEnvironment& env,
+                        JobServices& services) {
+    JobUi& ui = services.ui;
+    if (entries.empty()) return Refuse(ui, L"   无动作!");
+    if (!FileExists(services.files, env.programFolder + L"\\flac.exe")) return Refuse(ui, L"找不到flac.exe !");
+
+    std::wstring outputFolder;
+    if (!s.outputFolder.empty() && s.outputFolder != kSameAsInputFolder) {
+        const std::wstring cleaned = CleanText(s.outputFolder);
+        // A field of nothing but blanks names no folder; a lone backslash
+        // would send every output to the root of the current drive.
+        s.outputFolder = cleaned.empty() ? cleaned : AddBackslash(cleaned);
+        outputFolder = s.outputFolder;
+        if (!outputFolder.empty()) services.files.MakeSureDirectoryPathExists(outputFolder);
+    }
+
+    std::wstring options;
+    if (s.deleteInput) options += L"--delete-input-file ";
+    if (s.ogg) options += L"--ogg ";
+    if (s.verify) options += L"-V ";
+    if (s.replayGain) options += L"--replay-gain ";
+    if (s.sectorAlign) options += L"--sector-align ";
+    if (s.useCuesheet) {
+        if (entries.size() > 1) return Refuse(ui, L"A cuesheet can only be imported into one file.");
+        s.cuesheetFile = CleanText(s.cuesheetFile);
+        options += L"--cuesheet=" + Quoted(s.cuesheetFile) + L" ";
+    }
+    options += L"-" + BatchBareText(s.level) + L" ";
+
+    std::wstring tagOptions;
+    if (s.tagFiles) {
+        for (std::wstring* field : {&s.tagScheme, &s.tagAlbum, &s.tagArtist, &s.tagYear, &s.tagComment, &s.tagGenre}) {
+            *field = CleanText(*field);
+        }
+        tagOptions = TagOptions(s);
+    }
+
+    const bool singleCall = (s.replayGain && s.sameAlbum) || s.useCuesheet || s.sectorAlign;
+    const std::wstring extension = s.ogg ? L".ogg" : L".flac";
+    const std::wstring scriptPath = env.programFolder + L"\\go.bat";
+
+    ScriptText script;
+    if (singleCall) {
+        const FileListEntry& last = entries.back();
+        script.Line(L"@echo off");
+        script.Lines(ToolPathLines(env));
+        script.Line(Win2DosLine(scriptPath));
+        script.Line(BatchBareText(last.Drive()));
+        script.Line(L"cd " + Quoted(last.folder));
+        std::wstring line = L"flac ";
+        if (!outputFolder.empty()) line += L"--output-prefix=" + Quoted(outputFolder + L"/") + L" ";
+        line += options;
+        for (const FileListEntry& e : entries) {
+            if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV")) return Refuse(ui, L"只能够编码 WAV 文件!");
+            line += Quoted(e.name) + L" ";
+        }
+        script.Line(line);
+        if (s.tagFiles) {
+            script.Line(L"echo.");
+            for (const FileListEntry& e : entries) {
+                script.Line(TagLine(s, tagOptions, outputFolder.empty() ? e.folder : outputFolder, e, extension));
+            }
+        }
+    } else {
+        script.Lines(ScriptHead(env));
+        script.Line(L"win2dos go.bat");
+        for (const FileListEntry& e : entries) {
+            if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC")) return Refuse(ui, L"无法编码 FLAC 文件!");
+            if (EndsWith(e.name, L".ogg") || EndsWith(e.name, L".OGG")) return Refuse(ui, L"无法编码 OGG 文件!");
+            const std::wstring base = FileNamePart(e.name, NameForm::BaseName);
+            if (outputFolder.empty()) {
+                script.Line(L"flac " + options + Quoted(e.FullPath()));
+            } else {
+                script.Line(L"flac -o " + Quoted(outputFolder + base + extension) + L" " + options + Quoted(e.FullPath()));
+            }
+            if (s.tagFiles) {
+                script.Line(L"echo.");
+                script.Line(TagLine(s, tagOptions, outputFolder.empty() ? e.folder : outputFolder, e, extension));
+            }
+            script.Line(SeparatorLine());
+        }
+    }
+    script.Raw(ClosingPause(env.version));
+
+    return RunScript(script.str(), scriptPath, ShowState::Normal, services);
+}
+
+}  // namespace sonorell

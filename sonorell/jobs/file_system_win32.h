@@ -1,0 +1,15 @@
+#pragma once
+
+#include "job_environment.h"
+
+namespace sonorell {
+
+// The jobs' file-system seam on the ANSI Windows calls.
+class Win32FileSystem : public FileSystem {
+public:
+    bool IsPlainFile(const std::wstring& path) override;
+    std::vector<FoundEntry> Find(const std::wstring& pattern) override;
+    bool MakeSureDirectoryPathExists(const std::wstring& path) override;
+};
+
+}  // namespace sonorell

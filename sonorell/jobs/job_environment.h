@@ -1,0 +1,74 @@
+// What a job knows of its surroundings, and the seams through which it
+// reaches the system: file tests, folder creation, script files and
+// processes, and the user.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "windows_version.h"
+
+namespace sonorell {
+
+struct JobEnvironment {
+    // The folder of the program file, without a trailing backslash (a drive
+    // root keeps its backslash, as in "C:\").
+    std::wstring programFolder;
+    VersionRecord version;
+    // The system's temporary folder, ending with a backslash, or empty.
+    std::wstring tempFolder;
+
+    // The first two characters of the program folder, e.g. "C:".
+    std::wstring ProgramDrive() const { return programFolder.substr(0, 2); }
+};
+
+// One entry that a folder search reported.
+struct FoundEntry {
+    std::wstring name;
+    bool isFolder = false;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // True for a plain file of that path (not a folder, not hidden, not a
+    // system file).
+    virtual bool IsPlainFile(const std::wstring& path) = 0;
+    // The entries a search for `pattern` (a folder plus a file-name pattern)
+    // reports, in the system's order.
+    virtual std::vector<FoundEntry> Find(const std::wstring& pattern) = 0;
+    // Creates every missing folder of a path that ends with a backslash.
+    // Failures are the caller's to ignore.
+    virtual bool MakeSureDirectoryPathExists(const std::wstring& path) = 0;
+};
+
+// The show states a script's console window starts with.
+enum class ShowState { Normal = 1, Maximized = 3, Minimized = 6 };
+
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    // Writes the text in the ANSI code page (from the start, or appended).
+    virtual bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) = 0;
+    // Starts the script as a process of its own, without waiting for it.
+    virtual bool StartScript(const std::wstring& path, ShowState show) = 0;
+    // True while a script that this program started from `path` still runs.
+    virtual bool IsScriptRunning(const std::wstring& path) = 0;
+};
+
+class JobUi {
+public:
+    virtual ~JobUi() = default;
+    // A modal message box with one OK button and the program's title.
+    virtual void ShowMessage(const std::wstring& text) = 0;
+    // Gives the file list the keyboard focus.
+    virtual void FocusFileList() = 0;
+};
+
+struct JobServices {
+    FileSystem& files;
+    ScriptHost& scripts;
+    JobUi& ui;
+};
+
+}  // namespace sonorell

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+#include <windows.h>
+
+#include "job_environment.h"
+
+namespace sonorell {
+
+// The system's temporary folder (GetTempPathA), ending with a backslash,
+// or empty when the call fails.
+std::wstring GetTempFolder();
+
+// The folder of the running program's file, without a trailing backslash
+// (a drive root keeps it).
+std::wstring ProgramFolder();
+
+// Program folder, version record and temp folder of the running system.
+JobEnvironment CurrentJobEnvironment();
+
+// Messages in a modal box owned by `owner`, with the program's title; the
+// focus step is the window's own.
+class Win32JobUi : public JobUi {
+public:
+    Win32JobUi(HWND owner, std::wstring title, std::function<void()> focusFileList)
+        : owner_(owner), title_(std::move(title)), focus_(std::move(focusFileList)) {}
+    void ShowMessage(const std::wstring& text) override;
+    void FocusFileList() override;
+
+private:
+    HWND owner_;
+    std::wstring title_;
+    std::function<void()> focus_;
+};
+
+}  // namespace sonorell

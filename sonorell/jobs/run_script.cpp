@@ -1,0 +1,31 @@
+#include "run_script.h"
+
+namespace sonorell {
+
+JobOutcome Refuse(JobUi& ui, const std::wstring& message) {
+    ui.ShowMessage(message);
+    return JobOutcome::Refused(message);
+}
+
+std::wstring ScriptStillRunningMessage(const std::wstring& path) {
+    return L"上一个脚本还在运行，请等它结束后再试。\r\n" + path;
+}
+
+std::wstring ScriptNotWrittenMessage(const std::wstring& path) {
+    return L"无法写入脚本文件!\r\n" + path;
+}
+
+std::wstring ScriptNotStartedMessage(const std::wstring& path) {
+    return L"无法启动脚本!\r\n" + path;
+}
+
+JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show,
+                     JobServices& services) {
+    if (services.scripts.IsScriptRunning(path)) return Refuse(services.ui, ScriptStillRunningMessage(path));
+    if (!services.scripts.WriteTextFile(text, path, false)) return Refuse(services.ui, ScriptNotWrittenMessage(path));
+    if (!services.scripts.StartScript(path, show)) return Refuse(services.ui, ScriptNotStartedMessage(path));
+    services.ui.FocusFileList();
+    return JobOutcome::Started();
+}
+
+}  // namespace sonorell

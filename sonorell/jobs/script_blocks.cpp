@@ -1,0 +1,54 @@
+#include "script_blocks.h"
+
+#include "batch_text.h"
+
+namespace sonorell {
+
+void ScriptText::Line(const std::wstring& line) {
+    text_ += line;
+    text_ += L"\r\n";
+}
+
+void ScriptText::Lines(const std::vector<std::wstring>& lines) {
+    for (const auto& line : lines) Line(line);
+}
+
+std::vector<std::wstring> ScriptHead(const JobEnvironment& env) {
+    return {
+        L"@echo off",
+        BatchBareText(env.ProgramDrive()),
+        L"cd \"" + BatchQuotedText(env.programFolder) + L"\"",
+    };
+}
+
+std::vector<std::wstring> ToolPathLines(const JobEnvironment& env) {
+    std::vector<std::wstring> lines;
+    const VersionRecord& v = env.version;
+    const std::wstring quoted = L"path=%path%;\"" + BatchQuotedText(env.programFolder) + L"\"";
+    const std::wstring bare = L"path=%path%;" + BatchBareText(env.programFolder);
+    for (bool holds : {IsWin95(v), IsWin98OrLater(v), IsWinME(v)}) {
+        if (holds) lines.push_back(quoted);
+    }
+    for (bool holds : {IsWinNT4(v), IsWin2000(v), IsWinXP(v)}) {
+        if (holds) lines.push_back(bare);
+    }
+    return lines;
+}
+
+std::wstring SeparatorLine() { return L"echo " + std::wstring(79, L'-'); }
+
+std::wstring ClosingPause(const VersionRecord& version) {
+    std::wstring text;
+    for (bool holds : {IsWin2000(version), IsWinXP(version), IsWinNT4(version)}) {
+        if (!holds) continue;
+        if (!text.empty()) text += L"\r\n";
+        text += L"echo.\r\npause";
+    }
+    return text;
+}
+
+std::wstring Win2DosLine(const std::wstring& scriptPath) {
+    return L"win2dos \"" + BatchQuotedText(scriptPath) + L"\"";
+}
+
+}  // namespace sonorell

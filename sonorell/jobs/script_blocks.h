@@ -1,0 +1,41 @@
+// The script text and the blocks of lines that several jobs share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "job_environment.h"
+
+namespace sonorell {
+
+// A batch script under construction: lines end with CR LF, except that the
+// closing pause block ends the text without a break of its own.
+class ScriptText {
+public:
+    void Line(const std::wstring& line);
+    void Lines(const std::vector<std::wstring>& lines);
+    void Raw(const std::wstring& text) { text_ += text; }
+    const std::wstring& str() const { return text_; }
+
+private:
+    std::wstring text_;
+};
+
+// "@echo off", the program drive, and a cd into the program folder.
+std::vector<std::wstring> ScriptHead(const JobEnvironment& env);
+
+// Lines that add the program folder to the search path: quoted for each
+// of the Windows 95 family tests that holds, bare for each NT test.
+std::vector<std::wstring> ToolPathLines(const JobEnvironment& env);
+
+// "echo" and 79 hyphens.
+std::wstring SeparatorLine();
+
+// "echo." and "pause" for each of the NT 4, 2000 and XP tests that holds;
+// the text has no line break after its last "pause".
+std::wstring ClosingPause(const VersionRecord& version);
+
+// The command that runs win2dos on a script file given by its full path.
+std::wstring Win2DosLine(const std::wstring& scriptPath);
+
+}  // namespace sonorell

@@ -1,0 +1,80 @@
+#include "script_host_win32.h"
+
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "ansi_text_win32.h"
+
+namespace sonorell {
+namespace {
+
+std::wstring PathKey(const std::wstring& path) {
+    std::wstring key = path;
+    for (auto& c : key) c = static_cast<wchar_t>(std::towlower(c));
+    return key;
+}
+
+}  // namespace
+
+Win32ScriptHost::~Win32ScriptHost() {
+    for (auto& [path, process] : running_) CloseHandle(process);
+}
+
+bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) {
+    HANDLE file = CreateFileA(ToAnsi(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
+                              nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const std::string bytes = ToAnsi(text);
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL closed = CloseHandle(file);
+    return ok && closed && written == bytes.size();
+}
+
+bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show) {
+    // The path is quoted: unquoted, a path with spaces would let the system
+    // try "C:\Program.exe" and the like before the script.
+    std::string commandLine = "\"" + ToAnsi(path) + "\"";
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(show);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    const std::wstring key = PathKey(path);
+    auto it = running_.find(key);
+    if (it != running_.end()) CloseHandle(it->second);
+    running_[key] = process.hProcess;
+    return true;
+}
+
+bool Win32ScriptHost::IsScriptRunning(const std::wstring& path) {
+    auto it = running_.find(PathKey(path));
+    if (it == running_.end()) return false;
+    if (WaitForSingleObject(it->second, 0) == WAIT_TIMEOUT) return true;
+    CloseHandle(it->second);
+    running_.erase(it);
+    return false;
+}
+
+bool Win32ScriptHost::WaitForScripts(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (auto it = running_.begin(); it != running_.end();) {
+        const DWORD spent = GetTickCount() - start;
+        const DWORD left = spent >= milliseconds ? 0 : milliseconds - spent;
+        if (WaitForSingleObject(it->second, left) != WAIT_OBJECT_0) return false;
+        CloseHandle(it->second);
+        it = running_.erase(it);
+    }
+    return true;
+}
+
+}  // namespace sonorell

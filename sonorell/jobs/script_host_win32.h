@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+
+#include <windows.h>
+
+#include "job_environment.h"
+
+namespace sonorell {
+
+// Writes scripts in the ANSI code page and starts them in a console window
+// of their own; remembers the processes it started so that a script still
+// running is not rewritten under it.
+class Win32ScriptHost : public ScriptHost {
+public:
+    Win32ScriptHost() = default;
+    Win32ScriptHost(const Win32ScriptHost&) = delete;
+    Win32ScriptHost& operator=(const Win32ScriptHost&) = delete;
+    ~Win32ScriptHost() override;
+
+    bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) override;
+    bool StartScript(const std::wstring& path, ShowState show) override;
+    bool IsScriptRunning(const std::wstring& path) override;
+
+    // Waits until every started script has ended, at most `milliseconds`;
+    // true when none runs any more.
+    bool WaitForScripts(DWORD milliseconds);
+
+private:
+    std::map<std::wstring, HANDLE> running_;  // by lower-cased path
+};
+
+}  // namespace sonorell
