@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include "encode_job.h"
+#include "job_fakes.h"
+#include "run_script.h"
+
+namespace sonorell {
+namespace {
+
+using namespace testing;
+
+const std::wstring kSep = L"echo " + std::wstring(79, L'-');
+
+class EncodeJobTest : public ::testing::Test {
+protected:
+    FakeServices fake;
+    JobEnvironment env{L"C:\\tools", kWinXP, L"C:\\TEMP\\"};
+    JobSettings settings;
+
+    void SetUp() override { fake.files.plainFiles.insert(L"C:\\tools\\flac.exe"); }
+
+    JobOutcome Run(const std::vector<FileListEntry>& entries) {
+        return RunEncodeJob(entries, settings, env, fake.services);
+    }
+    std::vector<std::wstring> Lines() const {
+        EXPECT_EQ(fake.scripts.written.size(), 1u);
+        return fake.scripts.written.empty() ? std::vector<std::wstring>{}
+                                            : ScriptLines(fake.scripts.written.back().text);
+    }
+    void ExpectRefused(const JobOutcome& outcome, const std::wstring& message) {
+        EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(outcome.message, message);
+        EXPECT_EQ(fake.ui.messages, std::vector<std::wstring>{message});
+        EXPECT_TRUE(fake.scripts.written.empty());
+        EXPECT_TRUE(fake.scripts.started.empty());
+        EXPECT_EQ(fake.ui.focusCount, 0);
+    }
+};
+
+TEST_F(EncodeJobTest, PerFileWorkedExampleToTheByte) {
+    settings.verify = true;
+    settings.level = L"5";
+    const auto outcome = Run({{L"a.wav", L"D:\\cd\\"}, {L"b.wav", L"D:\\cd\\"}});
+    ASSERT_TRUE(outcome.started());
+    ASSERT_EQ(fake.scripts.written.size(), 1u);
+    EXPECT_EQ(fake.scripts.written[0].text,
+              L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
+              L"flac -V -5 \"D:\\cd\\a.wav\"\r\n" + kSep + L"\r\n"
+              L"flac -V -5 \"D:\\cd\\b.wav\"\r\n" + kSep + L"\r\n"
+              L"echo.\r\npause");
+    EXPECT_EQ(fake.scripts.written[0].path, L"C:\\tools\\go.bat");
+    EXPECT_FALSE(fake.scripts.written[0].append);
+    ASSERT_EQ(fake.scripts.started.size(), 1u);
+    EXPECT_EQ(fake.scripts.started[0].first, L"C:\\tools\\go.bat");
+    EXPECT_EQ(fake.scripts.started[0].second, ShowState::Normal);
+    EXPECT_EQ(fake.ui.focusCount, 1);
+    EXPECT_TRUE(fake.ui.messages.empty());
+    EXPECT_TRUE(fake.files.createdFolders.empty());
+}
+
+TEST_F(EncodeJobTest, SingleCallWorkedExampleToTheByte) {
+    settings.sectorAlign = true;
+    settings.level = L"8";
+    settings.outputFolder = L"D:\\out\\";
+    settings.tagFiles = true;
+    settings.tagAuto = true;
+    settings.tagAlbum = L"Live";
+    ASSERT_TRUE(Run({{L"01.wav", L"D:\\cd\\"}, {L"02.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(fake.scripts.written[0].text,
+              L"@echo off\r\npath=%path%;C:\\tools\r\nwin2dos \"C:\\tools\\go.bat\"\r\nD:\r\ncd \"D:\\cd\\\"\r\n"
+              L"flac --output-prefix=\"D:\\out\\/\" --sector-align -8 \"01.wav\" \"02.wav\" \r\n"
+              L"echo.\r\n"
+              L"Tag.exe --auto --album \"Live\" \"D:\\out\\01.flac\"\r\n"
+              L"Tag.exe --auto --album \"Live\" \"D:\\out\\02.flac\"\r\n"
+              L"echo.\r\npause");
+    EXPECT_EQ(fake.files.createdFolders, std::vector<std::wstring>{L"D:\\out\\"});
+}
+
+TEST_F(EncodeJobTest, EmptyListAndMissingEncoderAreRefusedFirst) {
+    ExpectRefused(Run({}), L"   无动作!");
+    fake.ui.messages.clear();
+    fake.files.plainFiles.clear();
+    settings.outputFolder = L" D:\\out ";
+    ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}}), L"找不到flac.exe !");
+    // Refused before the output folder step: nothing created, field untouched.
+    EXPECT_TRUE(fake.files.createdFolders.empty());
+    EXPECT_EQ(settings.outputFolder, L" D:\\out ");
+}
+
+TEST_F(EncodeJobTest, CueSheetWithSeveralEntriesIsRefusedAfterTheOutputFolderStep) {
+    settings.useCuesheet = true;
+    settings.cuesheetFile = L"  D:\\cd\\a.cue ";
+    settings.outputFolder = L"  D:\\out  ";
+    ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}, {L"b.wav", L"D:\\cd\\"}}),
+                  L"A cuesheet can only be imported into one file.");
+    EXPECT_EQ(settings.outputFolder, L"D:\\out\\");
+    EXPECT_EQ(fake.files.createdFolders, std::vector<std::wstring>{L"D:\\out\\"});
+    EXPECT_EQ(settings.cuesheetFile, L"  D:\\cd\\a.cue ");  // not reached
+}
+
+TEST_F(EncodeJobTest, TypeTestsByMode) {
+    const struct {
+        const char* name;
+        bool singleCall;
+        std::wstring file;
+        std::wstring refusal;  // empty: accepted
+    } cases[] = {
+        {"single .wav", true, L"x.wav", L""},
+        {"single .WAV", true, L"x.WAV", L""},
+        {"single .Wav", true, L"x.Wav", L"只能够编码 WAV 文件!"},
+        {"single .aiff", true, L"x.aiff", L"只能够编码 WAV 文件!"},
+        {"per-file flac", false, L"x.flac", L"无法编码 FLAC 文件!"},
+        {"per-file FLAC", false, L"x.FLAC", L"无法编码 FLAC 文件!"},
+        {"per-file no dot", false, L"xflac", L"无法编码 FLAC 文件!"},
+        {"per-file ogg", false, L"x.ogg", L"无法编码 OGG 文件!"},
+        {"per-file OGG", false, L"x.OGG", L"无法编码 OGG 文件!"},
+        {"per-file Flac", false, L"x.Flac", L""},
+        {"per-file aiff", false, L"x.aiff", L""},
+        {"per-file Ogg", false, L"x.Ogg", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        JobSettings s;
+        s.sectorAlign = c.singleCall;
+        s.tagFiles = true;
+        s.tagAlbum = L"  A  ";
+        // The bad entry comes second: the whole text is discarded.
+        const auto outcome = RunEncodeJob({{L"ok.wav", L"D:\\cd\\"}, {c.file, L"D:\\cd\\"}}, s, env, f.services);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(outcome.started());
+            EXPECT_TRUE(f.ui.messages.empty());
+        } else {
+            EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+            EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{c.refusal});
+            EXPECT_TRUE(f.scripts.written.empty());
+        }
+        EXPECT_EQ(s.tagAlbum, L"A");  // cleaned before the type tests
+    }
+}
+
+TEST_F(EncodeJobTest, EncoderOptionsInTheirOrder) {
+    settings.deleteInput = settings.ogg = settings.verify = settings.replayGain = true;
+    settings.level = L"0";
+    ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(Lines()[4], L"flac --delete-input-file --ogg -V --replay-gain -0 \"D:\\cd\\a.wav\"");
+}
+
+TEST_F(EncodeJobTest, ModeChoice) {
+    const struct {
+        const char* name;
+        bool replayGain, sameAlbum, cue, align, single;
+    } cases[] = {
+        {"plain", false, false, false, false, false},
+        {"gain per file", true, false, false, false, false},
+        {"album without gain", false, true, false, false, false},
+        {"album gain", true, true, false, false, true},
+        {"cue", false, false, true, false, true},
+        {"align", false, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        JobSettings s;
+        s.replayGain = c.replayGain;
+        s.sameAlbum = c.sameAlbum;
+        s.useCuesheet = c.cue;
+        s.sectorAlign = c.align;
+        ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
+        const auto lines = ScriptLines(f.scripts.written[0].text);
+        EXPECT_EQ(lines[2] == L"win2dos \"C:\\tools\\go.bat\"", c.single);
+        EXPECT_EQ(lines[3] == L"win2dos go.bat", !c.single);
+    }
+}
+
+TEST_F(EncodeJobTest, CueSheetGoesJustBeforeTheLevel) {
+    settings.useCuesheet = true;
+    settings.cuesheetFile = L"\r\n D:\\cd\\album.cue  ";
+    settings.verify = true;
+    ASSERT_TRUE(Run({{L"album.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(settings.cuesheetFile, L"D:\\cd\\album.cue");
+    EXPECT_EQ(Lines()[5], L"flac -V --cuesheet=\"D:\\cd\\album.cue\" -5 \"album.wav\" ");
+}
+
+TEST_F(EncodeJobTest, SingleCallChangesToTheLastEntrysFolderButTagsEachEntrysOwn) {
+    settings.sectorAlign = true;
+    settings.tagFiles = true;
+    settings.tagAuto = false;
+    settings.tagScheme = L" N - T ";
+    ASSERT_TRUE(Run({{L"a.wav", L"D:\\one\\"}, {L"b.wav", L"E:\\two\\"}}).started());
+    const auto lines = Lines();
+    EXPECT_EQ(lines[3], L"E:");
+    EXPECT_EQ(lines[4], L"cd \"E:\\two\\\"");
+    EXPECT_EQ(lines[5], L"flac --sector-align -5 \"a.wav\" \"b.wav\" ");
+    EXPECT_EQ(lines[7], L"Tag.exe --auto --scheme \"N - T\" \"D:\\one\\a.flac\"");
+    EXPECT_EQ(lines[8], L"Tag.exe --auto --scheme \"N - T\" \"E:\\two\\b.flac\"");
+}
+
+TEST_F(EncodeJobTest, OutputFolderIsCleanedCreatedAndUsedByEveryLine) {
+    settings.outputFolder = L"  D:\\out  ";
+    settings.ogg = true;
+    settings.tagFiles = true;
+    ASSERT_TRUE(Run({{L"a.b.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(settings.outputFolder, L"D:\\out\\");
+    EXPECT_EQ(fake.files.createdFolders, std::vector<std::wstring>{L"D:\\out\\"});
+    const auto lines = Lines();
+    EXPECT_EQ(lines[4], L"flac -o \"D:\\out\\a.b.ogg\" --ogg -5 \"D:\\cd\\a.b.wav\"");
+    EXPECT_EQ(lines[5], L"echo.");
+    EXPECT_EQ(lines[6], L"Tag.exe --auto \"D:\\out\\a.b.ogg\"");
+    EXPECT_EQ(lines[7], kSep);
+}
+
+TEST_F(EncodeJobTest, PlaceholderEmptyOrBlankOutputFolderMeansBesideTheInput) {
+    for (const std::wstring& text : {std::wstring(), kSameAsInputFolder, std::wstring(L"   ")}) {
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        JobSettings s;
+        s.outputFolder = text;
+        ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
+        EXPECT_EQ(ScriptLines(f.scripts.written[0].text)[4], L"flac -5 \"D:\\cd\\a.wav\"");
+        EXPECT_TRUE(f.files.createdFolders.empty());
+    }
+}
+
+TEST_F(EncodeJobTest, TagOptionsInOrderAfterCleaning) {
+    settings.tagFiles = true;
+    settings.tagAlbum = L" Album ";
+    settings.tagArtist = L"Artist";
+    settings.tagYear = L"1999\r\n";
+    settings.tagGenre = L"Rock";
+    settings.tagComment = L"  ";  // empty after cleaning: left out
+    settings.tagCaps = settings.tagCapsFirst = true;
+    ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(Lines()[6],
+              L"Tag.exe --auto --album \"Album\" --artist \"Artist\" --year \"1999\" --genre \"Rock\" --caps --Caps "
+              L"\"D:\\cd\\a.flac\"");
+    EXPECT_EQ(settings.tagComment, L"");
+    EXPECT_EQ(settings.tagYear, L"1999");
+}
+
+TEST_F(EncodeJobTest, SingleCallScriptByWindowsVersion) {
+    const std::wstring q = L"path=%path%;\"C:\\tools\"";
+    const struct {
+        const char* name;
+        VersionRecord v;
+        std::vector<std::wstring> pathLines;
+        bool pause;
+    } cases[] = {
+        {"98", kWin98, {q}, false},
+        {"ME", kWinME, {q, q}, false},
+        {"XP", kWinXP, {L"path=%path%;C:\\tools"}, true},
+        {"2000", kWin2000, {L"path=%path%;C:\\tools"}, true},
+        {"XP64", kWinXP64, {}, false},
+        {"7", kWin7, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        JobSettings s;
+        s.sectorAlign = true;
+        JobEnvironment e{L"C:\\tools", c.v, {}};
+        ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, e, f.services).started());
+        std::vector<std::wstring> expected{L"@echo off"};
+        expected.insert(expected.end(), c.pathLines.begin(), c.pathLines.end());
+        expected.insert(expected.end(), {L"win2dos \"C:\\tools\\go.bat\"", L"D:", L"cd \"D:\\cd\\\"",
+                                         L"flac --sector-align -5 \"a.wav\" "});
+        if (c.pause) expected.insert(expected.end(), {L"echo.", L"pause"});
+        EXPECT_EQ(ScriptLines(f.scripts.written[0].text), expected);
+    }
+}
+
+TEST_F(EncodeJobTest, OutsideTextReachesTheToolsUnexpanded) {
+    settings.tagFiles = true;
+    settings.tagAlbum = L"100% %USERNAME% & co";
+    settings.outputFolder = L"D:\\50%\\";
+    ASSERT_TRUE(Run({{L"x%foo%.wav", L"D:\\a&b (1) ^!\\"}}).started());
+    const auto lines = Lines();
+    EXPECT_EQ(lines[4], L"flac -o \"D:\\50%%\\x%%foo%%.flac\" -5 \"D:\\a&b (1) ^!\\x%%foo%%.wav\"");
+    EXPECT_EQ(lines[6], L"Tag.exe --auto --album \"100%% %%USERNAME%% & co\" \"D:\\50%%\\x%%foo%%.flac\"");
+    // The settings keep the user's own text.
+    EXPECT_EQ(settings.outputFolder, L"D:\\50%\\");
+}
+
+TEST_F(EncodeJobTest, ScriptThatCannotBeWrittenStartedOrIsStillRunning) {
+    fake.scripts.running.insert(L"C:\\tools\\go.bat");
+    ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}}), ScriptStillRunningMessage(L"C:\\tools\\go.bat"));
+
+    FakeServices f1;
+    f1.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+    f1.scripts.failWrite = true;
+    auto outcome = RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, settings, env, f1.services);
+    EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+    EXPECT_EQ(f1.ui.messages, std::vector<std::wstring>{ScriptNotWrittenMessage(L"C:\\tools\\go.bat")});
+    EXPECT_TRUE(f1.scripts.started.empty());
+
+    FakeServices f2;
+    f2.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+    f2.scripts.failStart = true;
+    outcome = RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, settings, env, f2.services);
+    EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+    EXPECT_EQ(f2.ui.messages, std::vector<std::wstring>{ScriptNotStartedMessage(L"C:\\tools\\go.bat")});
+    EXPECT_EQ(f2.ui.focusCount, 0);
+}
+
+TEST_F(EncodeJobTest, ProgramInADriveRoot) {
+    env.programFolder = L"C:\\";
+    fake.files.plainFiles = {L"C:\\\\flac.exe"};
+    ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(fake.scripts.written[0].path, L"C:\\\\go.bat");
+    EXPECT_EQ(Lines()[2], L"cd \"C:\\\"");
+}
+
+}  // namespace
+}  // namespace sonorell

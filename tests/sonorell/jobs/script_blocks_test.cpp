@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "job_fakes.h"
+#include "script_blocks.h"
+
+namespace sonorell {
+namespace {
+
+using namespace testing;
+
+TEST(VersionTests, EachVersionMatchesItsTests) {
+    const struct {
+        const char* name;
+        VersionRecord v;
+        bool w95, w98, me, nt4, w2k, xp;
+    } cases[] = {
+        {"95", kWin95, true, false, false, false, false, false},
+        {"98", kWin98, false, true, false, false, false, false},
+        {"ME", kWinME, false, true, true, false, false, false},
+        {"NT4", kNT4, false, false, false, true, false, false},
+        {"NT4 SP", Version(2, 4, 1), false, true, false, true, false, false},  // 4.x above 0 on any platform
+        {"2000", kWin2000, false, false, false, false, true, false},
+        {"XP", kWinXP, false, false, false, false, false, true},
+        {"XP64", kWinXP64, false, false, false, false, false, false},
+        {"7", kWin7, false, false, false, false, false, false},
+        {"failed", VersionRecord{false, 2, 5, 1}, false, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsWin95(c.v), c.w95);
+        EXPECT_EQ(IsWin98OrLater(c.v), c.w98);
+        EXPECT_EQ(IsWinME(c.v), c.me);
+        EXPECT_EQ(IsWinNT4(c.v), c.nt4);
+        EXPECT_EQ(IsWin2000(c.v), c.w2k);
+        EXPECT_EQ(IsWinXP(c.v), c.xp);
+    }
+}
+
+TEST(ScriptBlocks, HeadForPlainRootAndNetworkFolders) {
+    using L = std::vector<std::wstring>;
+    EXPECT_EQ(ScriptHead({L"C:\\tools", kWinXP, {}}), (L{L"@echo off", L"C:", L"cd \"C:\\tools\""}));
+    EXPECT_EQ(ScriptHead({L"C:\\", kWinXP, {}}), (L{L"@echo off", L"C:", L"cd \"C:\\\""}));
+    EXPECT_EQ(ScriptHead({L"\\\\srv\\share", kWinXP, {}}), (L{L"@echo off", L"\\\\", L"cd \"\\\\srv\\share\""}));
+    EXPECT_EQ(ScriptHead({L"C:\\50%off", kWinXP, {}})[2], L"cd \"C:\\50%%off\"");
+}
+
+TEST(ScriptBlocks, PathLinesAndClosingPauseByVersion) {
+    const std::wstring q = L"path=%path%;\"C:\\tools\"";
+    const std::wstring b = L"path=%path%;C:\\tools";
+    const std::wstring pause = L"echo.\r\npause";
+    const struct {
+        const char* name;
+        VersionRecord v;
+        std::vector<std::wstring> path;
+        std::wstring closing;
+    } cases[] = {
+        {"95", kWin95, {q}, L""},        {"98", kWin98, {q}, L""},      {"ME", kWinME, {q, q}, L""},
+        {"NT4", kNT4, {b}, pause},       {"2000", kWin2000, {b}, pause}, {"XP", kWinXP, {b}, pause},
+        {"XP64", kWinXP64, {}, L""},     {"7", kWin7, {}, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToolPathLines({L"C:\\tools", c.v, {}}), c.path);
+        EXPECT_EQ(ClosingPause(c.v), c.closing);
+    }
+    // Outside quotes the folder is escaped for the command interpreter.
+    EXPECT_EQ(ToolPathLines({L"C:\\R&B %x%", kWinXP, {}}), std::vector<std::wstring>{L"path=%path%;C:\\R^&B %%x%%"});
+    EXPECT_EQ(SeparatorLine(), L"echo " + std::wstring(79, L'-'));
+}
+
+}  // namespace
+}  // namespace sonorell
