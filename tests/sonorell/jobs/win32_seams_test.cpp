@@ -1,0 +1,152 @@
+// The jobs' Win32 seams against the real system calls (run under Wine).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ansi_text_win32.h"
+#include "file_system_win32.h"
+#include "file_tests.h"
+#include "job_environment_win32.h"
+#include "run_script.h"
+#include "script_host_win32.h"
+#include "win32_test_support.h"
+
+namespace sonorell {
+namespace {
+
+using namespace testing;
+
+// Run once per Windows version; EXPECT_VERSION is "platform.major.minor"
+// and EXPECT_TESTS the six version tests that must hold, as 0/1 digits in
+// the order 95, 98-or-later, ME, NT4, 2000, XP.
+TEST(SystemVersion, ReportsTheVersionWineWasSetTo) {
+    const char* expected = std::getenv("EXPECT_VERSION");
+    const char* tests = std::getenv("EXPECT_TESTS");
+    if (!expected || !tests) GTEST_SKIP() << "run by the per-version test entries";
+    const VersionRecord v = ReadSystemVersion();
+    ASSERT_TRUE(v.valid);
+    EXPECT_EQ(std::to_string(v.platformId) + "." + std::to_string(v.major) + "." + std::to_string(v.minor), expected);
+    const std::string got = std::string(IsWin95(v) ? "1" : "0") + (IsWin98OrLater(v) ? "1" : "0") +
+                            (IsWinME(v) ? "1" : "0") + (IsWinNT4(v) ? "1" : "0") + (IsWin2000(v) ? "1" : "0") +
+                            (IsWinXP(v) ? "1" : "0");
+    EXPECT_EQ(got, tests);
+}
+
+class Win32Seams : public ::testing::Test {
+protected:
+    std::wstring dir;
+    void SetUp() override { dir = FreshDir(TempDir() + L"seams 测试"); }
+    void TearDown() override { RemoveTree(dir); }
+};
+
+TEST_F(Win32Seams, FileExistsCountsOnlyPlainVisibleFiles) {
+    Win32FileSystem fs;
+    ASSERT_TRUE(WriteBytes(dir + L"\\plain.wav", "x"));
+    ASSERT_TRUE(WriteBytes(dir + L"\\hidden.wav", "x"));
+    ASSERT_TRUE(WriteBytes(dir + L"\\system.wav", "x"));
+    ASSERT_TRUE(WriteBytes(dir + L"\\只读.wav", "x"));
+    SetFileAttributesW((dir + L"\\hidden.wav").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW((dir + L"\\system.wav").c_str(), FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesW((dir + L"\\只读.wav").c_str(), FILE_ATTRIBUTE_READONLY);
+    CreateDirectoryW((dir + L"\\folder.wav").c_str(), nullptr);
+
+    EXPECT_TRUE(FileExists(fs, dir + L"\\plain.wav"));
+    EXPECT_TRUE(FileExists(fs, dir + L"\\只读.wav"));  // Chinese name through the ANSI calls (code page 936)
+    EXPECT_FALSE(FileExists(fs, dir + L"\\hidden.wav"));
+    EXPECT_FALSE(FileExists(fs, dir + L"\\system.wav"));
+    EXPECT_FALSE(FileExists(fs, dir + L"\\folder.wav"));
+    EXPECT_FALSE(FileExists(fs, dir + L"\\missing.wav"));
+    EXPECT_FALSE(FileExists(fs, dir + L"\\*.wav"));
+    EXPECT_TRUE(FolderExists(fs, dir));
+    EXPECT_FALSE(FolderExists(fs, dir + L"\\nothing here"));
+
+    // Folder listing: plain files pattern by pattern, no folders.
+    ASSERT_TRUE(WriteBytes(dir + L"\\b.flac", "x"));
+    ASSERT_TRUE(WriteBytes(dir + L"\\c.ogg", "x"));
+    const auto names = ListFolderFiles(fs, dir, L"*.flac;*.wav;*.ogg");
+    std::vector<std::wstring> wavs(names.begin() + 1, names.end() - 1);
+    std::sort(wavs.begin(), wavs.end());
+    ASSERT_EQ(names.size(), 6u);
+    EXPECT_EQ(names.front(), L"b.flac");
+    EXPECT_EQ(names.back(), L"c.ogg");
+    EXPECT_EQ(wavs, (std::vector<std::wstring>{L"hidden.wav", L"plain.wav", L"system.wav", L"只读.wav"}));
+}
+
+TEST_F(Win32Seams, CreatesEveryMissingFolderOfAPath) {
+    Win32FileSystem fs;
+    const std::wstring deep = dir + L"\\out 1\\二\\three\\";
+    EXPECT_TRUE(fs.MakeSureDirectoryPathExists(deep));
+    EXPECT_TRUE(Exists(deep));
+    EXPECT_TRUE(fs.MakeSureDirectoryPathExists(deep));  // already there
+}
+
+TEST_F(Win32Seams, TempFolderEndsWithABackslashAndExists) {
+    const std::wstring temp = GetTempFolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.back(), L'\\');
+    EXPECT_TRUE(Exists(temp));
+    EXPECT_EQ(temp.find(L' ', temp.size() - 1), std::wstring::npos);
+}
+
+TEST_F(Win32Seams, ProgramFolderHasNoTrailingBackslash) {
+    const std::wstring folder = ProgramFolder();
+    ASSERT_GT(folder.size(), 3u);
+    EXPECT_NE(folder.back(), L'\\');
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    EXPECT_EQ(std::wstring(self).rfind(folder + L"\\", 0), 0u);
+}
+
+TEST_F(Win32Seams, ScriptIsWrittenInTheAnsiCodePageWithCrLf) {
+    Win32ScriptHost host;
+    const std::wstring path = dir + L"\\go.bat";
+    ASSERT_TRUE(host.WriteTextFile(L"echo 歌\r\npause", path, false));
+    // 歌 in code page 936 is B8 E8.
+    EXPECT_EQ(ReadBytes(path), std::string("echo \xB8\xE8\r\npause"));
+    ASSERT_TRUE(host.WriteTextFile(L"x\r\n", path, false));
+    EXPECT_EQ(ReadBytes(path), "x\r\n");  // replaced, not appended
+    ASSERT_TRUE(host.WriteTextFile(L"y\r\n", path, true));
+    EXPECT_EQ(ReadBytes(path), "x\r\ny\r\n");
+    EXPECT_FALSE(host.WriteTextFile(L"z", dir + L"\\no such folder\\go.bat", false));
+}
+
+TEST_F(Win32Seams, StartedScriptRunsAndAStillRunningOneIsNotRewritten) {
+    Win32ScriptHost host;
+    Win32FileSystem fs;
+    struct NoUi : JobUi {
+        std::vector<std::wstring> messages;
+        void ShowMessage(const std::wstring& t) override { messages.push_back(t); }
+        void FocusFileList() override {}
+    } ui;
+    JobServices services{fs, host, ui};
+    const std::wstring path = dir + L"\\go.bat";
+    // Waits for a flag file, then leaves a marker.
+    const std::wstring script = L"@echo off\r\ncd /d \"" + dir + L"\"\r\n:wait\r\nif not exist flag.txt goto wait\r\necho done> marker.txt\r\n";
+    ASSERT_TRUE(RunScript(script, path, ShowState::Minimized, services).started());
+    EXPECT_TRUE(host.IsScriptRunning(path));
+
+    const auto second = RunScript(L"@echo off\r\necho second> second.txt\r\n", path, ShowState::Normal, services);
+    EXPECT_EQ(second.kind, JobOutcome::Kind::Refused);
+    EXPECT_EQ(ui.messages, std::vector<std::wstring>{ScriptStillRunningMessage(path)});
+    EXPECT_EQ(ReadBytes(path), ToAnsi(script));
+
+    ASSERT_TRUE(WriteBytes(dir + L"\\flag.txt", "go"));
+    ASSERT_TRUE(host.WaitForScripts(60000));
+    EXPECT_FALSE(host.IsScriptRunning(path));
+    EXPECT_TRUE(Exists(dir + L"\\marker.txt"));
+    EXPECT_FALSE(Exists(dir + L"\\second.txt"));
+
+    // Once it has ended the next job may write and start it again.
+    ASSERT_TRUE(RunScript(L"@echo off\r\necho second> \"" + dir + L"\\second.txt\"\r\n", path, ShowState::Normal, services).started());
+    ASSERT_TRUE(host.WaitForScripts(60000));
+    EXPECT_TRUE(Exists(dir + L"\\second.txt"));
+}
+
+TEST_F(Win32Seams, AScriptThatCannotBeStartedIsReported) {
+    Win32ScriptHost host;
+    EXPECT_FALSE(host.StartScript(dir + L"\\missing.bat", ShowState::Normal));
+}
+
+}  // namespace
+}  // namespace sonorell
