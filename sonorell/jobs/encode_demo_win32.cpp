@@ -1,0 +1,85 @@
+// sonorell-encode: runs Sonorell's encode job from the command line, the
+// way the encode button does, and waits for the script it started.
+//   sonorell-encode [--verify] [--level N] [--output FOLDER] FILE...
+// The program folder (which must hold flac.exe) is this program's own.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ansi_text_win32.h"
+#include "encode_job.h"
+#include "file_system_win32.h"
+#include "job_environment_win32.h"
+#include "script_host_win32.h"
+#include "text_helpers.h"
+
+using namespace sonorell;
+
+namespace {
+
+class ConsoleUi : public JobUi {
+public:
+    void ShowMessage(const std::wstring& text) override { std::fprintf(stderr, "sonorell: %s\n", ToUtf8(text).c_str()); }
+    void FocusFileList() override {}
+    static std::string ToUtf8(const std::wstring& w) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+        std::string s(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+        return s;
+    }
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: sonorell-encode [--verify] [--level N] [--output FOLDER] FILE...\n");
+    return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    JobSettings settings;
+    settings.outputFolder = kSameAsInputFolder;
+    std::vector<FileListEntry> entries;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        if (arg == L"--verify") {
+            settings.verify = true;
+        } else if (arg == L"--level" && i + 1 < argc) {
+            settings.level = argv[++i];
+        } else if (arg == L"--output" && i + 1 < argc) {
+            settings.outputFolder = argv[++i];
+        } else if (arg.rfind(L"--", 0) == 0) {
+            return Usage();
+        } else {
+            wchar_t full[MAX_PATH * 4];
+            const DWORD n = GetFullPathNameW(arg.c_str(), MAX_PATH * 4, full, nullptr);
+            const std::wstring path = n ? std::wstring(full, n) : arg;
+            entries.push_back({FileNamePart(path, NameForm::Name), AddBackslash(FolderOfPath(path))});
+        }
+    }
+    if (entries.empty()) return Usage();
+
+    Win32FileSystem files;
+    Win32ScriptHost scripts;
+    ConsoleUi ui;
+    JobServices services{files, scripts, ui};
+    const JobEnvironment env = CurrentJobEnvironment();
+    const JobOutcome outcome = RunEncodeJob(entries, settings, env, services);
+    if (!outcome.started()) return 1;
+
+    const std::wstring script = env.programFolder + L"\\go.bat";
+    std::printf("--- %s (as written, ANSI code page) ---\n", ConsoleUi::ToUtf8(script).c_str());
+    HANDLE h = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        std::string bytes(1 << 16, '\0');
+        DWORD got = 0;
+        ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+        CloseHandle(h);
+        bytes.resize(got);
+        std::printf("%s\n---\n", ConsoleUi::ToUtf8(FromAnsi(bytes)).c_str());
+    }
+    std::fflush(stdout);
+    return scripts.WaitForScripts(10 * 60 * 1000) ? 0 : 1;
+}
