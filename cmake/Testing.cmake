@@ -1,11 +1,14 @@
 # Test helpers shared by every folder under tests/.
 #
 #   flac_add_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>]
-#                  [WINE_VERSION <name>] [TIMEOUT <seconds>] [LABELS <labels...>])
+#                  [WINE_VERSION <name>] [TIMEOUT <seconds>] [LABELS <labels...>]
+#                  [BUILD_ONLY])
 #
 # Builds a GoogleTest program. Natively it runs as it is; in the MinGW builds
 # it runs under wine64 through scripts/wine-run.sh, in a prefix of its own
-# inside the build tree (one per Windows version asked for).
+# inside the build tree (one per Windows version asked for). BUILD_ONLY
+# builds the program without registering it, for tests that a wrapper
+# script runs.
 if(NOT BUILD_TESTING)
   return()
 endif()
@@ -47,12 +50,15 @@ function(flac_add_test_command name)
 endfunction()
 
 function(flac_add_gtest)
-  cmake_parse_arguments(T "" "NAME;WINE_VERSION;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "BUILD_ONLY" "NAME;WINE_VERSION;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gmock gtest_main)
   if(WIN32)
     # Console program, so that the wine runner sees its output.
     target_link_options(${T_NAME} PRIVATE -mconsole)
+  endif()
+  if(T_BUILD_ONLY)
+    return()
   endif()
   set(extra)
   if(T_WINE_VERSION)
