@@ -23,6 +23,7 @@ class ConsoleUi : public JobUi {
 public:
     void ShowMessage(const std::wstring& text) override { std::fprintf(stderr, "sonorell: %s\n", ToUtf8(text).c_str()); }
     void FocusFileList() override {}
+    ChosenFiles AskSaveFile(const SaveFileRequest&) override { return {}; }
     static std::string ToUtf8(const std::wstring& w) {
         const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
         std::string s(static_cast<std::size_t>(n), '\0');

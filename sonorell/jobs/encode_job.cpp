@@ -1,15 +1,13 @@
 #include "encode_job.h"
 
 #include "batch_text.h"
-#include "file_tests.h"
+#include "job_steps.h"
 #include "run_script.h"
 #include "script_blocks.h"
 #include "text_helpers.h"
 
 namespace sonorell {
 namespace {
-
-std::wstring Quoted(const std::wstring& text) { return L"\"" + BatchQuotedText(text) + L"\""; }
 
 // The tag tool's options, each preceded by one space.
 std::wstring TagOptions(const JobSettings& s) {
@@ -38,18 +36,9 @@ std::wstring TagLine(const JobSettings& s, const std::wstring& tagOptions, const
 JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& s, const JobEnvironment& env,
                         JobServices& services) {
     JobUi& ui = services.ui;
-    if (entries.empty()) return Refuse(ui, L"   无动作!");
-    if (!FileExists(services.files, env.programFolder + L"\\flac.exe")) return Refuse(ui, L"找不到flac.exe !");
-
-    std::wstring outputFolder;
-    if (!s.outputFolder.empty() && s.outputFolder != kSameAsInputFolder) {
-        const std::wstring cleaned = CleanText(s.outputFolder);
-        // A field of nothing but blanks names no folder; a lone backslash
-        // would send every output to the root of the current drive.
-        s.outputFolder = cleaned.empty() ? cleaned : AddBackslash(cleaned);
-        outputFolder = s.outputFolder;
-        if (!outputFolder.empty()) services.files.MakeSureDirectoryPathExists(outputFolder);
-    }
+    if (entries.empty()) return Refuse(ui, kNothingToDo);
+    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(ui, kNoFlacExe);
+    const std::wstring outputFolder = PrepareOutputFolder(s, services.files);
 
     std::wstring options;
     if (s.deleteInput) options += L"--delete-input-file ";

@@ -56,9 +56,25 @@ public:
     virtual bool IsScriptRunning(const std::wstring& path) = 0;
 };
 
+// What a job asks the save dialog for, and what the user chose there: the
+// folder (ending with a backslash) and the chosen names, none when the
+// user cancelled.
+struct SaveFileRequest {
+    std::wstring title;
+    std::wstring filter;        // display text, NUL, pattern (pairs)
+    bool multiSelect = false;   // add the multiple-selection flag
+    bool centreOnOwner = false;
+};
+struct ChosenFiles {
+    std::wstring folder;
+    std::vector<std::wstring> names;
+};
+
 class JobUi {
 public:
     virtual ~JobUi() = default;
+    // The save dialog, owned by the main window.
+    virtual ChosenFiles AskSaveFile(const SaveFileRequest& request) = 0;
     // A modal message box with one OK button and the program's title.
     virtual void ShowMessage(const std::wstring& text) = 0;
     // Gives the file list the keyboard focus.

@@ -44,4 +44,8 @@ void Win32JobUi::FocusFileList() {
     if (focus_) focus_();
 }
 
+ChosenFiles Win32JobUi::AskSaveFile(const SaveFileRequest& request) {
+    return save_ ? save_(request) : ChosenFiles{};
+}
+
 }  // namespace sonorell

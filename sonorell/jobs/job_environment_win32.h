@@ -20,18 +20,21 @@ std::wstring ProgramFolder();
 JobEnvironment CurrentJobEnvironment();
 
 // Messages in a modal box owned by `owner`, with the program's title; the
-// focus step is the window's own.
+// focus step and the save dialog are the window's own.
 class Win32JobUi : public JobUi {
 public:
-    Win32JobUi(HWND owner, std::wstring title, std::function<void()> focusFileList)
-        : owner_(owner), title_(std::move(title)), focus_(std::move(focusFileList)) {}
+    using SaveDialog = std::function<ChosenFiles(const SaveFileRequest&)>;
+    Win32JobUi(HWND owner, std::wstring title, std::function<void()> focusFileList, SaveDialog saveDialog)
+        : owner_(owner), title_(std::move(title)), focus_(std::move(focusFileList)), save_(std::move(saveDialog)) {}
     void ShowMessage(const std::wstring& text) override;
     void FocusFileList() override;
+    ChosenFiles AskSaveFile(const SaveFileRequest& request) override;
 
 private:
     HWND owner_;
     std::wstring title_;
     std::function<void()> focus_;
+    SaveDialog save_;
 };
 
 }  // namespace sonorell

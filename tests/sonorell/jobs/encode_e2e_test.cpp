@@ -19,6 +19,7 @@ struct Recorder : JobUi {
     std::vector<std::wstring> messages;
     void ShowMessage(const std::wstring& t) override { messages.push_back(t); }
     void FocusFileList() override {}
+        ChosenFiles AskSaveFile(const SaveFileRequest&) override { return {}; }
 };
 
 class EncodeEndToEnd : public ::testing::Test {

@@ -57,6 +57,12 @@ class FakeJobUi : public JobUi {
 public:
     std::vector<std::wstring> messages;
     int focusCount = 0;
+    std::vector<SaveFileRequest> saveRequests;
+    ChosenFiles saveAnswer;  // what the user picks in the save dialog
+    ChosenFiles AskSaveFile(const SaveFileRequest& request) override {
+        saveRequests.push_back(request);
+        return saveAnswer;
+    }
     void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
     void FocusFileList() override { ++focusCount; }
 };

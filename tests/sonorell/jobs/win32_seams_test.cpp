@@ -118,6 +118,7 @@ TEST_F(Win32Seams, StartedScriptRunsAndAStillRunningOneIsNotRewritten) {
         std::vector<std::wstring> messages;
         void ShowMessage(const std::wstring& t) override { messages.push_back(t); }
         void FocusFileList() override {}
+        ChosenFiles AskSaveFile(const SaveFileRequest&) override { return {}; }
     } ui;
     JobServices services{fs, host, ui};
     const std::wstring path = dir + L"\\go.bat";

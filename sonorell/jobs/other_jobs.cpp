@@ -1,0 +1,116 @@
+#include "other_jobs.h"
+
+#include "batch_text.h"
+#include "job_steps.h"
+#include "run_script.h"
+#include "script_blocks.h"
+#include "text_helpers.h"
+
+namespace sonorell {
+
+JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& s, const JobEnvironment& env,
+                        JobServices& services) {
+    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
+    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
+    const std::wstring outputFolder = PrepareOutputFolder(s, services.files);
+
+    std::wstring options;
+    if (s.deleteInput) options += L"--delete-input-file ";
+    if (s.ogg) options += L"--ogg ";
+    if (s.decodeThroughErrors) options += L"-F ";
+
+    ScriptText script;
+    script.Lines(ScriptHead(env));
+    script.Line(L"win2dos go.bat");
+    for (const FileListEntry& e : entries) {
+        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, L"只能够解码 FLAC and Ogg-FLAC 文件!");
+        if (outputFolder.empty()) {
+            script.Line(L"flac -d " + options + Quoted(e.FullPath()));
+        } else {
+            const std::wstring output = outputFolder + FileNamePart(e.name, NameForm::BaseName) + L".wav";
+            script.Line(L"flac -d -o " + Quoted(output) + L" " + options + Quoted(e.FullPath()));
+        }
+        script.Line(L"echo.");
+        script.Line(SeparatorLine());
+    }
+    script.Raw(ClosingPause(env.version));
+    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services);
+}
+
+JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services) {
+    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
+    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
+
+    ScriptText script;
+    script.Lines(ScriptHead(env));
+    script.Line(L"win2dos go.bat");
+    for (const FileListEntry& e : entries) {
+        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, L"只能够测试 FLAC 和 Ogg-FLAC 文件!");
+        script.Line(L"flac -t " + Quoted(e.FullPath()));
+        script.Line(L"echo.");
+        script.Line(SeparatorLine());
+    }
+    const std::wstring pause = ClosingPause(env.version);
+    if (!pause.empty()) {
+        script.Line(L"");
+        script.Raw(pause);
+    }
+    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services);
+}
+
+SaveFileRequest FingerprintListRequest() {
+    SaveFileRequest request;
+    request.title = L"另存为";
+    request.filter = std::wstring(L"文本文档 (*.txt)") + L'\0' + L"*.txt";
+    request.multiSelect = true;
+    request.centreOnOwner = true;
+    return request;
+}
+
+std::wstring FingerprintListFile(const ChosenFiles& chosen) {
+    if (chosen.names.empty()) return {};
+    std::wstring path = AddBackslash(chosen.folder) + chosen.names.front();
+    if (!EndsWith(path, L".txt")) path += L".txt";
+    return path;
+}
+
+JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env,
+                             JobServices& services) {
+    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
+    if (!ProgramFolderHas(services.files, env, L"metaflac.exe")) return Refuse(services.ui, L"找不到 metaflac.exe!");
+
+    const std::wstring listFile = FingerprintListFile(services.ui.AskSaveFile(FingerprintListRequest()));
+    if (listFile.empty()) return JobOutcome::Abandoned();
+
+    const std::wstring scriptPath = env.tempFolder + L"ffp.bat";
+    ScriptText script;
+    script.Line(L"@echo off");
+    script.Lines(ToolPathLines(env));
+    script.Line(Win2DosLine(scriptPath));
+    script.Line(L"echo Writing FLAC Fingerprint...");
+    for (const FileListEntry& e : entries) {
+        script.Line(BatchBareText(e.Drive()));
+        script.Line(L"cd " + Quoted(e.folder));
+        script.Line(L"metaflac --with-filename --show-md5sum " + Quoted(e.name) + L" >> " + Quoted(listFile));
+    }
+    script.Line(L"echo Finished");
+    return RunScript(script.str(), scriptPath, ShowState::Minimized, services);
+}
+
+JobOutcome RunHelpJob(const JobEnvironment& env, JobServices& services) {
+    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
+    const VersionRecord& v = env.version;
+    ScriptText script;
+    script.Lines(ScriptHead(env));
+    std::wstring help = L"flac.exe -H";
+    for (bool holds : {IsWin95(v), IsWin98OrLater(v), IsWinME(v)}) {
+        if (holds) help += L" | more";
+    }
+    if (IsWinNT4(v)) help += L" | more\r\npause";
+    if (IsWin2000(v)) help += L"\r\npause";
+    if (IsWinXP(v)) help += L"\r\npause";
+    script.Raw(help);
+    return RunScript(script.str(), env.tempFolder + L"help.bat", ShowState::Maximized, services);
+}
+
+}  // namespace sonorell

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "job_fakes.h"
+#include "other_jobs.h"
+#include "run_script.h"
+
+namespace sonorell {
+namespace {
+
+using namespace testing;
+
+const std::wstring kSep = L"echo " + std::wstring(79, L'-');
+
+struct Fixture {
+    FakeServices fake;
+    JobEnvironment env{L"C:\\tools", kWinXP, L"C:\\TEMP\\"};
+    Fixture() { fake.files.plainFiles = {L"C:\\tools\\flac.exe", L"C:\\tools\\metaflac.exe"}; }
+    std::wstring Text() const { return fake.scripts.written.empty() ? L"" : fake.scripts.written.back().text; }
+};
+
+TEST(DecodeJob, WorkedExampleToTheByte) {
+    Fixture f;
+    f.env.version = kWin2000;
+    JobSettings s;
+    s.ogg = true;
+    s.decodeThroughErrors = true;
+    ASSERT_TRUE(RunDecodeJob({{L"x.flac", L"D:\\cd\\"}}, s, f.env, f.fake.services).started());
+    EXPECT_EQ(f.Text(), L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\nflac -d --ogg -F \"D:\\cd\\x.flac\"\r\necho.\r\n" +
+                            kSep + L"\r\necho.\r\npause");
+    EXPECT_EQ(f.fake.scripts.started.at(0), std::make_pair(std::wstring(L"C:\\tools\\go.bat"), ShowState::Normal));
+    EXPECT_EQ(f.fake.ui.focusCount, 1);
+}
+
+TEST(DecodeJob, OutputFolderOptionsAndTypeTest) {
+    Fixture f;
+    JobSettings s;
+    s.outputFolder = L" E:\\wav ";
+    s.deleteInput = s.decodeThroughErrors = s.ogg = true;
+    ASSERT_TRUE(RunDecodeJob({{L"song.ogg", L"D:\\a\\"}, {L"song.FLAC", L"D:\\b\\"}}, s, f.env, f.fake.services).started());
+    EXPECT_EQ(s.outputFolder, L"E:\\wav\\");
+    EXPECT_EQ(f.fake.files.createdFolders, std::vector<std::wstring>{L"E:\\wav\\"});
+    const auto lines = ScriptLines(f.Text());
+    // Same base name from two folders: the same output name.
+    EXPECT_EQ(lines[4], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\a\\song.ogg\"");
+    EXPECT_EQ(lines[7], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\b\\song.FLAC\"");
+
+    Fixture g;
+    JobSettings t;
+    t.outputFolder = L"E:\\wav";
+    const auto outcome = RunDecodeJob({{L"a.flac", L"D:\\"}, {L"x.Flac", L"D:\\"}}, t, g.env, g.fake.services);
+    EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+    EXPECT_EQ(g.fake.ui.messages, std::vector<std::wstring>{L"只能够解码 FLAC and Ogg-FLAC 文件!"});
+    EXPECT_TRUE(g.fake.scripts.written.empty());
+    EXPECT_EQ(t.outputFolder, L"E:\\wav\\");  // already cleaned and created
+    EXPECT_EQ(g.fake.files.createdFolders.size(), 1u);
+}
+
+TEST(TestJob, LinesAndClosingByVersion) {
+    const struct {
+        const char* name;
+        VersionRecord v;
+        std::wstring tail;
+    } cases[] = {
+        {"XP", kWinXP, L"\r\necho.\r\npause"},
+        {"NT4", kNT4, L"\r\necho.\r\npause"},
+        {"98", kWin98, L""},
+        {"7", kWin7, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.env.version = c.v;
+        ASSERT_TRUE(RunTestJob({{L"a.flac", L"D:\\cd\\"}, {L"b.OGG", L"E:\\x y\\"}}, f.env, f.fake.services).started());
+        EXPECT_EQ(f.Text(), L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
+                            L"flac -t \"D:\\cd\\a.flac\"\r\necho.\r\n" + kSep + L"\r\n"
+                            L"flac -t \"E:\\x y\\b.OGG\"\r\necho.\r\n" + kSep + L"\r\n" + c.tail);
+    }
+}
+
+TEST(Jobs, RefusalsInTheirOrder) {
+    const std::vector<FileListEntry> wav{{L"a.wav", L"D:\\"}};
+    const struct {
+        const char* name;
+        bool flac, metaflac;
+        std::vector<FileListEntry> entries;
+        int job;  // 0 test, 1 fingerprint, 2 help, 3 decode
+        std::wstring message;
+    } cases[] = {
+        {"test empty", false, true, {}, 0, L"   无动作!"},
+        {"test no flac", false, true, wav, 0, L"找不到flac.exe !"},
+        {"test wav", true, true, wav, 0, L"只能够测试 FLAC 和 Ogg-FLAC 文件!"},
+        {"fingerprint empty", true, false, {}, 1, L"   无动作!"},
+        {"fingerprint no metaflac", true, false, wav, 1, L"找不到 metaflac.exe!"},
+        {"help no flac", false, true, {}, 2, L"找不到flac.exe !"},
+        {"decode empty", false, true, {}, 3, L"   无动作!"},
+        {"decode no flac", false, true, wav, 3, L"找不到flac.exe !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.fake.files.plainFiles.clear();
+        if (c.flac) f.fake.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        if (c.metaflac) f.fake.files.plainFiles.insert(L"C:\\tools\\metaflac.exe");
+        JobSettings s;
+        JobOutcome o;
+        switch (c.job) {
+            case 0: o = RunTestJob(c.entries, f.env, f.fake.services); break;
+            case 1: o = RunFingerprintJob(c.entries, f.env, f.fake.services); break;
+            case 2: o = RunHelpJob(f.env, f.fake.services); break;
+            default: o = RunDecodeJob(c.entries, s, f.env, f.fake.services); break;
+        }
+        EXPECT_EQ(o.kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(f.fake.ui.messages, std::vector<std::wstring>{c.message});
+        EXPECT_TRUE(f.fake.scripts.written.empty());
+        EXPECT_TRUE(f.fake.ui.saveRequests.empty());
+    }
+}
+
+TEST(FingerprintJob, ListFileRule) {
+    const struct {
+        ChosenFiles chosen;
+        std::wstring path;
+    } cases[] = {
+        {{L"D:\\lists\\", {L"md5"}}, L"D:\\lists\\md5.txt"},
+        {{L"D:\\lists", {L"md5.txt"}}, L"D:\\lists\\md5.txt"},
+        {{L"D:\\lists\\", {L"MD5.TXT"}}, L"D:\\lists\\MD5.TXT.txt"},
+        {{L"C:\\", {L"a.log", L"b"}}, L"C:\\a.log.txt"},
+        {{L"D:\\lists\\", {}}, L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FingerprintListFile(c.chosen), c.path);
+}
+
+TEST(FingerprintJob, ScriptForEntriesFromSeveralFolders) {
+    Fixture f;
+    f.env.version = kWinME;
+    f.fake.ui.saveAnswer = {L"E:\\lists 100%\\", {L"sums"}};
+    ASSERT_TRUE(RunFingerprintJob({{L"a.flac", L"D:\\cd 1\\"}, {L"b.wav", L"F:\\x\\"}}, f.env, f.fake.services).started());
+    ASSERT_EQ(f.fake.ui.saveRequests.size(), 1u);
+    const SaveFileRequest& r = f.fake.ui.saveRequests[0];
+    EXPECT_EQ(r.title, L"另存为");
+    EXPECT_EQ(r.filter, std::wstring(L"文本文档 (*.txt)\0*.txt", 18));
+    EXPECT_TRUE(r.multiSelect);
+    EXPECT_TRUE(r.centreOnOwner);
+    const std::wstring list = L"\"E:\\lists 100%%\\sums.txt\"";
+    EXPECT_EQ(f.Text(), L"@echo off\r\npath=%path%;\"C:\\tools\"\r\npath=%path%;\"C:\\tools\"\r\n"
+                        L"win2dos \"C:\\TEMP\\ffp.bat\"\r\necho Writing FLAC Fingerprint...\r\n"
+                        L"D:\r\ncd \"D:\\cd 1\\\"\r\nmetaflac --with-filename --show-md5sum \"a.flac\" >> " + list + L"\r\n"
+                        L"F:\r\ncd \"F:\\x\\\"\r\nmetaflac --with-filename --show-md5sum \"b.wav\" >> " + list + L"\r\n"
+                        L"echo Finished\r\n");
+    EXPECT_EQ(f.fake.scripts.started.at(0), std::make_pair(std::wstring(L"C:\\TEMP\\ffp.bat"), ShowState::Minimized));
+}
+
+TEST(FingerprintJob, CancelledDialogAbandonsSilently) {
+    Fixture f;
+    const auto o = RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services);
+    EXPECT_EQ(o.kind, JobOutcome::Kind::Abandoned);
+    EXPECT_TRUE(f.fake.ui.messages.empty());
+    EXPECT_TRUE(f.fake.scripts.written.empty());
+    EXPECT_EQ(f.fake.ui.focusCount, 0);
+}
+
+TEST(HelpJob, HelpLineByVersion) {
+    const std::wstring head = L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\n";
+    const struct {
+        const char* name;
+        VersionRecord v;
+        std::wstring line;
+    } cases[] = {
+        {"95", kWin95, L"flac.exe -H | more"},          {"98", kWin98, L"flac.exe -H | more"},
+        {"ME", kWinME, L"flac.exe -H | more | more"},   {"NT4", kNT4, L"flac.exe -H | more\r\npause"},
+        {"2000", kWin2000, L"flac.exe -H\r\npause"},    {"XP", kWinXP, L"flac.exe -H\r\npause"},
+        {"7", kWin7, L"flac.exe -H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.env.version = c.v;
+        ASSERT_TRUE(RunHelpJob(f.env, f.fake.services).started());
+        EXPECT_EQ(f.Text(), head + c.line);
+        EXPECT_EQ(f.fake.scripts.started.at(0), std::make_pair(std::wstring(L"C:\\TEMP\\help.bat"), ShowState::Maximized));
+    }
+}
+
+TEST(Jobs, StillRunningOrUnwritableScriptsAreReportedByEveryJob) {
+    Fixture f;
+    f.fake.scripts.running = {L"C:\\tools\\go.bat", L"C:\\TEMP\\ffp.bat"};
+    f.fake.ui.saveAnswer = {L"D:\\", {L"l"}};
+    JobSettings s;
+    EXPECT_EQ(RunDecodeJob({{L"a.flac", L"D:\\"}}, s, f.env, f.fake.services).kind, JobOutcome::Kind::Refused);
+    EXPECT_EQ(RunTestJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services).kind, JobOutcome::Kind::Refused);
+    EXPECT_EQ(RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services).kind, JobOutcome::Kind::Refused);
+    EXPECT_EQ(f.fake.ui.messages, (std::vector<std::wstring>{ScriptStillRunningMessage(L"C:\\tools\\go.bat"),
+                                                            ScriptStillRunningMessage(L"C:\\tools\\go.bat"),
+                                                            ScriptStillRunningMessage(L"C:\\TEMP\\ffp.bat")}));
+    f.fake.scripts.failWrite = true;
+    EXPECT_EQ(RunHelpJob(f.env, f.fake.services).message, ScriptNotWrittenMessage(L"C:\\TEMP\\help.bat"));
+}
+
+}  // namespace
+}  // namespace sonorell
