@@ -1,82 +1,18 @@
 // End to end: the encode job writes go.bat with the real Win32 seams and
 // starts it; Wine's cmd runs it with the cross-built flac.exe and stand-ins
 // for Tag.exe and win2dos that record what they receive. The wrapper script
-// then checks the FLAC files with the native flac (see encode_e2e.sh).
+// then checks the FLAC files with the native flac (see jobs_e2e.sh).
 #include <gtest/gtest.h>
 
+#include "e2e_fixture.h"
 #include "encode_job.h"
-#include "file_system_win32.h"
-#include "job_environment_win32.h"
-#include "script_host_win32.h"
-#include "win32_test_support.h"
 
 namespace sonorell {
 namespace {
 
 using namespace testing;
 
-struct Recorder : JobUi {
-    std::vector<std::wstring> messages;
-    void ShowMessage(const std::wstring& t) override { messages.push_back(t); }
-    void FocusFileList() override {}
-        ChosenFiles AskSaveFile(const SaveFileRequest&) override { return {}; }
-};
-
-class EncodeEndToEnd : public ::testing::Test {
-protected:
-    std::wstring root, program;
-    Win32FileSystem fs;
-    Win32ScriptHost host;
-    Recorder ui;
-    JobServices services{fs, host, ui};
-    std::string manifest;
-
-    void SetUp() override {
-        const std::wstring base = EnvPath("E2E_DIR");
-        if (base.empty()) GTEST_SKIP() << "run through encode_e2e.sh";
-        const std::wstring flac = EnvPath("SONORELL_FLAC_EXE");
-        const std::wstring standins = EnvPath("SONORELL_STANDIN_DIR");
-        root = base;
-        CreateDirectoryW(root.c_str(), nullptr);
-        // The program folder itself has a space, a parenthesis and a %.
-        program = FreshDir(root + L"\\prog (x86) 100%");
-        ASSERT_TRUE(CopyTo(flac, program + L"\\flac.exe"));
-        ASSERT_TRUE(CopyTo(standins + L"\\Tag.exe", program + L"\\Tag.exe"));
-        ASSERT_TRUE(CopyTo(standins + L"\\win2dos.exe", program + L"\\win2dos.exe"));
-    }
-
-    // Writes WAV fixtures into `folder` and returns their entries.
-    std::vector<FileListEntry> MakeInputs(const std::wstring& folder, const std::vector<std::wstring>& names) {
-        FreshDir(folder);
-        std::vector<FileListEntry> entries;
-        int seed = 0;
-        for (const auto& name : names) {
-            EXPECT_TRUE(WriteBytes(folder + L"\\" + name, MakeWav(22050, seed++)));
-            entries.push_back({name, folder + L"\\"});
-        }
-        return entries;
-    }
-
-    void Expect(const std::wstring& flacPath, const std::wstring& wavPath) {
-        EXPECT_TRUE(Exists(flacPath)) << "missing output";
-        manifest += ToUtf8(flacPath) + "\t" + ToUtf8(wavPath) + "\n";
-    }
-
-    static std::string ToUtf8(const std::wstring& w) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-        std::string s(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-        return s;
-    }
-
-    void WriteManifest(const std::wstring& name) { ASSERT_TRUE(WriteBytes(root + L"\\" + name, manifest)); }
-
-    JobEnvironment Env() {
-        JobEnvironment env = CurrentJobEnvironment();
-        env.programFolder = program;
-        return env;
-    }
-};
+using EncodeEndToEnd = JobsEndToEnd;
 
 const std::vector<std::wstring> kHostileNames = {
     L"a b.wav", L"x%foo%.wav", L"R&B.wav", L"c^d.wav", L"e!f.wav", L"g(1).wav", L"%PATH%.wav", L"歌 曲.wav",

@@ -1,0 +1,109 @@
+// The scene of the end-to-end job tests: a program folder holding the
+// cross-built flac.exe and metaflac.exe and the stand-in tools, WAV
+// fixtures, and a manifest of results for jobs_e2e.sh to check natively.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "file_system_win32.h"
+#include "job_records.h"
+#include "job_environment_win32.h"
+#include "script_host_win32.h"
+#include "win32_test_support.h"
+
+namespace sonorell::testing {
+
+struct Recorder : JobUi {
+    std::vector<std::wstring> messages;
+    ChosenFiles saveAnswer;
+    void ShowMessage(const std::wstring& t) override { messages.push_back(t); }
+    void FocusFileList() override {}
+    ChosenFiles AskSaveFile(const SaveFileRequest&) override { return saveAnswer; }
+};
+
+class JobsEndToEnd : public ::testing::Test {
+protected:
+    std::wstring root, program;
+    Win32FileSystem fs;
+    Win32ScriptHost host;
+    Recorder ui;
+    JobServices services{fs, host, ui};
+    std::string manifest;
+
+    void SetUp() override {
+        const std::wstring base = EnvPath("E2E_DIR");
+        if (base.empty()) GTEST_SKIP() << "run through jobs_e2e.sh";
+        const std::wstring flac = EnvPath("SONORELL_FLAC_EXE");
+        const std::wstring standins = EnvPath("SONORELL_STANDIN_DIR");
+        root = base;
+        CreateDirectoryW(root.c_str(), nullptr);
+        // The program folder itself has a space, a parenthesis and a %.
+        program = FreshDir(root + L"\\prog (x86) 100%");
+        ASSERT_TRUE(CopyTo(flac, program + L"\\flac.exe"));
+        ASSERT_TRUE(CopyTo(EnvPath("SONORELL_METAFLAC_EXE"), program + L"\\metaflac.exe"));
+        ASSERT_TRUE(CopyTo(standins + L"\\Tag.exe", program + L"\\Tag.exe"));
+        ASSERT_TRUE(CopyTo(standins + L"\\win2dos.exe", program + L"\\win2dos.exe"));
+    }
+
+    // Writes WAV fixtures into `folder` and returns their entries.
+    std::vector<FileListEntry> MakeInputs(const std::wstring& folder, const std::vector<std::wstring>& names) {
+        FreshDir(folder);
+        std::vector<FileListEntry> entries;
+        int seed = 0;
+        for (const auto& name : names) {
+            EXPECT_TRUE(WriteBytes(folder + L"\\" + name, MakeWav(22050, seed++)));
+            entries.push_back({name, folder + L"\\"});
+        }
+        return entries;
+    }
+
+    void Expect(const std::wstring& flacPath, const std::wstring& wavPath) {
+        EXPECT_TRUE(Exists(flacPath)) << "missing output";
+        manifest += ToUtf8(flacPath) + "\t" + ToUtf8(wavPath) + "\n";
+    }
+
+    static std::string ToUtf8(const std::wstring& w) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+        std::string s(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+        return s;
+    }
+
+    void WriteManifest(const std::wstring& name) { ASSERT_TRUE(WriteBytes(root + L"\\" + name, manifest)); }
+
+    JobEnvironment Env() {
+        JobEnvironment env = CurrentJobEnvironment();
+        env.programFolder = program;
+        return env;
+    }
+};
+
+// Runs a command line to its end, its output and errors into `output`.
+inline DWORD RunAndWait(const std::wstring& commandLine, const std::wstring& output = L"") {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE out = INVALID_HANDLE_VALUE;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!output.empty()) {
+        out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = out;
+        startup.hStdError = out;
+    }
+    std::wstring line = commandLine;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+        return 0xFFFFFFFF;
+    }
+    WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    return code;
+}
+
+}  // namespace sonorell::testing
