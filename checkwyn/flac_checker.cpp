@@ -149,8 +149,11 @@ void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoder
     default: break;
     }
     // Other statuses leave the message alone, time included: appending a
-    // second time to an earlier word would garble it.
-    if (word) {
+    // second time to an earlier word would garble it. libFLAC reports lost
+    // sync while it searches for the next frame after a frame that failed
+    // its checks; that search is part of the earlier error, not a new one.
+    const bool bResync = self->m_bError && status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC;
+    if (word && !bResync) {
         self->m_strMessage = word;
         self->AppendErrorTime();
     }
