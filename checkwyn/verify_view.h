@@ -1,5 +1,6 @@
-// What a verification run shows, and where. The window implements this; all
-// three calls come from the run's worker thread, so a window posts what it
+// What a verification run shows, and where. The window implements this. The
+// calls come from the run's worker thread (UpdateButtons also from the
+// owner's thread when it pauses or continues), so a window posts what it
 // gets to its own thread (copies, not references) instead of sending it, and
 // never blocks the worker. The owner may then wait for the worker's end from
 // its own thread without deadlock.
