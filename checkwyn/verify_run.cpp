@@ -122,7 +122,9 @@ void CVerifyRun::VerifyThread()
     std::string path;
     std::size_t count = 0;
     bool hasNext = false;
-    bool hasEntry = TakeEntry(0, path, count, hasNext);
+    // The head is read once, here; each entry's link to the next is taken
+    // when that entry is begun.
+    bool hasEntry = PathCount() > 0;
 
     m_view.ShowLog(std::string(), true);
     UpdateButtons();
@@ -139,6 +141,7 @@ void CVerifyRun::VerifyThread()
     };
 
     while (hasEntry && m_bRun) {
+        TakeEntry(index, path, count, hasNext);
         ++nFile;
         if (!bLogEmpty)
             appendLog(kRunLogLineBreak);
@@ -154,7 +157,8 @@ void CVerifyRun::VerifyThread()
         if (result.bOpened)
             showLog();
 
-        hasEntry = hasNext && TakeEntry(++index, path, count, hasNext);
+        hasEntry = hasNext;
+        ++index;
     }
 
     if (!bLogEmpty)
