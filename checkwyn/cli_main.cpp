@@ -67,8 +67,17 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> paths;
-    for (const std::string& name : options.paths)
+    bool bMissing = false;
+    for (const std::string& name : options.paths) {
+        // A drop quietly ignores a name that is not there; a script that
+        // names one should hear of it and not see success.
+        if (PlatformFileSystem().KindOf(name) == IFileSystem::PathKind::Missing) {
+            CliWriteErr("checkwyn-cli: not found: " + name + "\n");
+            bMissing = true;
+            continue;
+        }
         CollectPath(PlatformFileSystem(), name, [&](const std::string& path) { paths.push_back(path); });
+    }
 
     unsigned jobs = options.jobs;
     if (jobs == 0)
@@ -84,5 +93,5 @@ int main(int argc, char** argv)
         },
         [&](const ConsoleProgress& progress) { progressLine.Show(progress); });
     progressLine.Clear();
-    return totals.nErrors == 0 ? 0 : 1;
+    return totals.nErrors == 0 && !bMissing ? 0 : 1;
 }
