@@ -8,6 +8,8 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 
 namespace {
 
@@ -39,6 +41,9 @@ void Write(DWORD which, FILE* stream, const std::string& text)
         WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
         return;
     }
+    // Line ends are made here; the run time must not add its own.
+    static const bool bBinary = (_setmode(_fileno(stdout), _O_BINARY), _setmode(_fileno(stderr), _O_BINARY), true);
+    (void)bBinary;
     const std::string bytes = WithCrLf(text);
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }

@@ -45,8 +45,10 @@ void CVerifyRun::Cancel()
 {
     if (!IsBusy())
         return;
-    m_pauseEvent.Set();
+    // The flag before the event: a paused worker that wakes must already
+    // see the cancel, or it would decode one more frame.
     m_bRun = false;
+    m_pauseEvent.Set();
 }
 
 void CVerifyRun::WaitForEnd()

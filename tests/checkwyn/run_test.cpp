@@ -133,8 +133,9 @@ TEST_F(VerifyRunTest, SummaryShapes)
         const std::string log = caseView.Log();
         ASSERT_GE(log.size(), c.summaryEnd.size());
         EXPECT_EQ(log.substr(log.size() - c.summaryEnd.size()), c.summaryEnd) << log;
-        if (c.paths.empty())
+        if (c.paths.empty()) {
             EXPECT_EQ(log, "0 files, 0 errors");
+        }
         EXPECT_EQ(caseView.EventsOf(ViewEvent::Buttons).back().text, "Start|Close");
     }
 }
