@@ -42,5 +42,14 @@ printf 'flac -t             : %6.2f s (best of 3: %s)\n' "$f" "${t_flac[*]}"
 printf 'checkwyn-cli --jobs 1: %6.2f s  ratio %.3f (goal <= 1.05)\n' "$o" "$(echo "$o / $f" | bc -l)"
 printf 'checkwyn-cli --jobs 2: %6.2f s  ratio %.3f (goal <= 0.55)\n' "$w" "$(echo "$w / $f" | bc -l)"
 
+# Wall time suffers when other work shares the processors; the processor
+# time of each tool shows its own cost.
+cpu_of() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.2f", $1 + $2}'; }
+if [ -x /usr/bin/time ]; then
+  echo "processor time (user+sys): flac -t $(cpu_of flac -t -s "$corpus"/*.flac) s," \
+       "--jobs 1 $(cpu_of "$bin/checkwyn-cli" --jobs 1 "$corpus") s, --jobs 2 $(cpu_of "$bin/checkwyn-cli" --jobs 2 "$corpus") s"
+fi
+echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
+
 echo "run log cost:"
 "$bin/checkwyn-bench" log 100000 "build/bench-checkwyn/one-frame.flac"
