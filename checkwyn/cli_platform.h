@@ -1,0 +1,13 @@
+// What the console verifier needs from the platform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The arguments after the program name, in UTF-8.
+std::vector<std::string> CliArguments(int argc, char** argv);
+// Writes UTF-8 text; "\n" becomes the platform's line end.
+void CliWriteOut(const std::string& text);
+void CliWriteErr(const std::string& text);
+bool CliStderrIsTerminal();
+void CliFlushOut();

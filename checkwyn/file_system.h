@@ -1,0 +1,29 @@
+// The file-system queries that file collection needs. Paths are UTF-8; the
+// Windows implementation converts them for the wide calls.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class IFileSystem {
+public:
+    virtual ~IFileSystem() = default;
+
+    enum class PathKind { Missing, File, Folder };
+    virtual PathKind KindOf(const std::string& path) const = 0;
+
+    // Calls `onEntry(name, isFolder)` for each entry of the folder in the
+    // order the file system gives, "." and ".." included where the system
+    // reports them. A folder that cannot be read gives no entries. Links to
+    // folders are reported as neither files nor folders (skipped), so that a
+    // link loop cannot make a search endless.
+    virtual void ForEachEntry(const std::string& folder,
+                              const std::function<void(const std::string& name, bool isFolder)>& onEntry) const = 0;
+
+    // The separator that joins a folder and a name.
+    virtual char Separator() const = 0;
+    virtual bool IsSeparator(char c) const = 0;
+};
+
+// The file system of the platform the program runs on.
+const IFileSystem& PlatformFileSystem();

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Prints Checkwyn's speed figures (not a test): checkwyn-cli with one job and
+# with two against `flac -t` on the same generated corpus, as ratios, and the
+# cost of the run log per file over 100,000 one-frame files.
+#   scripts/bench-checkwyn.sh [FILES SECONDS]   default: 60 files of 20 s (~212 MB of audio)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+files=${1:-60}
+seconds=${2:-20}
+cmake --preset native-release >/dev/null
+cmake --build --preset native-release -j2 --target checkwyn-cli checkwyn-bench >/dev/null
+bin=build/native-release/checkwyn
+corpus=build/bench-checkwyn/corpus-$files-$seconds
+if [ ! -e "$corpus/done" ]; then
+  echo "making the corpus in $corpus ..."
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  "$bin/checkwyn-bench" corpus "$corpus" "$files" "$seconds"
+  touch "$corpus/done"
+fi
+audio_mb=$(( files * seconds * 44100 * 4 / 1000000 ))
+flac_mb=$(du -sm "$corpus" | cut -f1)
+echo "corpus: $files files, $audio_mb MB of audio, $flac_mb MB of FLAC; $(nproc) processors"
+cat "$corpus"/*.flac >/dev/null   # warm the page cache
+
+seconds_of() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 || true
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+best() { printf '%s\n' "$@" | sort -g | head -1; }
+
+t_flac=(); t_one=(); t_two=()
+for round in 1 2 3; do
+  t_flac+=("$(seconds_of flac -t -s "$corpus"/*.flac)")
+  t_one+=("$(seconds_of "$bin/checkwyn-cli" --jobs 1 "$corpus")")
+  t_two+=("$(seconds_of "$bin/checkwyn-cli" --jobs 2 "$corpus")")
+done
+f=$(best "${t_flac[@]}"); o=$(best "${t_one[@]}"); w=$(best "${t_two[@]}")
+printf 'flac -t             : %6.2f s (best of 3: %s)\n' "$f" "${t_flac[*]}"
+printf 'checkwyn-cli --jobs 1: %6.2f s  ratio %.3f (goal <= 1.05)\n' "$o" "$(echo "$o / $f" | bc -l)"
+printf 'checkwyn-cli --jobs 2: %6.2f s  ratio %.3f (goal <= 0.55)\n' "$w" "$(echo "$w / $f" | bc -l)"
+
+# Wall time suffers when other work shares the processors; the processor
+# time of each tool shows its own cost.
+cpu_of() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.2f", $1 + $2}'; }
+if [ -x /usr/bin/time ]; then
+  echo "processor time (user+sys): flac -t $(cpu_of flac -t -s "$corpus"/*.flac) s," \
+       "--jobs 1 $(cpu_of "$bin/checkwyn-cli" --jobs 1 "$corpus") s, --jobs 2 $(cpu_of "$bin/checkwyn-cli" --jobs 2 "$corpus") s"
+fi
+echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "run log cost:"
+"$bin/checkwyn-bench" log 100000 "build/bench-checkwyn/one-frame.flac"
