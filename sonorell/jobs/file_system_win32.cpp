@@ -17,6 +17,11 @@ bool Win32FileSystem::IsPlainFile(const std::wstring& path) {
     return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
 
+bool Win32FileSystem::IsDirectory(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesA(ToAnsi(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::vector<FoundEntry> Win32FileSystem::Find(const std::wstring& pattern) {
     std::vector<FoundEntry> found;
     WIN32_FIND_DATAA data;

@@ -34,6 +34,8 @@ public:
     // True for a plain file of that path (not a folder, not hidden, not a
     // system file).
     virtual bool IsPlainFile(const std::wstring& path) = 0;
+    // True when the path's attributes include the directory attribute.
+    virtual bool IsDirectory(const std::wstring& path) = 0;
     // The entries a search for `pattern` (a folder plus a file-name pattern)
     // reports, in the system's order.
     virtual std::vector<FoundEntry> Find(const std::wstring& pattern) = 0;

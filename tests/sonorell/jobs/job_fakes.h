@@ -13,11 +13,13 @@ namespace sonorell::testing {
 class FakeFileSystem : public FileSystem {
 public:
     std::set<std::wstring> plainFiles;
+    std::set<std::wstring> directories;
     // Search pattern -> what the system would report.
     std::map<std::wstring, std::vector<FoundEntry>> searches;
     std::vector<std::wstring> createdFolders;
 
     bool IsPlainFile(const std::wstring& path) override { return plainFiles.count(path) > 0; }
+    bool IsDirectory(const std::wstring& path) override { return directories.count(path) > 0; }
     std::vector<FoundEntry> Find(const std::wstring& pattern) override {
         auto it = searches.find(pattern);
         return it == searches.end() ? std::vector<FoundEntry>{} : it->second;

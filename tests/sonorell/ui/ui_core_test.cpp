@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "../jobs/job_fakes.h"
+#include "about_info.h"
+#include "file_list.h"
+#include "genres.h"
+#include "layouts.h"
+#include "twips.h"
+
+namespace sonorell::ui {
+namespace {
+
+TEST(Layouts, MainWindowAtItsMinimumSize) {
+    const MainLayout l = ComputeMainLayout(kMainMinWidth, kMainMinHeight);
+    EXPECT_EQ(l.listWidth, 4900);
+    EXPECT_EQ(l.listHeight, 2050);
+    EXPECT_EQ(l.frame2Width, 3015);
+    EXPECT_EQ(l.pathWidth, 2375);
+    EXPECT_EQ(l.browseLeft, 2535);
+    EXPECT_EQ(l.buttonLeft, 5040);  // where the design puts the buttons
+    EXPECT_EQ(l.frame1Top, 2180);
+    EXPECT_EQ(l.frame4Top, 3150);
+    EXPECT_EQ(l.frame2Top, 4190);
+}
+
+TEST(Layouts, TagDialogKeepsItsButtonsCentred) {
+    const TagLayout l = ComputeTagLayout(kTagMinWidth);
+    EXPECT_EQ(l.frameWidth, 4600);
+    EXPECT_EQ(l.fieldWidth, 3615);
+    EXPECT_DOUBLE_EQ(l.okLeft, 1022.5);
+    EXPECT_DOUBLE_EQ(l.cancelLeft, 2482.5);
+    const TagLayout wide = ComputeTagLayout(9000);
+    EXPECT_EQ(wide.okLeft + 1400, 9000 / 2);
+    EXPECT_EQ(wide.cancelLeft - 60, 9000 / 2);
+}
+
+TEST(Twips, FifteenToAPixelAt96Dpi) {
+    EXPECT_EQ(TwipsToPixels(6015, 96), 401);
+    EXPECT_EQ(TwipsToPixels(4965, 96), 331);
+    EXPECT_EQ(TwipsToPixels(1440, 120), 120);
+    EXPECT_DOUBLE_EQ(PixelsToTwips(401, 96), 6015);
+}
+
+TEST(Genres, TheListInItsOrder) {
+    const auto& g = GenreNames();
+    ASSERT_EQ(g.size(), 148u);
+    EXPECT_EQ(g.front(), L"A capella");
+    EXPECT_EQ(g.back(), L"Vocal");
+    EXPECT_NE(std::find(g.begin(), g.end(), L"Christian Gangsta"), g.end());
+    EXPECT_NE(std::find(g.begin(), g.end(), L"Contemporary C"), g.end());
+    // Sorted without regard to capitals (the list is shown as it stands).
+    auto lower = [](std::wstring s) { for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c)); return s; };
+    for (std::size_t i = 1; i < g.size(); ++i) EXPECT_LE(lower(g[i - 1]), lower(g[i])) << i;
+}
+
+TEST(About, VersionLine) {
+    EXPECT_EQ(VersionLine(1, 7, 1), L"version 1.7.1 Vantor edition");
+    EXPECT_EQ(VersionLine(2, 0, 10), L"version 2.0.10 Vantor edition");
+}
+
+// A list control in memory.
+class FakeList : public FileListControl {
+public:
+    struct R {
+        FileListEntry e;
+        bool selected = false;
+    };
+    std::vector<R> rows;
+    int current = -1;
+    int fits = 0;
+    int RowCount() const override { return static_cast<int>(rows.size()); }
+    FileListEntry Row(int i) const override { return rows.at(i).e; }
+    void AppendRow(const FileListEntry& e) override { rows.push_back({e, false}); }
+    void RemoveRow(int i) override {
+        rows.erase(rows.begin() + i);
+        if (current >= RowCount()) current = RowCount() - 1;
+    }
+    void RemoveAllRows() override { rows.clear(); current = -1; }
+    bool IsSelected(int i) const override { return rows.at(i).selected; }
+    void SetSelected(int i, bool s) override { rows.at(i).selected = s; }
+    int CurrentRow() const override { return current; }
+    void FitColumn() override { ++fits; }
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> n;
+        for (auto& r : rows) n.push_back(r.e.name);
+        return n;
+    }
+};
+
+TEST(FileList, FilterHasFivePairs) {
+    const std::wstring f = AddFilesFilter();
+    EXPECT_EQ(std::count(f.begin(), f.end(), L'\0'), 9);
+    EXPECT_EQ(f.substr(0, f.find(L'\0')), L"支持文件 (*.wav, *.flac, *.ogg)");
+    EXPECT_EQ(f.substr(f.rfind(L'\0') + 1), L"*.*");
+}
+
+TEST(FileList, AddingChosenFiles) {
+    FakeList list;
+    AddChosenFiles(list, L"C:\\Music", {L"a.wav", L"b.wav"});
+    AddChosenFiles(list, L"D:\\", {L"c.flac"});
+    AddChosenFiles(list, L"D:\\", {});  // a cancelled dialog
+    const auto e = Entries(list);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].FullPath(), L"C:\\Music\\a.wav");
+    EXPECT_EQ(e[1].folder, L"C:\\Music\\");
+    EXPECT_EQ(e[2].folder, L"D:\\");
+    EXPECT_EQ(list.fits, 3);
+}
+
+TEST(FileList, AddingChosenFilesClearsTheCurrentRowsSelection) {
+    FakeList list;
+    AddChosenFiles(list, L"C:\\", {L"a.wav"});
+    list.rows[0].selected = true;
+    list.current = 0;
+    AddChosenFiles(list, L"C:\\", {L"b.wav"});
+    EXPECT_FALSE(list.rows[0].selected);
+}
+
+TEST(FileList, DroppingFoldersAndFiles) {
+    testing::FakeFileSystem fs;
+    fs.directories = {L"C:\\CD", L"D:\\"};
+    fs.searches[L"C:\\CD\\*"] = {{L".", true}};
+    fs.searches[L"C:\\CD\\*.flac"] = {{L"z.flac", false}, {L"sub.flac", true}};
+    fs.searches[L"C:\\CD\\*.wav"] = {{L"y.wav", false}};
+    fs.searches[L"C:\\CD\\*.ogg"] = {{L"x.ogg", false}};
+    fs.searches[L"D:\\*"] = {{L"r.wav", false}};
+    fs.searches[L"D:\\*.wav"] = {{L"r.wav", false}};
+    FakeList list;
+    AddDroppedPaths(list, fs, {L"C:\\CD", L"C:\\Docs\\readme.txt", L"D:\\", L"C:\\Docs\\readme.txt"});
+    const auto e = Entries(list);
+    std::vector<std::wstring> paths;
+    for (auto& x : e) paths.push_back(x.folder + L"|" + x.name);
+    EXPECT_EQ(paths, (std::vector<std::wstring>{L"C:\\CD\\|z.flac", L"C:\\CD\\|y.wav", L"C:\\CD\\|x.ogg",
+                                                L"C:\\Docs\\|readme.txt", L"D:\\\\|r.wav", L"C:\\Docs\\|readme.txt"}));
+    EXPECT_EQ(list.fits, 1);
+}
+
+TEST(FileList, RemovingSelectedRowsKeepsTheOrder) {
+    FakeList list;
+    AddChosenFiles(list, L"C:\\", {L"1", L"2", L"3", L"4", L"5"});
+    list.rows[1].selected = list.rows[3].selected = true;
+    list.current = 3;
+    RemoveSelectedRows(list);
+    EXPECT_EQ(list.Names(), (std::vector<std::wstring>{L"1", L"3", L"5"}));
+    // The current row is selected afterwards.
+    EXPECT_TRUE(list.rows[2].selected);
+}
+
+TEST(FileList, DeleteKeyAndOtherKeys) {
+    FakeList list;
+    AddChosenFiles(list, L"C:\\", {L"1", L"2"});
+    ListKeyUp(list, 46);  // nothing selected: nothing removed
+    EXPECT_EQ(list.RowCount(), 2);
+    list.rows[0].selected = true;
+    ListKeyUp(list, 45);
+    EXPECT_EQ(list.RowCount(), 2);
+    ListKeyUp(list, 46);
+    EXPECT_EQ(list.Names(), std::vector<std::wstring>{L"2"});
+    ClearList(list);
+    EXPECT_EQ(list.RowCount(), 0);
+    ListKeyUp(list, 46);  // on an empty list: nothing
+    EXPECT_EQ(list.RowCount(), 0);
+}
+
+}  // namespace
+}  // namespace sonorell::ui
