@@ -1,0 +1,258 @@
+#include "form_window_win32.h"
+
+#include <commctrl.h>
+
+#include "twips.h"
+
+namespace sonorell::ui {
+namespace {
+
+const wchar_t kFormClass[] = L"SonorellForm";
+
+HFONT MakeFont(bool bold) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    if (bold) font.lfWeight = FW_BOLD;
+    return CreateFontIndirectW(&font);
+}
+
+RECT WindowRect(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+}  // namespace
+
+void SetTopmost(HWND window, int mode) {
+    SetWindowPos(window, mode == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+FormWindow::~FormWindow() {
+    Destroy();
+    if (font_) DeleteObject(font_);
+    if (boldFont_) DeleteObject(boldFont_);
+}
+
+void FormWindow::Destroy() {
+    if (!hwnd_) return;
+    HWND h = hwnd_;
+    EndModal();
+    DestroyWindow(h);
+}
+
+bool FormWindow::CreateForm(const std::wstring& caption, DWORD style, DWORD exStyle, double clientWidth,
+                            double clientHeight, HWND owner) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+        wc.hIconSm = wc.hIcon;
+        wc.lpszClassName = kFormClass;
+        RegisterClassExW(&wc);
+        registered = true;
+    }
+    font_ = MakeFont(false);
+    boldFont_ = MakeFont(true);
+    const int dpi = UiControl::Dpi();
+    RECT r{0, 0, TwipsToPixels(clientWidth, dpi), TwipsToPixels(clientHeight, dpi)};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    hwnd_ = CreateWindowExW(exStyle | WS_EX_CONTROLPARENT, kFormClass, caption.c_str(), style, CW_USEDEFAULT,
+                            CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, owner, nullptr,
+                            GetModuleHandleW(nullptr), this);
+    if (!hwnd_) return false;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 600);
+    return true;
+}
+
+int FormWindow::Register(UiControl& control) {
+    controls_.push_back(&control);
+    return nextId_++;
+}
+
+void FormWindow::AddTooltip(HWND control, const std::wstring& text) {
+    TOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = hwnd_;
+    info.uId = reinterpret_cast<UINT_PTR>(control);
+    info.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void FormWindow::SetTooltip(HWND control, const std::wstring& text) {
+    TOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = hwnd_;
+    info.uId = reinterpret_cast<UINT_PTR>(control);
+    info.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+UiControl* FormWindow::ControlById(int id) const {
+    for (UiControl* c : controls_) {
+        if (c->id() == id) return c;
+    }
+    return nullptr;
+}
+
+state::Control* FormWindow::ControlAt(int position) {
+    if (position < 0 || position >= ControlCount()) return nullptr;
+    return controls_[static_cast<std::size_t>(position)];
+}
+
+float FormWindow::Left() const {
+    return static_cast<float>(PixelsToTwips(WindowRect(hwnd_).left, UiControl::Dpi()));
+}
+float FormWindow::Top() const { return static_cast<float>(PixelsToTwips(WindowRect(hwnd_).top, UiControl::Dpi())); }
+float FormWindow::Width() const { return static_cast<float>(OuterWidthTwips()); }
+float FormWindow::Height() const { return static_cast<float>(OuterHeightTwips()); }
+
+double FormWindow::OuterWidthTwips() const {
+    const RECT r = WindowRect(hwnd_);
+    return PixelsToTwips(r.right - r.left, UiControl::Dpi());
+}
+
+double FormWindow::OuterHeightTwips() const {
+    const RECT r = WindowRect(hwnd_);
+    return PixelsToTwips(r.bottom - r.top, UiControl::Dpi());
+}
+
+void FormWindow::SetOuterSizeTwips(double width, double height) {
+    const int dpi = UiControl::Dpi();
+    SetWindowPos(hwnd_, nullptr, 0, 0, TwipsToPixels(width, dpi), TwipsToPixels(height, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool FormWindow::SetLeft(float twips) {
+    const RECT r = WindowRect(hwnd_);
+    return SetWindowPos(hwnd_, nullptr, TwipsToPixels(twips, UiControl::Dpi()), r.top, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+bool FormWindow::SetTop(float twips) {
+    const RECT r = WindowRect(hwnd_);
+    return SetWindowPos(hwnd_, nullptr, r.left, TwipsToPixels(twips, UiControl::Dpi()), 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+bool FormWindow::SetWidth(float twips) {
+    if (twips < 0) return false;
+    SetOuterSizeTwips(twips, OuterHeightTwips());
+    return true;
+}
+
+bool FormWindow::SetHeight(float twips) {
+    if (twips < 0) return false;
+    SetOuterSizeTwips(OuterWidthTwips(), twips);
+    return true;
+}
+
+int FormWindow::WindowState() const {
+    if (IsIconic(hwnd_)) return state::kWindowMinimized;
+    if (IsZoomed(hwnd_)) return state::kWindowMaximized;
+    if (!IsWindowVisible(hwnd_) && pendingState_ >= 0) return pendingState_;
+    return state::kWindowNormal;
+}
+
+bool FormWindow::SetWindowState(int state) {
+    if (state < 0 || state > 2) return false;
+    if (!IsWindowVisible(hwnd_)) {
+        pendingState_ = state;  // applied when the window is shown
+        return true;
+    }
+    ShowWindow(hwnd_, state == 1 ? SW_MINIMIZE : state == 2 ? SW_MAXIMIZE : SW_RESTORE);
+    return true;
+}
+
+void FormWindow::Show() {
+    const int state = pendingState_;
+    pendingState_ = -1;
+    ShowWindow(hwnd_, state == 1 ? SW_SHOWMINIMIZED : state == 2 ? SW_SHOWMAXIMIZED : SW_SHOW);
+    UpdateWindow(hwnd_);
+}
+
+void FormWindow::RunModal(HWND owner) {
+    if (!hwnd_) return;
+    modal_ = true;
+    if (owner) EnableWindow(owner, FALSE);
+    Show();
+    SetForegroundWindow(hwnd_);
+    MSG msg;
+    while (modal_ && hwnd_ && IsWindowVisible(hwnd_)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    modal_ = false;
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+}
+
+LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (UiControl* c = ControlById(LOWORD(wParam))) {
+                if (reinterpret_cast<HWND>(lParam) == c->hwnd()) c->OnCommand(HIWORD(wParam));
+            }
+            return 0;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (UiControl* c = ControlById(static_cast<int>(header->idFrom))) return c->OnNotify(header);
+            return 0;
+        }
+        case WM_HSCROLL:
+            for (UiControl* c : controls_) {
+                if (c->hwnd() == reinterpret_cast<HWND>(lParam)) c->OnScroll();
+            }
+            return 0;
+        case WM_SIZE:
+            OnResize();
+            return 0;
+        case WM_CLOSE:
+            OnCloseBox();
+            return 0;
+        default:
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    FormWindow* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        self->modal_ = false;
+        self->OnDestroyed();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace sonorell::ui

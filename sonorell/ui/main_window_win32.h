@@ -1,0 +1,73 @@
+// frmMain: Sonorell's main window with the file list, the option controls
+// and the job buttons.
+#pragma once
+
+#include <memory>
+
+#include "controls_win32.h"
+#include "file_system_win32.h"
+#include "form_window_win32.h"
+#include "job_records.h"
+#include "script_host_win32.h"
+#include "sonorell/state/ini_access.h"
+
+namespace sonorell::ui {
+
+class TagDialog;
+
+class MainWindow : public FormWindow {
+public:
+    explicit MainWindow(state::IniAccess& ini);
+    ~MainWindow() override;
+
+    // Creates the window, restores its saved state and applies the start-up
+    // rules; the caller shows it.
+    bool Load();
+
+    // The settings as the controls hold them now (the tag fields from the
+    // tag options dialog when tagging is on, loading it hidden if needed).
+    JobSettings ReadSettings();
+
+    FileListView& FileList() { return lvMp3; }
+    TagDialog* LoadedTagDialog() { return tag_.get(); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnResize() override;
+    void OnCloseBox() override;
+
+private:
+    void CreateControls();
+    void Wire();
+    TagDialog& EnsureTagLoaded();
+    void ShowBackCleanedTexts(const JobSettings& before, const JobSettings& after);
+    template <typename Job>
+    void RunJob(Job job);
+    static LRESULT CALLBACK ListSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK PathSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+    state::IniAccess& ini_;
+    Win32FileSystem files_;
+    Win32ScriptHost scripts_;
+    std::unique_ptr<TagDialog> tag_;
+    HBRUSH faceBrush_ = nullptr;
+
+    FileListView lvMp3{L"lvMp3"};
+    Button cmdAdd{L"cmdAdd"}, cmdRmv{L"cmdRmv"}, cmdClear{L"cmdClear"};
+    CheckBox chkOntop{L"chkOntop"};
+    Button cmdHelp{L"cmdHelp"}, cmdAbout{L"cmdAbout"}, cmdTag{L"cmdTag"}, Command2{L"Command2"},
+        cmdTest{L"cmdTest"}, cmdDecode{L"cmdDecode"}, cmdGo{L"cmdGo"};
+    Frame Frame1{L"Frame1"}, Frame3{L"Frame3"}, Frame4{L"Frame4"}, Frame2{L"Frame2"};
+    Label Label1{L"Label1"};
+    TextBox txtLevel{L"txtLevel"};
+    Slider Slider1{L"Slider1"};
+    CheckBox chkVerify{L"chkVerify"}, chkTag{L"chkTag"}, chkReplayGain{L"chkReplayGain"}, chkAlbum{L"chkAlbum"},
+        chkAlign{L"chkAlign"}, chkCuesheet{L"chkCuesheet"};
+    TextBox txtCuesheet{L"txtCuesheet"};
+    CheckBox chkDelInput{L"chkDelInput"}, chkOgg{L"chkOgg"};
+    CheckBox chkErrors{L"chkErrors"};
+    TextBox txtPath{L"txtPath"};
+    Button Command1{L"Command1"};
+};
+
+}  // namespace sonorell::ui
