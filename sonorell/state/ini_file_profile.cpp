@@ -1,6 +1,8 @@
 #include "sonorell/state/ini_file_profile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "sonorell/state/ini_text.h"
@@ -29,9 +31,16 @@ public:
                 if (filled_ == 0) return any;
             }
             any = true;
-            char c = chunk_[pos_++];
-            if (c == '\n') return true;
-            if (line.size() < IniFileProfile::kLineLimit) line += c;
+            const char* start = chunk_ + pos_;
+            const char* feed = static_cast<const char*>(std::memchr(start, '\n', filled_ - pos_));
+            std::size_t length = feed ? static_cast<std::size_t>(feed - start) : filled_ - pos_;
+            std::size_t room = IniFileProfile::kLineLimit - std::min(line.size(), IniFileProfile::kLineLimit);
+            line.append(start, std::min(length, room));
+            pos_ += length;
+            if (feed) {
+                ++pos_;
+                return true;
+            }
         }
     }
 
