@@ -1,6 +1,7 @@
 #include "sonorell/state/ini_file_profile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -51,13 +52,19 @@ private:
     std::size_t filled_ = 0;
 };
 
+// False when the file cannot be opened (errno tells why) or read whole.
 bool ReadWholeFile(const std::string& path, std::string& text) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return false;
+    errno = 0;
     char chunk[64 * 1024];
     std::size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, got);
-    return !std::ferror(file.get());
+    if (std::ferror(file.get())) {
+        if (errno == 0 || errno == ENOENT) errno = EIO;
+        return false;
+    }
+    return true;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& text) {
@@ -86,13 +93,10 @@ void IniFileProfile::WriteString(const std::string& section, const std::string& 
     if (path.empty()) return;
     std::string local = LocalFilePath(path);
     std::string text;
-    File existing(std::fopen(local.c_str(), "rb"));
-    if (existing) {
-        existing.reset();
-        // A file we cannot read whole is left alone rather than replaced
-        // by a shorter one.
-        if (!ReadWholeFile(local, text)) return;
-    }
+    // A file we cannot read whole is left alone rather than replaced by a
+    // shorter one; only a file that is not there starts empty.
+    errno = 0;
+    if (!ReadWholeFile(local, text) && errno != ENOENT) return;
     std::string temporary = local + ".tmp";
     if (!WriteWholeFile(temporary, ini::WithValue(text, section, key, value))) {
         std::remove(temporary.c_str());
