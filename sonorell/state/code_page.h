@@ -1,0 +1,22 @@
+// The 8-bit code page of the state file. On Windows it is the system's
+// ANSI code page; natively a stand-in (UTF-8) plays its part.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sonorell::state {
+
+class CodePage {
+public:
+    virtual ~CodePage() = default;
+    // Characters the code page cannot hold become a replacement byte.
+    virtual std::string FromWide(const std::wstring& text) const = 0;
+    // Byte sequences that are not valid become a replacement character.
+    virtual std::wstring ToWide(const std::string& bytes) const = 0;
+    // The length of the longest prefix of bytes that ends on a character
+    // boundary, so a cut value never ends in half a character.
+    virtual std::size_t WholeCharacterPrefix(const std::string& bytes) const = 0;
+};
+
+}  // namespace sonorell::state

@@ -1,0 +1,31 @@
+#include "sonorell/state/form_state.h"
+
+namespace sonorell::state {
+
+std::wstring KeyPrefix(const Window& window, const Control& control) {
+    std::wstring prefix = window.Name() + L"." + control.Name();
+    if (std::optional<std::int16_t> index = control.Index()) {
+        prefix += L"(" + std::to_wstring(*index) + L")";
+    }
+    return prefix;
+}
+
+void SaveFormState(IniAccess& ini, Window& window, const std::wstring& file, bool includeText) {
+    std::wstring path = ini.FileOrStateFile(file);
+    SaveFormGeometry(ini, window, path);
+    SaveControlLayout(ini, window, path);
+    SaveControlValues(ini, window, path, includeText);
+}
+
+void RestoreFormState(IniAccess& ini, Window& window, const std::wstring& file, bool reset) {
+    std::wstring path = ini.FileOrStateFile(file);
+    if (reset) {
+        ini.Environment().DeleteFileAt(path);
+        return;
+    }
+    RestoreFormGeometry(ini, window, path);
+    RestoreControlLayout(ini, window, path);
+    RestoreControlValues(ini, window, path);
+}
+
+}  // namespace sonorell::state

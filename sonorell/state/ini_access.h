@@ -1,0 +1,48 @@
+// The state file and the store's three small operations on it: one value
+// written, one value read, one flag read. Text is wide here and goes to the
+// file in the code page; every call is one self-contained profile call.
+#pragma once
+
+#include <string>
+
+#include "sonorell/state/code_page.h"
+#include "sonorell/state/private_profile.h"
+#include "sonorell/state/property_value.h"
+#include "sonorell/state/state_environment.h"
+
+namespace sonorell::state {
+
+inline const std::wstring kFormDataSection = L"Form Data";
+inline const std::wstring kControlDataSection = L"Control Data";
+
+// The read buffer's size: a value reads back as at most 254 bytes.
+constexpr std::size_t kReadBufferBytes = 255;
+
+class IniAccess {
+public:
+    IniAccess(PrivateProfile& profile, const CodePage& codePage, StateEnvironment& environment);
+
+    // Program folder, "\", application title, ".ini".
+    std::wstring StateFilePath() const;
+    // An empty file name stands for the state file.
+    std::wstring FileOrStateFile(const std::wstring& file) const;
+
+    void WriteIniValue(const std::wstring& section, const std::wstring& key, const PropertyValue& value,
+                       const std::wstring& file);
+    std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key, const std::wstring& file);
+    // Reads from the file it is handed: an empty name reads nothing and
+    // gives false.
+    bool ReadIniFlag(const std::wstring& section, const std::wstring& key, const std::wstring& file);
+
+    wchar_t DecimalMark() const { return environment_.DecimalMark(); }
+    StateEnvironment& Environment() { return environment_; }
+
+private:
+    std::wstring ReadFrom(const std::wstring& section, const std::wstring& key, const std::wstring& path);
+
+    PrivateProfile& profile_;
+    const CodePage& codePage_;
+    StateEnvironment& environment_;
+};
+
+}  // namespace sonorell::state

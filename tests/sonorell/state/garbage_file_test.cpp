@@ -1,0 +1,141 @@
+// Damaged, truncated, binary and huge state files: the restore passes over
+// what it cannot read and keeps the design there.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "sonorell/state/form_state.h"
+#include "test_model.h"
+#include "test_support.h"
+
+namespace sonorell::state::testing {
+namespace {
+
+std::string RandomBytes(std::size_t count, unsigned seed, char without = '\0') {
+    std::mt19937 engine(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) {
+        do c = static_cast<char>(byte(engine));
+        while (without != '\0' && c == without);
+    }
+    return bytes;
+}
+
+// Restores both windows from the file; each value is either the design or
+// one that a control accepts, since the setters check them.
+void ExpectDesignedMainWindow(TestWindow& main) {
+    EXPECT_EQ(main.left, 1200);
+    EXPECT_EQ(main.top, 900);
+    EXPECT_EQ(main[L"Slider1"].properties.Number(L"Value"), 5);
+    EXPECT_EQ(main[L"chkOgg"].properties.Number(L"Value"), 0);
+    EXPECT_EQ(main[L"txtPath"].properties.Text(L"Text"), L"<< same as input directory >>");
+}
+
+TEST(GarbageStateFile, RandomBytesRestoreTheDesign) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        StoreRig rig;
+        rig.WriteStateFile(RandomBytes(64 * 1024, seed));
+        auto main = MakeMainWindowModel();
+        auto tag = MakeTagDialogModel();
+        RestoreFormState(rig.ini, *main, L"", false);
+        RestoreFormState(rig.ini, *tag, L"", false);
+        ExpectDesignedMainWindow(*main);
+        EXPECT_FALSE((*tag)[L"optAuto"].properties.Flag(L"Value")) << seed;
+    }
+}
+
+TEST(GarbageStateFile, ValidKeysAmongRandomBytesAreStillFound) {
+    StoreRig rig;
+    // No "[" in the junk, so it opens no section of its own.
+    std::string file = RandomBytes(10000, 7, '[');
+    file += "\n[Control Data]\r\nfrmMain.chkOgg.Value=1\r\n";
+    file += RandomBytes(10000, 8, '[');
+    file += "\nfrmMain.Slider1.Value=3\r\n";
+    rig.WriteStateFile(file);
+    auto main = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *main, L"", false);
+    EXPECT_EQ((*main)[L"chkOgg"].properties.Number(L"Value"), 1);
+    EXPECT_EQ((*main)[L"Slider1"].properties.Number(L"Value"), 3);
+}
+
+TEST(GarbageStateFile, BinaryZerosAndBrokenLines) {
+    StoreRig rig;
+    std::string file("[Form Data]\r\nfrmMain.Left=12\0" "34\r\nfrmMain.Top=\xFF\xFE\r\n[Control Data\r\n"
+                     "frmMain.txtPath.Value=D:\\\0hidden\r\n\r\r\r=\r\n==\r\n[]\r\n",
+                     100);
+    rig.WriteStateFile(file);
+    auto main = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *main, L"", false);
+    EXPECT_EQ(main->left, 12);   // the value ends at the zero byte
+    EXPECT_EQ(main->top, 900);   // not a number: the rest of the geometry is dropped
+    EXPECT_EQ(main->width, 6135);
+    // "[Control Data" has no "]": the key stays in the Form Data section.
+    EXPECT_EQ((*main)[L"txtPath"].properties.Text(L"Text"), L"<< same as input directory >>");
+}
+
+TEST(GarbageStateFile, VeryLongLinesAreCutNotLoadedWhole) {
+    StoreRig rig;
+    std::string file = "[Control Data]\r\n";
+    file += "frmMain.txtPath.Value=" + std::string(3 * 1024 * 1024, 'p') + "\r\n";
+    file += std::string(2 * 1024 * 1024, 'j') + "\r\n";  // one line of junk, no "="
+    file += "frmMain.chkOgg.Value=1\r\n";
+    rig.WriteStateFile(file);
+    auto main = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *main, L"", false);
+    EXPECT_EQ((*main)[L"txtPath"].properties.Text(L"Text"), std::wstring(254, L'p'));
+    EXPECT_EQ((*main)[L"chkOgg"].properties.Number(L"Value"), 1);
+}
+
+TEST(GarbageStateFile, KeysWithoutASectionHeaderAreNotRead) {
+    StoreRig rig;
+    rig.WriteStateFile("frmMain.Left=1\r\nfrmMain.chkOgg.Value=1\r\nfrmMain.txtPath.Value=x\r\n");
+    auto main = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *main, L"", false);
+    ExpectDesignedMainWindow(*main);
+}
+
+TEST(GarbageStateFile, TruncatedInTheMiddleOfAKey) {
+    StoreRig rig;
+    rig.WriteStateFile("[Form Data]\r\nfrmMain.Left=1500\r\nfrmMain.Top=1\r\n[Control Data]\r\nfrmMain.chkOgg.Val");
+    auto main = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *main, L"", false);
+    EXPECT_EQ(main->left, 1500);
+    EXPECT_EQ(main->top, 1);
+    EXPECT_EQ((*main)[L"chkOgg"].properties.Number(L"Value"), 0);
+}
+
+TEST(GarbageStateFile, AHugeFileRestoresAndASaveKeepsItsContent) {
+    StoreRig rig;
+    // 16 MiB of short junk lines (a state file is a few KiB), then the real
+    // sections at the end.
+    std::string file;
+    file.reserve(16u << 20);
+    const std::string junk = "x=0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmn\r\n";
+    while (file.size() < (16u << 20)) file += junk;
+    file += "[Form Data]\r\nfrmMain.Left=7\r\n[Control Data]\r\nfrmMain.chkOgg.Value=1\r\n";
+    rig.WriteStateFile(file);
+    auto main = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *main, L"", false);
+    EXPECT_EQ(main->left, 7);
+    EXPECT_EQ((*main)[L"chkOgg"].properties.Number(L"Value"), 1);
+
+    // A save adds its keys and loses nothing of the rest.
+    rig.ini.WriteIniValue(kControlDataSection, L"frmMain.chkVerify.Value", std::int32_t{1}, L"");
+    std::string after = rig.ReadStateFile();
+    EXPECT_EQ(after.substr(0, file.size() - 2), file.substr(0, file.size() - 2));
+    EXPECT_EQ(after.size(), file.size() + std::string("frmMain.chkVerify.Value=1\r\n").size());
+}
+
+TEST(GarbageStateFile, AFolderWhereTheFileShouldBe) {
+    StoreRig rig;
+    std::filesystem::create_directory(rig.StateFile());
+    auto main = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *main, L"", false);
+    SaveFormState(rig.ini, *main, L"", true);  // refused, unnoticed
+    ExpectDesignedMainWindow(*main);
+    EXPECT_TRUE(std::filesystem::is_directory(rig.StateFile()));
+}
+
+}  // namespace
+}  // namespace sonorell::state::testing

@@ -1,0 +1,188 @@
+// The contract every INI implementation meets, through the byte-level
+// profile calls and through the store's wide-text access layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "backends.h"
+#include "sonorell/state/ini_access.h"
+#include "test_support.h"
+
+namespace sonorell::state::testing {
+namespace {
+
+class ProfileContract : public ::testing::TestWithParam<Backend> {
+protected:
+    ProfileContract()
+        : profile(GetParam().makeProfile()),
+          codePage(GetParam().makeCodePage()),
+          environment(folder.Wide(), L"Sonorell"),
+          ini(*profile, *codePage, environment) {}
+
+    std::string File(const char* name = "t.ini") const { return codePage->FromWide((folder.path() / name).wstring()); }
+    std::wstring WideFile(const char* name = "t.ini") const { return (folder.path() / name).wstring(); }
+    std::string Get(const std::string& section, const std::string& key, std::size_t size = 255) {
+        return profile->GetString(section, key, size, File());
+    }
+    std::string FileText(const char* name = "t.ini") const {
+        std::ifstream in(folder.path() / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The text if the code page can hold it, so the test can run.
+    bool Holds(const std::wstring& text) const { return codePage->ToWide(codePage->FromWide(text)) == text; }
+
+    TempFolder folder;
+    std::unique_ptr<PrivateProfile> profile;
+    std::unique_ptr<CodePage> codePage;
+    FixedStateEnvironment environment;
+    IniAccess ini;
+};
+
+TEST_P(ProfileContract, WritesCreateTheFileSectionAndKeyAndReplaceEarlierValues) {
+    profile->WriteString("Form Data", "frmMain.Left", "1200", File());
+    profile->WriteString("Control Data", "frmMain.chkOgg.Value", "1", File());
+    EXPECT_EQ(Get("Form Data", "frmMain.Left"), "1200");
+    EXPECT_EQ(Get("Control Data", "frmMain.chkOgg.Value"), "1");
+    profile->WriteString("Control Data", "frmMain.chkOgg.Value", "0", File());
+    EXPECT_EQ(Get("Control Data", "frmMain.chkOgg.Value"), "0");
+    EXPECT_EQ(Get("Form Data", "frmMain.Left"), "1200");
+}
+
+TEST_P(ProfileContract, MissingFileSectionOrKeyReadsEmptyAndCreatesNothing) {
+    EXPECT_EQ(Get("Form Data", "frmMain.Left"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "t.ini"));
+    profile->WriteString("Form Data", "frmMain.Left", "1200", File());
+    EXPECT_EQ(Get("Form Data", "frmMain.Top"), "");
+    EXPECT_EQ(Get("Control Data", "frmMain.Left"), "");
+}
+
+TEST_P(ProfileContract, AnEmptyValueStaysAsAKeyAndReadsLikeAMissingOne) {
+    profile->WriteString("Form Data", "frmMain.WindowState", "2", File());
+    profile->WriteString("Form Data", "frmMain.WindowState", "", File());
+    EXPECT_EQ(Get("Form Data", "frmMain.WindowState"), "");
+    EXPECT_EQ(Get("Form Data", "frmMain.WindowState"), Get("Form Data", "never.written"));
+    EXPECT_NE(FileText().find("frmMain.WindowState="), std::string::npos);
+}
+
+TEST_P(ProfileContract, ALongValueIsWrittenWholeAndReadCutToTheBuffer) {
+    profile->WriteString("S", "long", std::string(300, 'b'), File());
+    EXPECT_EQ(Get("S", "long"), std::string(254, 'b'));
+    EXPECT_EQ(Get("S", "long", 10), std::string(9, 'b'));
+    EXPECT_NE(FileText().find(std::string(300, 'b')), std::string::npos);
+}
+
+TEST_P(ProfileContract, NamesMatchWithoutRegardToCapitalsAndBlanksAndQuotesDropOnReading) {
+    profile->WriteString("Control Data", "frmTag.txtArtist.Value", "  padded  ", File());
+    profile->WriteString("Control Data", "frmTag.txtAlbum.Value", "\"  quoted  \"", File());
+    profile->WriteString("Control Data", "frmTag.txtYear.Value", "'1999'", File());
+    EXPECT_EQ(Get("CONTROL DATA", "FRMTAG.TXTARTIST.VALUE"), "padded");
+    EXPECT_EQ(Get("Control Data", "frmTag.txtAlbum.Value"), "  quoted  ");
+    EXPECT_EQ(Get("Control Data", "frmTag.txtYear.Value"), "1999");
+}
+
+TEST_P(ProfileContract, WideTextReadsBackCharacterForCharacter) {
+    const std::wstring artist = L"\x738B\x83F2";                            // 王菲
+    const std::wstring album = L"\x552F\x4E00 Only \x4E00\x4E8C\x4E09";     // 唯一 Only 一二三
+    if (!Holds(artist) || !Holds(album)) GTEST_SKIP() << "code page cannot hold Chinese";
+    ini.WriteIniValue(kControlDataSection, L"frmTag.txtArtist.Value", artist, WideFile());
+    ini.WriteIniValue(kControlDataSection, L"frmTag.txtAlbum.Value", album, WideFile());
+    std::wstring read = ini.ReadIniValue(kControlDataSection, L"frmTag.txtArtist.Value", WideFile());
+    EXPECT_EQ(read, artist);
+    EXPECT_EQ(read.size(), 2u);  // no zero character or blanks after it
+    EXPECT_EQ(ini.ReadIniValue(kControlDataSection, L"frmTag.txtAlbum.Value", WideFile()), album);
+}
+
+// The longest run of whole characters of text that fits in 254 bytes.
+std::wstring FittingPrefix(const CodePage& cp, const std::wstring& text) {
+    std::wstring prefix;
+    for (wchar_t c : text) {
+        if (cp.FromWide(prefix + c).size() > 254) break;
+        prefix += c;
+    }
+    return prefix;
+}
+
+TEST_P(ProfileContract, ALongValueReadsBackAsItsFirst254BytesWithoutAHalfCharacter) {
+    ini.WriteIniValue(L"S", L"ascii", std::wstring(300, L'x'), WideFile());
+    EXPECT_EQ(ini.ReadIniValue(L"S", L"ascii", WideFile()), std::wstring(254, L'x'));
+
+    std::wstring chinese;
+    for (int i = 0; i < 150; ++i) chinese += static_cast<wchar_t>(0x4E00 + i);
+    // 253 single bytes, then characters of more than one byte: the cut
+    // falls inside the first of them.
+    std::wstring odd = std::wstring(253, L'a') + L"\x4E2D\x6587\x4E2D\x6587";
+    if (!Holds(chinese) || !Holds(odd)) GTEST_SKIP() << "code page cannot hold Chinese";
+    ini.WriteIniValue(L"S", L"chinese", chinese, WideFile());
+    ini.WriteIniValue(L"S", L"odd", odd, WideFile());
+    std::wstring read = ini.ReadIniValue(L"S", L"chinese", WideFile());
+    EXPECT_EQ(read, FittingPrefix(*codePage, chinese));
+    EXPECT_LE(codePage->FromWide(read).size(), 254u);
+    EXPECT_GE(codePage->FromWide(read).size(), 252u);
+    EXPECT_EQ(ini.ReadIniValue(L"S", L"odd", WideFile()), std::wstring(253, L'a'));
+}
+
+TEST_P(ProfileContract, ReadIniFlagTable) {
+    struct Case { const wchar_t* stored; bool expected; };
+    const Case cases[] = {{L"1", true},  {L"true", true}, {L"True", true}, {L"TRUE", true},
+                          {L"", false},  {L"0", false},   {L"-1", false},  {L"yes", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::wstring key = L"flag" + std::to_wstring(n++);
+        ini.WriteIniValue(L"Flags", key, std::wstring(c.stored), WideFile());
+        EXPECT_EQ(ini.ReadIniFlag(L"Flags", key, WideFile()), c.expected) << ::testing::PrintToString(std::wstring(c.stored));
+    }
+    EXPECT_FALSE(ini.ReadIniFlag(L"Flags", L"missing", WideFile()));
+}
+
+TEST_P(ProfileContract, AnEmptyFileNameMeansTheStateFileExceptForTheFlag) {
+    EXPECT_EQ(ini.StateFilePath(), folder.Wide() + L"\\Sonorell.ini");
+    ini.WriteIniValue(L"Flags", L"on", std::wstring(L"1"), L"");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Sonorell.ini"));
+    EXPECT_EQ(ini.ReadIniValue(L"Flags", L"on", L""), L"1");
+    EXPECT_TRUE(ini.ReadIniFlag(L"Flags", L"on", ini.StateFilePath()));
+    EXPECT_FALSE(ini.ReadIniFlag(L"Flags", L"on", L""));
+}
+
+TEST_P(ProfileContract, ValuesAreWrittenInTheirTextForms) {
+    ini.WriteIniValue(L"S", L"int", std::int32_t{7575}, WideFile());
+    ini.WriteIniValue(L"S", L"neg", std::int32_t{-15}, WideFile());
+    ini.WriteIniValue(L"S", L"single", 1234.5f, WideFile());
+    ini.WriteIniValue(L"S", L"yes", true, WideFile());
+    ini.WriteIniValue(L"S", L"no", false, WideFile());
+    const std::string text = FileText();
+    for (const char* line : {"int=7575", "neg=-15", "yes=True", "no=False"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    const std::wstring single = ini.ReadIniValue(L"S", L"single", WideFile());
+    EXPECT_EQ(single, std::wstring(L"1234") + environment.DecimalMark() + L"5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProfileContract, ::testing::ValuesIn(Backends()),
+                         [](const ::testing::TestParamInfo<Backend>& info) { return info.param.name; });
+
+TEST(IniAccessCodePage, CharactersTheCodePageCannotHoldDoNotSurvive) {
+    TempFolder folder;
+    IniFileProfile profile;
+    Latin1CodePage latin1;
+    FixedStateEnvironment environment(folder.Wide(), L"Sonorell");
+    IniAccess ini(profile, latin1, environment);
+    ini.WriteIniValue(L"S", L"k", std::wstring(L"caf\x00E9 \x738B"), L"");
+    EXPECT_EQ(ini.ReadIniValue(L"S", L"k", L""), L"caf\x00E9 ?");
+}
+
+TEST(IniAccessCalls, EachReadIsOneCallWithA255ByteBuffer) {
+    StoreRig rig;
+    rig.ini.WriteIniValue(L"S", L"k", std::wstring(L"v"), L"");
+    EXPECT_EQ(rig.ini.ReadIniValue(L"S", L"k", L""), L"v");
+    ASSERT_EQ(rig.recorder.writes.size(), 1u);
+    ASSERT_EQ(rig.recorder.reads.size(), 1u);
+    EXPECT_EQ(rig.recorder.bufferSizes, std::vector<std::size_t>{255});
+    EXPECT_EQ(rig.recorder.paths[0], rig.codePage.FromWide(rig.ini.StateFilePath()));
+}
+
+}  // namespace
+}  // namespace sonorell::state::testing
