@@ -38,6 +38,7 @@ protected:
 
 private:
     void CreateControls();
+    int IdOf(const UiControl& control) const;
     void Wire();
     TagDialog& EnsureTagLoaded();
     void ShowBackCleanedTexts(const JobSettings& before, const JobSettings& after);
@@ -51,6 +52,7 @@ private:
     Win32ScriptHost scripts_;
     std::unique_ptr<TagDialog> tag_;
     HBRUSH faceBrush_ = nullptr;
+    std::vector<int> ids_;
 
     FileListView lvMp3{L"lvMp3"};
     Button cmdAdd{L"cmdAdd"}, cmdRmv{L"cmdRmv"}, cmdClear{L"cmdClear"};

@@ -12,6 +12,9 @@ inline int TwipsToPixels(double twips, int dpi) {
     return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
 
+// The smallest pixel count that covers the twips.
+inline int TwipsToPixelsCeil(double twips, int dpi) { return static_cast<int>(std::ceil(twips * dpi / kTwipsPerInch)); }
+
 inline double PixelsToTwips(int pixels, int dpi) { return static_cast<double>(pixels) * kTwipsPerInch / dpi; }
 
 }  // namespace sonorell::ui

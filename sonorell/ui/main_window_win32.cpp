@@ -1,0 +1,363 @@
+#include "main_window_win32.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "about_box_win32.h"
+#include "twips.h"
+#include "about_info.h"
+#include "encode_job.h"
+#include "file_dialogs_win32.h"
+#include "folder_browser_win32.h"
+#include "job_environment_win32.h"
+#include "other_jobs.h"
+#include "sonorell/state/form_state.h"
+#include "tag_dialog_win32.h"
+
+namespace sonorell::ui {
+namespace {
+
+constexpr double kClientWidth = 6015, kClientHeight = 4965;
+
+// Tooltips of the main window's controls, by control.
+struct Tip {
+    UiControl* control;
+    const wchar_t* text;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(state::IniAccess& ini) : FormWindow(L"frmMain"), ini_(ini) {
+    // The control collection's order, which is also the order of the keys
+    // the form-state store writes.
+    for (UiControl* c : std::initializer_list<UiControl*>{
+             &lvMp3, &Slider1, &chkVerify, &chkReplayGain, &chkAlbum, &chkAlign, &chkTag, &chkCuesheet, &chkOgg,
+             &chkDelInput, &chkErrors, &chkOntop, &txtPath, &txtLevel, &txtCuesheet, &cmdAdd, &cmdRmv, &cmdClear,
+             &cmdHelp, &cmdAbout, &cmdTag, &Command2, &cmdTest, &cmdDecode, &cmdGo, &Frame1, &Frame3, &Frame4,
+             &Frame2, &Label1, &Command1}) {
+        ids_.push_back(Register(*c));
+    }
+    faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
+}
+
+MainWindow::~MainWindow() {
+    tag_.reset();
+    Destroy();
+}
+
+int MainWindow::IdOf(const UiControl& control) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i] == &control) return ids_[i];
+    }
+    return 0;
+}
+
+void MainWindow::CreateControls() {
+    const HWND w = hwnd();
+    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
+    const DWORD check = WS_TABSTOP | BS_AUTOCHECKBOX;
+    auto make = [&](UiControl& c, HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style,
+                    TwipsRect place, DWORD ex = 0) {
+        c.Create(parent, cls, text, style, ex, place, IdOf(c));
+        c.SetFont(Font());
+    };
+
+    // Created in keyboard order: the list, the button column, then each
+    // frame with its controls.
+    lvMp3.CreateList(w, L"文件", {60, 60, 4900, 2100}, IdOf(lvMp3));
+    lvMp3.SetFont(Font());
+    make(cmdAdd, w, L"BUTTON", L"添加文件", button, {5040, 60, 915, 375});
+    make(cmdRmv, w, L"BUTTON", L"移除", button, {5040, 435, 915, 375});
+    make(cmdClear, w, L"BUTTON", L"清除", button, {5040, 810, 915, 375});
+    make(chkOntop, w, L"BUTTON", L"总在最前", check | BS_PUSHLIKE, {5040, 1185, 915, 375});
+    make(cmdHelp, w, L"BUTTON", L"帮助", button, {5040, 1560, 915, 375});
+    make(cmdAbout, w, L"BUTTON", L"关于", button, {5040, 1935, 915, 375});
+    make(cmdTag, w, L"BUTTON", L"标签.", button, {5040, 2310, 915, 375});
+    make(Command2, w, L"BUTTON", L"指纹信息", button, {5040, 2685, 915, 375});
+    make(cmdTest, w, L"BUTTON", L"测试", button, {5040, 3060, 915, 375});
+    make(cmdDecode, w, L"BUTTON", L"解码", button, {5040, 3435, 915, 375});
+    make(cmdGo, w, L"BUTTON", L"编码", button, {5040, 3810, 915, 375});
+
+    Frame1.CreateFrame(w, L"编码选项", {60, 2180, 2800, 2710}, IdOf(Frame1));
+    const HWND f1 = Frame1.hwnd();
+    make(Slider1, f1, TRACKBAR_CLASSW, L"", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, {1000, 320, 1600, 255});
+    SendMessageW(Slider1.hwnd(), TBM_SETRANGE, FALSE, MAKELPARAM(0, 8));
+    SendMessageW(Slider1.hwnd(), TBM_SETPAGESIZE, 0, 1);
+    SendMessageW(Slider1.hwnd(), TBM_SETPOS, TRUE, 5);
+    make(chkVerify, f1, L"BUTTON", L"检查", check, {120, 700, 800, 195});
+    make(chkTag, f1, L"BUTTON", L"标签", check, {120, 1000, 1000, 195});
+    make(chkReplayGain, f1, L"BUTTON", L"播放完成", check, {120, 1300, 1150, 195});
+    make(chkAlbum, f1, L"BUTTON", L"把所有文件视为同一专辑", check, {360, 1600, 2415, 195});
+    make(chkAlign, f1, L"BUTTON", L"排列行范围", check, {120, 1950, 2300, 195});
+    make(chkCuesheet, f1, L"BUTTON", L"提示:", check, {120, 2320, 1020, 195});
+    make(txtCuesheet, f1, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, {1150, 2260, 1530, 315}, WS_EX_CLIENTEDGE);
+    make(Label1, f1, L"STATIC", L"级别:", SS_LEFT, {120, 320, 435, 195});
+    // The level is chosen with the slider; the box only shows it.
+    make(txtLevel, f1, L"EDIT", L"", ES_CENTER | ES_READONLY, {600, 280, 350, 285}, WS_EX_CLIENTEDGE);
+    txtLevel.SetFont(BoldFont());
+
+    Frame3.CreateFrame(w, L"综合选项", {2960, 2180, 1975, 910}, IdOf(Frame3));
+    make(chkDelInput, Frame3.hwnd(), L"BUTTON", L"删除输入文件", check, {120, 280, 1700, 195});
+    make(chkOgg, Frame3.hwnd(), L"BUTTON", L"Ogg-FLAC", check, {120, 580, 1335, 195});
+
+    Frame4.CreateFrame(w, L"解码选项", {2960, 3150, 1975, 630}, IdOf(Frame4));
+    make(chkErrors, Frame4.hwnd(), L"BUTTON", L"检测错误", check, {120, 280, 1695, 195});
+
+    Frame2.CreateFrame(w, L"输出文件夹", {2960, 4190, 3020, 700}, IdOf(Frame2));
+    make(txtPath, Frame2.hwnd(), L"EDIT", kSameAsInputFolder.c_str(), WS_TABSTOP | ES_AUTOHSCROLL,
+         {120, 260, 2400, 315}, WS_EX_CLIENTEDGE);
+    make(Command1, Frame2.hwnd(), L"BUTTON", L"...", button, {2540, 260, 400, 315});
+
+    const Tip tips[] = {
+        {&cmdAdd, L"添加所有文件到列表"},
+        {&cmdRmv, L"从列表移除选定文件"},
+        {&cmdClear, L"清除列表内容"},
+        {&chkOntop, L"钉住 '总在最前'"},
+        {&cmdHelp, L" FLAC 设置帮助"},
+        {&cmdAbout, L"关于 Sonorell"},
+        {&cmdTag, L"标签设置"},
+        {&Command2, L"输出 FLAC 指纹"},
+        {&cmdTest, L"测试 FLAC 文件完整性"},
+        {&chkVerify, L"检查编码进程"},
+        {&chkAlign, L"确保列表中的所有文件顺序正确!"},
+        {&chkDelInput, L"谨慎使用!"},
+        {&Command1, L"浏览选择输出文件夹"},
+        {&txtPath, L""},
+    };
+    for (const Tip& t : tips) AddTooltip(t.control->hwnd(), t.text);
+
+    DragAcceptFiles(lvMp3.hwnd(), TRUE);
+    SetWindowSubclass(lvMp3.hwnd(), ListSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(txtPath.hwnd(), PathSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void MainWindow::Wire() {
+    Slider1.onChange = [this] { txtLevel.SetText(std::to_wstring(Slider1.Value())); };
+    chkOntop.onClick = [this] { SetTopmost(hwnd(), chkOntop.Ticked() ? 1 : 0); };
+    chkReplayGain.onClick = [this] { chkAlbum.SetEnabled(chkReplayGain.Ticked()); };
+    chkCuesheet.onClick = [this] { InvalidateRect(txtCuesheet.hwnd(), nullptr, TRUE); };
+
+    cmdAdd.onClick = [this] {
+        const FileDialogResult answer = ShowOpenDialog(hwnd(), AddFilesFilter(), false);
+        AddChosenFiles(lvMp3, answer.folderPath, answer.fileNames);
+    };
+    cmdRmv.onClick = [this] { RemoveSelectedRows(lvMp3); };
+    cmdClear.onClick = [this] { ClearList(lvMp3); };
+
+    Command1.onClick = [this] {
+        const std::wstring folder = BrowseForFolder(hwnd(), L"选择一个输出目录");
+        if (!folder.empty()) txtPath.SetText(folder);
+    };
+    cmdTag.onClick = [this] { EnsureTagLoaded().RunModal(hwnd()); };
+    cmdAbout.onClick = [this] {
+        AboutBox about(chkOntop.Ticked());
+        if (about.Load(hwnd())) about.RunModal(hwnd());
+    };
+
+    cmdGo.onClick = [this] {
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
+            return RunEncodeJob(entries, s, env, services);
+        });
+    };
+    cmdDecode.onClick = [this] {
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
+            return RunDecodeJob(entries, s, env, services);
+        });
+    };
+    cmdTest.onClick = [this] {
+        RunJob([](const auto& entries, JobSettings&, const JobEnvironment& env, JobServices& services) {
+            return RunTestJob(entries, env, services);
+        });
+    };
+    Command2.onClick = [this] {
+        RunJob([](const auto& entries, JobSettings&, const JobEnvironment& env, JobServices& services) {
+            return RunFingerprintJob(entries, env, services);
+        });
+    };
+    cmdHelp.onClick = [this] {
+        RunJob([](const auto&, JobSettings&, const JobEnvironment& env, JobServices& services) {
+            return RunHelpJob(env, services);
+        });
+    };
+}
+
+bool MainWindow::Load() {
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    if (!CreateForm(kAppTitle, style, 0, kClientWidth, kClientHeight, nullptr)) return false;
+    CreateControls();
+    Wire();
+
+    state::RestoreFormState(ini_, *this, L"", false);
+    SetTopmost(hwnd(), chkOntop.Ticked() ? 1 : 0);
+    txtLevel.SetText(std::to_wstring(Slider1.Value()));
+    if (!chkReplayGain.Ticked()) chkAlbum.SetEnabled(false);
+    InvalidateRect(txtCuesheet.hwnd(), nullptr, TRUE);
+    return true;
+}
+
+TagDialog& MainWindow::EnsureTagLoaded() {
+    if (!tag_ || !tag_->hwnd()) {
+        tag_ = std::make_unique<TagDialog>(ini_);
+        tag_->Load(hwnd(), chkOntop.Ticked());
+    }
+    return *tag_;
+}
+
+JobSettings MainWindow::ReadSettings() {
+    JobSettings s;
+    s.outputFolder = txtPath.Text();
+    s.level = txtLevel.Text();
+    s.verify = chkVerify.Ticked();
+    s.replayGain = chkReplayGain.Ticked();
+    s.sameAlbum = chkAlbum.Ticked();
+    s.sectorAlign = chkAlign.Ticked();
+    s.useCuesheet = chkCuesheet.Ticked();
+    s.cuesheetFile = txtCuesheet.Text();
+    s.ogg = chkOgg.Ticked();
+    s.deleteInput = chkDelInput.Ticked();
+    s.tagFiles = chkTag.Ticked();
+    s.decodeThroughErrors = chkErrors.Ticked();
+    if (s.tagFiles) EnsureTagLoaded().ReadInto(s);
+    return s;
+}
+
+void MainWindow::ShowBackCleanedTexts(const JobSettings& before, const JobSettings& after) {
+    if (after.outputFolder != before.outputFolder) {
+        txtPath.SetText(after.outputFolder.empty() ? kSameAsInputFolder : after.outputFolder);
+    }
+    if (after.cuesheetFile != before.cuesheetFile) txtCuesheet.SetText(after.cuesheetFile);
+    if (after.tagFiles && tag_) tag_->ShowCleaned(after);
+}
+
+template <typename Job>
+void MainWindow::RunJob(Job job) {
+    JobSettings settings = ReadSettings();
+    const JobSettings before = settings;
+    Win32JobUi ui(
+        hwnd(), kAppTitle, [this] { SetFocus(lvMp3.hwnd()); },
+        [this](const SaveFileRequest& request) {
+            const FileDialogResult answer =
+                ShowSaveDialog(hwnd(), request.filter, request.multiSelect, request.centreOnOwner);
+            return ChosenFiles{answer.folderPath, answer.fileNames};
+        });
+    JobServices services{files_, scripts_, ui};
+    const JobEnvironment env = CurrentJobEnvironment();
+    job(Entries(lvMp3), settings, env, services);
+    ShowBackCleanedTexts(before, settings);
+}
+
+void MainWindow::OnResize() {
+    if (!hwnd() || IsIconic(hwnd())) return;
+    const double W = OuterWidthTwips(), H = OuterHeightTwips();
+    if (!IsZoomed(hwnd()) && (W < kMainMinWidth || H < kMainMinHeight)) {
+        SetOuterSizeTwips(std::max(W, kMainMinWidth), std::max(H, kMainMinHeight));
+        return;  // the new size lays the window out again
+    }
+    const MainLayout l = ComputeMainLayout(W, H);
+    auto place = lvMp3.Place();
+    place.width = l.listWidth;
+    place.height = l.listHeight;
+    lvMp3.Move(place);
+    Frame1.SetTop(l.frame1Top);
+    Frame3.SetTop(l.frame3Top);
+    Frame4.SetTop(l.frame4Top);
+    place = Frame2.Place();
+    place.top = l.frame2Top;
+    place.width = l.frame2Width;
+    Frame2.Move(place);
+    txtPath.SetWidth(l.pathWidth);
+    Command1.SetLeft(l.browseLeft);
+    for (UiControl* c : std::initializer_list<UiControl*>{&cmdAdd, &cmdRmv, &cmdClear, &cmdAbout, &cmdGo,
+                                                           &cmdDecode, &cmdTest, &cmdHelp, &Command2, &chkOntop,
+                                                           &cmdTag}) {
+        c->SetLeft(l.buttonLeft);
+    }
+    lvMp3.FitColumn();
+}
+
+void MainWindow::OnCloseBox() {
+    state::SaveFormState(ini_, *this, L"", true);
+    tag_.reset();  // unloaded without saving
+    Destroy();
+    PostQuitMessage(0);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize.x = TwipsToPixelsCeil(kMainMinWidth, UiControl::Dpi());
+            info->ptMinTrackSize.y = TwipsToPixelsCeil(kMainMinHeight, UiControl::Dpi());
+            return 0;
+        }
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lParam) == txtLevel.hwnd()) {
+                auto dc = reinterpret_cast<HDC>(wParam);
+                SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                return reinterpret_cast<LRESULT>(faceBrush_);
+            }
+            break;
+        case WM_CTLCOLOREDIT:
+            if (reinterpret_cast<HWND>(lParam) == txtCuesheet.hwnd()) {
+                auto dc = reinterpret_cast<HDC>(wParam);
+                // Clear: the field looks like an empty grey area; its text
+                // stays.
+                const bool on = chkCuesheet.Ticked();
+                SetBkColor(dc, GetSysColor(on ? COLOR_WINDOW : COLOR_BTNFACE));
+                SetTextColor(dc, GetSysColor(on ? COLOR_WINDOWTEXT : COLOR_BTNFACE));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(on ? COLOR_WINDOW : COLOR_BTNFACE));
+            }
+            break;
+        default:
+            break;
+    }
+    return FormWindow::HandleMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::ListSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR data) {
+    auto* self = reinterpret_cast<MainWindow*>(data);
+    if (message == WM_DROPFILES) {
+        auto drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::wstring> paths;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+            std::wstring path(length + 1, L'\0');
+            DragQueryFileW(drop, i, path.data(), length + 1);
+            path.resize(length);
+            paths.push_back(path);
+        }
+        DragFinish(drop);
+        AddDroppedPaths(self->lvMp3, self->files_, paths);
+        return 0;
+    }
+    if (message == WM_KEYUP) ListKeyUp(self->lvMp3, static_cast<int>(wParam));
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::PathSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR data) {
+    auto* self = reinterpret_cast<MainWindow*>(data);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            if (self->txtPath.Text() == kSameAsInputFolder) self->txtPath.SetText(L"");
+            break;
+        case WM_KILLFOCUS:
+            if (self->txtPath.Text().empty()) self->txtPath.SetText(kSameAsInputFolder);
+            break;
+        case WM_MOUSEMOVE: {
+            const std::wstring text = self->txtPath.Text();
+            if (text != kSameAsInputFolder) self->SetTooltip(hwnd, text);
+            break;
+        }
+        default:
+            break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace sonorell::ui
