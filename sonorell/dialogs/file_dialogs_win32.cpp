@@ -157,7 +157,7 @@ FileDialogResult ShowSaveDialog(HWND owner, const std::wstring& filter, bool mul
     PrepareRecord(owner, SaveDialogFilter(filter), kSaveDialogTitle,
                   multiSelect ? (kSaveFlags | OFN_ALLOWMULTISELECT) : kSaveFlags, kSaveNameBufferBytes);
     OPENFILENAMEA& r = Module().record;
-    if (!RunWithCentringHook(owner, centreOnOwner, [&r] { return GetSaveFileNameA(&r); }))
+    if (!detail::RunWithCentringHook(owner, centreOnOwner, [&r] { return GetSaveFileNameA(&r); }))
         return CancelledDialogResult();
     return ParseSaveAnswer(View(Module().names), r.nFileOffset, AnsiToWide);
 }
