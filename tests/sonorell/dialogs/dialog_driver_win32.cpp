@@ -1,0 +1,139 @@
+#include "dialog_driver_win32.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace sonorell::testing {
+namespace {
+
+struct Search {
+    const std::function<bool(HWND)>* accept;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK VisitThreadWindow(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    if (*search->accept && !(*search->accept)(window)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK DumpWindow(HWND window, LPARAM) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId())
+        fwprintf(stderr, L"  window %p thread %lu class %ls visible %d\n", static_cast<void*>(window), thread,
+                 className, IsWindowVisible(window) ? 1 : 0);
+    return TRUE;
+}
+
+// What this process had on the screen when an expected dialog did not come.
+void DumpWindows(DWORD thread) {
+    fwprintf(stderr, L"no dialog of thread %lu; windows of this process:\n", thread);
+    EnumWindows(DumpWindow, 0);
+}
+
+}  // namespace
+
+HWND WaitForDialog(DWORD thread, const std::function<bool(HWND)>& accept, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        Search search{&accept};
+        EnumThreadWindows(thread, VisitThreadWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) return search.found;
+        Sleep(50);
+    }
+    DumpWindows(thread);
+    return nullptr;
+}
+
+HWND FileNameEdit(HWND dialog) {
+    // Newer dialogs show the name in a combo box and may keep a hidden edt1.
+    HWND combo = GetDlgItem(dialog, kFileNameCombo);
+    if (combo != nullptr && IsWindowVisible(combo)) {
+        // The edit may sit one or two levels down (ComboBoxEx > ComboBox > Edit).
+        HWND edit = nullptr;
+        EnumChildWindows(
+            combo,
+            [](HWND child, LPARAM param) -> BOOL {
+                wchar_t className[16] = {};
+                GetClassNameW(child, className, 16);
+                if (std::wstring(className) != L"Edit") return TRUE;
+                *reinterpret_cast<HWND*>(param) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&edit));
+        return edit;
+    }
+    return GetDlgItem(dialog, kFileNameEdit);
+}
+
+void TypeFileName(HWND dialog, const std::wstring& text) {
+    SendMessageW(FileNameEdit(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+RECT WindowRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+RECT SettledRect(HWND window, const std::function<bool(const RECT&)>& settled, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    RECT r = WindowRect(window);
+    while (!settled(r) && std::chrono::steady_clock::now() < until) {
+        Sleep(50);
+        r = WindowRect(window);
+    }
+    return r;
+}
+
+HWND CreateOwnerWindow(int x, int y, int width, int height) {
+    static const wchar_t* const kClass = L"SonorellDialogsTestOwner";
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kClass;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        RegisterClassW(&wc);
+        registered = true;
+    }
+    HWND window = CreateWindowExW(0, kClass, L"Sonorell test owner", WS_OVERLAPPEDWINDOW, x, y, width, height,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    return window;
+}
+
+void MakeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+std::wstring MakeFolderWithFiles(const std::wstring& name, const std::initializer_list<std::wstring>& files) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + L"sonorell-dialogs";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    folder += L"\\" + name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (const std::wstring& file : files) MakeFile(folder + L"\\" + file);
+    return folder;
+}
+
+}  // namespace sonorell::testing
