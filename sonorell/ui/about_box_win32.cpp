@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "about_info.h"
@@ -149,12 +150,12 @@ LRESULT AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             for (int i = 0; i < 3; ++i) {
                 if (over == lblDescription[i].hwnd()) {
                     Highlight(i);
-                    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));
                     return TRUE;
                 }
             }
             if (over == Picture2.hwnd()) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));
                 return TRUE;
             }
             break;

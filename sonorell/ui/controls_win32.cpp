@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "list_view_win32.h"
+#include "sonorell/dialogs/list_view_win32.h"
 #include "twips.h"
 
 namespace sonorell::ui {
@@ -253,7 +253,7 @@ void Frame::Register() {
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = FrameProc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kFrameClass;
     RegisterClassExW(&wc);
