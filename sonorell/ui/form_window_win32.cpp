@@ -112,6 +112,15 @@ state::Control* FormWindow::ControlAt(int position) {
     return controls_[static_cast<std::size_t>(position)];
 }
 
+UiControl* FormWindow::FindControl(const std::wstring& name, int index) const {
+    for (UiControl* c : controls_) {
+        if (c->Name() != name) continue;
+        const auto own = c->Index();
+        if (index < 0 ? !own.has_value() : (own && *own == index)) return c;
+    }
+    return nullptr;
+}
+
 float FormWindow::Left() const {
     return static_cast<float>(PixelsToTwips(WindowRect(hwnd_).left, UiControl::Dpi()));
 }

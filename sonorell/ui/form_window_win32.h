@@ -39,6 +39,8 @@ public:
     bool SetWindowState(int state) override;
     int ControlCount() const override { return static_cast<int>(controls_.size()); }
     state::Control* ControlAt(int position) override;
+    // A control by name (and array index), or nullptr.
+    UiControl* FindControl(const std::wstring& name, int index = -1) const;
 
     // Shows the window for the first time (or again), applying a window
     // state that was set while it was hidden.
