@@ -75,7 +75,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         script.Line(L"cd " + Quoted(last.folder));
         std::wstring line = L"flac ";
         if (!outputFolder.empty()) line += L"--output-prefix=" + Quoted(outputFolder + L"/") + L" ";
-        line += options;
+        line += options + EndOfOptionsFor(entries);
         for (const FileListEntry& e : entries) {
             if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV")) return Refuse(ui, L"只能够编码 WAV 文件!");
             line += Quoted(e.name) + L" ";

@@ -22,6 +22,13 @@ std::wstring PrepareOutputFolder(JobSettings& s, FileSystem& fs) {
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + BatchQuotedText(text) + L"\""; }
 
+std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {
+    for (const FileListEntry& e : entries) {
+        if (!e.name.empty() && e.name[0] == L'-') return L"-- ";
+    }
+    return {};
+}
+
 bool IsFlacOrOggName(const std::wstring& name) {
     return EndsWith(name, L"flac") || EndsWith(name, L"FLAC") || EndsWith(name, L".ogg") || EndsWith(name, L".OGG");
 }

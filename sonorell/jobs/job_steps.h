@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "job_environment.h"
 #include "job_records.h"
@@ -22,6 +23,11 @@ std::wstring PrepareOutputFolder(JobSettings& settings, FileSystem& fs);
 
 // A quoted piece of a script line, safe from the command interpreter.
 std::wstring Quoted(const std::wstring& text);
+
+// A bare file name that begins with "-" would be taken for an option by
+// flac and metaflac; "-- " before the names ends their options. Empty when
+// no name needs it, so ordinary lines stay as they are.
+std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries);
 
 // True when the name's last four characters mark a FLAC or Ogg file
 // ("flac", "FLAC", ".ogg", ".OGG", compared exactly).

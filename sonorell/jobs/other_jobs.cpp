@@ -91,7 +91,8 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
     for (const FileListEntry& e : entries) {
         script.Line(BatchBareText(e.Drive()));
         script.Line(L"cd " + Quoted(e.folder));
-        script.Line(L"metaflac --with-filename --show-md5sum " + Quoted(e.name) + L" >> " + Quoted(listFile));
+        script.Line(L"metaflac --with-filename --show-md5sum " + EndOfOptionsFor({e}) + Quoted(e.name) + L" >> " +
+                    Quoted(listFile));
     }
     script.Line(L"echo Finished");
     return RunScript(script.str(), scriptPath, ShowState::Minimized, services);

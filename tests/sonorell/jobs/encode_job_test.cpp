@@ -284,6 +284,18 @@ TEST_F(EncodeJobTest, OutsideTextReachesTheToolsUnexpanded) {
     EXPECT_EQ(settings.outputFolder, L"D:\\50%\\");
 }
 
+TEST_F(EncodeJobTest, BareNamesThatLookLikeOptionsEndTheEncodersOptions) {
+    settings.sectorAlign = true;
+    ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}, {L"-b.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(Lines()[5], L"flac --sector-align -5 -- \"a.wav\" \"-b.wav\" ");
+    // Per-file lines name full paths, which never begin with "-".
+    FakeServices f;
+    f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+    JobSettings plain;
+    ASSERT_TRUE(RunEncodeJob({{L"-b.wav", L"D:\\cd\\"}}, plain, env, f.services).started());
+    EXPECT_EQ(ScriptLines(f.scripts.written[0].text)[4], L"flac -5 \"D:\\cd\\-b.wav\"");
+}
+
 TEST_F(EncodeJobTest, ScriptThatCannotBeWrittenStartedOrIsStillRunning) {
     fake.scripts.running.insert(L"C:\\tools\\go.bat");
     ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}}), ScriptStillRunningMessage(L"C:\\tools\\go.bat"));

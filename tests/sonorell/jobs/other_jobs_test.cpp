@@ -150,6 +150,15 @@ TEST(FingerprintJob, ScriptForEntriesFromSeveralFolders) {
     EXPECT_EQ(f.fake.scripts.started.at(0), std::make_pair(std::wstring(L"C:\\TEMP\\ffp.bat"), ShowState::Minimized));
 }
 
+TEST(FingerprintJob, NamesThatLookLikeOptionsEndMetaflacsOptions) {
+    Fixture f;
+    f.fake.ui.saveAnswer = {L"E:\\", {L"sums.txt"}};
+    ASSERT_TRUE(RunFingerprintJob({{L"-a.flac", L"D:\\"}, {L"b.flac", L"D:\\"}}, f.env, f.fake.services).started());
+    const auto lines = ScriptLines(f.Text());
+    EXPECT_EQ(lines[6], L"metaflac --with-filename --show-md5sum -- \"-a.flac\" >> \"E:\\sums.txt\"");
+    EXPECT_EQ(lines[9], L"metaflac --with-filename --show-md5sum \"b.flac\" >> \"E:\\sums.txt\"");
+}
+
 TEST(FingerprintJob, CancelledDialogAbandonsSilently) {
     Fixture f;
     const auto o = RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services);
