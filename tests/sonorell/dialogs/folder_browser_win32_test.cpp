@@ -2,6 +2,8 @@
 #include "sonorell/dialogs/folder_browser_win32.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <string>
@@ -37,8 +39,44 @@ std::function<void(DWORD)> Answerer(Seen& seen, std::function<void(HWND)> act) {
     };
 }
 
+std::wstring SelectedTreeItem(HWND browser) {
+    HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (item.hItem == nullptr || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+    return text;
+}
+
+// Selects the folder in the tree, as a user clicking it would, and confirms.
+// The browser fills its tree while it starts, so the selection is repeated
+// until the tree shows it.
 void ChooseFolder(HWND browser, const std::wstring& folder) {
-    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    SHFILEINFOW info{};
+    SHGetFileInfoW(folder.c_str(), 0, &info, sizeof(info), SHGFI_DISPLAYNAME);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        if (SelectedTreeItem(browser) == info.szDisplayName) break;
+        Sleep(100);
+    }
+    PostMessageW(browser, WM_COMMAND, IDOK, 0);
+}
+
+void ChooseMyComputer(HWND browser) {
+    LPITEMIDLIST computer = nullptr;
+    SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer);
+    SHFILEINFOW info{};
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(computer), 0, &info, sizeof(info), SHGFI_PIDL | SHGFI_DISPLAYNAME);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        SendMessageW(browser, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(computer));
+        if (SelectedTreeItem(browser) == info.szDisplayName) break;
+        Sleep(100);
+    }
+    CoTaskMemFree(computer);
+    // Its OK button is disabled; confirm it anyway.
     PostMessageW(browser, WM_COMMAND, IDOK, 0);
 }
 
@@ -50,7 +88,11 @@ protected:
 };
 
 TEST_F(FolderBrowser, ChosenFolderEndsWithABackslash) {
-    const std::wstring folder = testing::MakeFolderWithFiles(L"音乐", {});
+    // Outside the user's profile: Wine's browser does not open folders below
+    // it when they are chosen by path.
+    const std::wstring folder = L"C:\\sonorell-browse\\音乐";
+    CreateDirectoryW(L"C:\\sonorell-browse", nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
     const struct {
         std::wstring chosen;
         std::wstring expected;
@@ -81,15 +123,7 @@ TEST_F(FolderBrowser, CancelGivesAnEmptyText) {
 TEST_F(FolderBrowser, ItemOutsideTheFileSystemGivesAnEmptyText) {
     // "My Computer" has no file-system path; confirm it anyway.
     Seen seen;
-    const std::wstring result = WhileAnswering(Answerer(seen,
-                                                        [](HWND d) {
-                                                            LPITEMIDLIST computer = nullptr;
-                                                            SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer);
-                                                            SendMessageW(d, BFFM_SETSELECTIONW, FALSE,
-                                                                         reinterpret_cast<LPARAM>(computer));
-                                                            CoTaskMemFree(computer);
-                                                            PostMessageW(d, WM_COMMAND, IDOK, 0);
-                                                        }),
+    const std::wstring result = WhileAnswering(Answerer(seen, ChooseMyComputer),
                                                [&] { return BrowseForFolder(owner_, kPrompt); });
     ASSERT_NE(seen.dialog, nullptr);
     EXPECT_EQ(result, L"");
