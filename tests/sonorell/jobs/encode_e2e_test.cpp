@@ -48,7 +48,7 @@ TEST_F(EncodeEndToEnd, SingleCallModeWritesIntoTheOutputFolder) {
     // Run under a Windows version whose scripts add the program folder to
     // the search path (single-call scripts run from the files' folder).
     const std::wstring in = root + L"\\album (1) & co";
-    auto entries = MakeInputs(in, {L"01 intro.wav", L"02 x%y%.wav", L"03 R&B.wav"});
+    auto entries = MakeInputs(in, {L"01 intro.wav", L"02 x%y%.wav", L"03 R&B.wav", L"-V -0.wav"});
     JobSettings s;
     s.replayGain = true;
     s.sameAlbum = true;

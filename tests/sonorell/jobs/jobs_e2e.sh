@@ -23,7 +23,7 @@ for manifest in "$work"/*.manifest; do
     if [ "$a" = md5 ]; then
       flac=$(unix "$b") list=$(unix "$c")
       md5=$(metaflac --show-md5sum "$flac")
-      n=$(tr -d '\r' < "$list" | grep -c -x -F "$(basename "$flac"):$md5" || true)
+      n=$(tr -d '\r' < "$list" | grep -c -x -F -e "$(basename -- "$flac"):$md5" || true)
       [ "$n" = "$d" ] || { echo "FAIL: $list has '$(basename "$flac"):$md5' $n times, expected $d"; cat "$list"; exit 1; }
     else
       flac=$(unix "$a") wav=$(unix "$b")

@@ -80,7 +80,9 @@ TEST_F(OtherJobsEndToEnd, TestScriptRunsFlacTestOnEveryFile) {
 
 TEST_F(OtherJobsEndToEnd, FingerprintAppendsOneLinePerFileOnEveryRun) {
     const std::wstring flacs = root + L"\\fp 50% & co";
-    auto entries = MakeFlacs(root + L"\\fp originals", flacs, kBases);
+    std::vector<std::wstring> bases = kBases;
+    bases.push_back(L"--help");  // a name that looks like an option
+    auto entries = MakeFlacs(root + L"\\fp originals", flacs, bases);
     const std::wstring lists = FreshDir(root + L"\\lists (md5)");
     ui.saveAnswer = {lists + L"\\", {L"sums"}};
     for (int run = 0; run < 2; ++run) {
