@@ -75,8 +75,6 @@ std::vector<std::string> FilesUnder(const std::string& folder)
     return paths;
 }
 
-std::wstring LastLine(const std::wstring& log) { return log.substr(log.rfind(L"\r\n") + 2); }
-
 TEST(HostedWindow, ControlsStandWhereTheResourcePutsThem)
 {
     CHostedCheckwyn checkwyn;
