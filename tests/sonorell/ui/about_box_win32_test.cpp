@@ -87,6 +87,21 @@ TEST_F(AboutBoxTest, ShowsTheTitleAndTheVersionOfTheProgramsOwnResource) {
     EXPECT_FALSE(IsTopmost(about.hwnd()));
 }
 
+TEST_F(AboutBoxTest, LabelsSizedToTheirTextsShowItWhole) {
+    auto& about = Open();
+    std::vector<HWND> labels = {about.FindControl(L"lblTitle")->hwnd()};
+    for (int i = 0; i < 3; ++i) labels.push_back(Label(i));
+    for (HWND label : labels) {
+        const std::wstring text = TextOf(label);
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        EXPECT_GE(ClientRect(label).right, TextExtent(label).cx);
+        // Inside the box.
+        EXPECT_LE(PlaceInParent(label).right, ClientRect(about.hwnd()).right);
+    }
+    HoverLabel(1);  // underlined, still whole
+    EXPECT_GE(ClientRect(Label(1)).right, TextExtent(Label(1)).cx);
+}
+
 TEST_F(AboutBoxTest, StandsInTheMiddleOfTheScreenWhereverTheMainWindowIs) {
     for (const POINT at : {POINT{0, 0}, POINT{700, 500}}) {
         SetWindowPos(Main().hwnd(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -135,6 +135,19 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsAndTooltips) {
     EXPECT_GE(font.lfWeight, FW_BOLD);
 }
 
+TEST_F(MainWindowTest, CaptionsFitTheirControls) {
+    StartMain();
+    const int box = GetSystemMetrics(SM_CXMENUCHECK) + 4;  // a check box's square and gap
+    for (const wchar_t* name : {L"Label1", L"chkVerify", L"chkTag", L"chkReplayGain", L"chkAlbum", L"chkAlign",
+                                L"chkCuesheet", L"chkDelInput", L"chkOgg", L"chkErrors", L"cmdAdd", L"cmdTest",
+                                L"Command2", L"chkOntop"}) {
+        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+        const HWND c = M(name).hwnd();
+        const bool check = std::wstring(name).rfind(L"chk", 0) == 0 && std::wstring(name) != L"chkOntop";
+        EXPECT_LE(TextExtent(c).cx + (check ? box : 0), ClientRect(c).right);
+    }
+}
+
 TEST_F(MainWindowTest, TheKeyboardOrderFollowsTheDesign) {
     auto& main = StartMain();
     const wchar_t* const order[] = {L"lvMp3",     L"cmdAdd",        L"cmdRmv",    L"cmdClear",    L"chkOntop",

@@ -271,7 +271,90 @@ int Run() {
     return failures == 0 ? 0 : 1;
 }
 
+// Screenshot mode: brings the windows up one after another and, at each
+// stop, leaves "<name>.ready" in the shot folder and waits for the shell
+// (which takes the screenshot) to answer with "<name>.done".
+void Stop(const std::wstring& shots, const std::wstring& name) {
+    Sleep(800);  // let the window finish painting
+    WriteBytes(shots + L"\\" + name + L".ready", "");
+    const bool done = WaitUntil([&] { return Exists(shots + L"\\" + name + L".done"); }, 30000);
+    Check(done, "screenshot " + Narrow(name) + " taken");
+}
+
+// Lets Wine draw the windows' own frames and captions (there is no window
+// manager under Xvfb); read by programs started after this.
+void DrawOwnFrames() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    RegSetValueExW(key, L"Decorated", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
+    RegCloseKey(key);
+}
+
+int Shots(const std::wstring& shots) {
+    DrawOwnFrames();
+    const std::wstring work = shots + L"\\scene";
+    CreateDirectoryW(work.c_str(), nullptr);
+    const std::wstring program = FreshDir(work + L"\\Sonorell");
+    const std::wstring music = FreshDir(work + L"\\音乐");
+    CopyTo(EnvPath("SONORELL_EXE"), program + L"\\sonorell.exe");
+    CopyTo(EnvPath("SONORELL_FLAC_EXE"), program + L"\\flac.exe");
+    CopyTo(EnvPath("SONORELL_METAFLAC_EXE"), program + L"\\metaflac.exe");
+    for (const wchar_t* name : {L"01 晨曲.wav", L"02 夜曲.wav", L"03 Rondo alla turca.wav", L"04 告别.flac"}) {
+        WriteBytes(music + L"\\" + name, MakeWav(4410, 0));
+    }
+    Program p;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
+                        &p.process)) {
+        return 1;
+    }
+    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
+    if (!p.main) return 1;
+    p.thread = GetWindowThreadProcessId(p.main, nullptr);
+    SetWindowPos(p.main, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Stop(shots, L"main-first-start");
+
+    AddThroughDialog(p, music, L"\"01 晨曲.wav\" \"02 夜曲.wav\" \"03 Rondo alla turca.wav\" \"04 告别.flac\"");
+    for (const wchar_t* caption : {L"检查", L"播放完成", L"把所有文件视为同一专辑", L"标签", L"提示:"}) {
+        SendMessageW(Control(p.main, caption), BM_CLICK, 0, 0);
+    }
+    SendMessageW(Control(p.main, L"总在最前"), BM_CLICK, 0, 0);
+    HWND slider = Control(p.main, L"", TRACKBAR_CLASSW);
+    SendMessageW(slider, TBM_SETPOS, TRUE, 8);
+    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 8), reinterpret_cast<LPARAM>(slider));
+    Stop(shots, L"main-files-options");
+
+    Press(Control(p.main, L"标签."));
+    HWND tag = nullptr;
+    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", L"标签配置")) != nullptr && IsWindowVisible(tag); }, 10000);
+    if (tag) {
+        SetWindowPos(tag, nullptr, 460, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Stop(shots, L"tag-options");
+        PostMessageW(tag, WM_CLOSE, 0, 0);
+    }
+    Sleep(500);
+    Press(Control(p.main, L"关于"));
+    HWND about = nullptr;
+    WaitUntil([&] { return (about = FindWindowW(L"SonorellForm", L"关于")) != nullptr && IsWindowVisible(about); }, 10000);
+    if (about) {
+        Stop(shots, L"about");
+        PostMessageW(about, WM_CLOSE, 0, 0);
+    }
+    Sleep(500);
+    PostMessageW(p.main, WM_CLOSE, 0, 0);
+    WaitForSingleObject(p.process.hProcess, 15000);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace sonorell::testing
 
-int wmain() { return sonorell::testing::Run(); }
+int wmain() {
+    const std::wstring shots = sonorell::testing::EnvPath("SHOT_DIR");
+    return shots.empty() ? sonorell::testing::Run() : sonorell::testing::Shots(shots);
+}

@@ -56,6 +56,9 @@ std::wstring TooltipText(const ui::FormWindow& window, HWND control);
 
 bool IsTopmost(HWND window);
 
+// The size of the control's text in the control's own font.
+SIZE TextExtent(HWND control);
+
 std::wstring TextOf(HWND window);
 
 // A top-level window of this process (any thread) with this caption that
