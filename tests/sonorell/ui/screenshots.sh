@@ -25,7 +25,7 @@ while kill -0 $run 2>/dev/null; do
     [ -e "$ready" ] || continue
     name=$(basename "$ready" .ready)
     [ -e "$shots/$name.done" ] && continue
-    xwd -root -display "$DISPLAY" | convert xwd:- -trim +repage "$out/$name.png"
+    xwd -root -display "$DISPLAY" | convert xwd:- -trim +repage "$out/sonorell-$name.png"
     echo "screenshot: $out/$name.png"
     touch "$shots/$name.done"
   done
