@@ -50,7 +50,12 @@ protected:
 };
 
 TEST_F(FolderBrowser, ChosenFolderEndsWithABackslash) {
-    const std::wstring folder = testing::MakeFolderWithFiles(L"音乐", {});
+    // Wine's browser cannot select a folder under the temporary folder (it
+    // lies in the user's profile): the folder lies on C:, in this run's own
+    // prefix.
+    CreateDirectoryW(L"C:\\sonorell-dialogs", nullptr);
+    const std::wstring folder = L"C:\\sonorell-dialogs\\音乐";
+    CreateDirectoryW(folder.c_str(), nullptr);
     const struct {
         std::wstring chosen;
         std::wstring expected;

@@ -312,6 +312,17 @@ TEST_F(TagDialogTest, OnTopWithTheMainWindow) {
     EXPECT_TRUE(seen.topmost);
 }
 
+TEST_F(TagDialogTest, TheMainWindowStillGoesOnTopWithTheDialogLoadedHidden) {
+    Click(Main().FindControl(L"chkTag")->hwnd());
+    Main().ReadSettings();  // what a job does first: loads the dialog hidden
+    ASSERT_NE(Main().LoadedTagDialog(), nullptr);
+    ASSERT_TRUE(IsWindow(Main().LoadedTagDialog()->hwnd()));
+    Click(Main().FindControl(L"chkOntop")->hwnd());
+    EXPECT_TRUE(IsTopmost(Main().hwnd()));
+    Click(Main().FindControl(L"chkOntop")->hwnd());
+    EXPECT_FALSE(IsTopmost(Main().hwnd()));
+}
+
 TEST_F(TagDialogTest, AnEncodeJobWithTaggingLoadsItHiddenAndTheButtonShowsItUnchanged) {
     LoadTag();
     SetTextOf(T_(L"txtArtist"), L"Saved");
