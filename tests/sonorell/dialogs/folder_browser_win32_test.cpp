@@ -38,7 +38,7 @@ std::function<void(DWORD)> Answerer(Seen& seen, std::function<void(HWND)> act) {
 }
 
 void ChooseFolder(HWND browser, const std::wstring& folder) {
-    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    EXPECT_TRUE(testing::SelectFolderInBrowser(browser, folder));
     PostMessageW(browser, WM_COMMAND, IDOK, 0);
 }
 

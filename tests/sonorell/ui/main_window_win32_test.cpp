@@ -375,7 +375,7 @@ TEST_F(MainWindowTest, TheBrowseButtonPutsTheChosenFolderInAndCancelChangesNothi
                     return TRUE;
                 },
                 reinterpret_cast<LPARAM>(&prompt));
-            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(out.c_str()));
+            EXPECT_TRUE(SelectFolderInBrowser(browser, out));
             PostMessageW(browser, WM_COMMAND, IDOK, 0);
         },
         [&] { Click(M(L"Command1")); });

@@ -22,18 +22,6 @@ public:
     }
     void TearDown() override { OleUninitialize(); }
 };
-// Wine waits up to two seconds for a window manager to take every closed
-// window off the screen; there is none under Xvfb. Asked for before the
-// first window, unmanaged windows close at once (and get Wine's own frame).
-[[maybe_unused]] const bool kUnmanagedWindows = [] {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
-        RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
-        RegCloseKey(key);
-    }
-    return true;
-}();
 [[maybe_unused]] ::testing::Environment* const kProgramSetUp =
     ::testing::AddGlobalTestEnvironment(new ProgramSetUp);
 
