@@ -32,6 +32,38 @@ echo "FLAC files made:"
 ls -l "$demo/music/FLAC"
 flac -t -s "$demo/music/FLAC"/*.flac && echo "flac -t: all passed"
 
+# ==== Sonorell, the Windows program (begin) ====
+# Opens sonorell.exe under Wine in a folder that also holds the cross-built
+# flac.exe and metaflac.exe, which its job buttons use. With a display it
+# stays open until you close it; without one it runs for a few seconds
+# under Xvfb, a screenshot is taken, and it is closed.
+cmake --build --preset win64 --target sonorell >/dev/null
+app=$demo/Sonorell-app
+rm -rf "$app" && mkdir -p "$app"
+cp build/win64/sonorell/ui/sonorell.exe ~/.cache/flac-win/x86_64/bin/flac.exe \
+   ~/.cache/flac-win/x86_64/bin/metaflac.exe "$app/"
+# Wine draws the windows' frames itself (there may be no window manager).
+printf '@echo off\r\nreg add "HKCU\\Software\\Wine\\X11 Driver" /v Decorated /d N /f >nul\r\n"%%~dp0sonorell.exe"\r\n' \
+  > "$app/start.bat"
+start_bat=$(printf 'Z:%s' "$app/start.bat" | tr / '\\')
+if [ -n "${DISPLAY:-}" ]; then
+  echo "Sonorell is open (in $app); close its window to finish."
+  scripts/wine-run.sh --prefix-root build/win64/wine --timeout 86400 -- cmd /c "$start_bat" || true
+else
+  shot=$demo/sonorell.png
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    scripts/wine-run.sh --prefix-root build/win64/wine --timeout 25 -- cmd /c "$1" >/dev/null 2>&1 & run=$!
+    for _ in $(seq 60); do
+      xwininfo -root -tree -display "$DISPLAY" 2>/dev/null | grep -q "\"Sonorell\"" && break
+      sleep 0.5
+    done
+    sleep 2
+    xwd -root -display "$DISPLAY" | convert xwd:- -trim +repage "$2"
+    wait $run || true' _ "$start_bat" "$shot"
+  echo "Sonorell ran under Xvfb for a few seconds (in $app); screenshot: $shot"
+fi
+# ==== Sonorell, the Windows program (end) ====
+
 echo "Checkwyn on $demo/music/FLAC (with a damaged copy of one file):"
 python3 - "$demo/music/FLAC" <<'PY'
 import glob, sys

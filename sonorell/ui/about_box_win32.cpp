@@ -13,6 +13,21 @@ namespace {
 
 constexpr double kClientWidth = 2715, kClientHeight = 2070;
 
+// A label sized to its text in the given font (the underlined link font
+// for the credit lines, so that highlighting never clips them).
+void SizeToText(UiControl& label, const std::wstring& text, HFONT font) {
+    HDC dc = GetDC(label.hwnd());
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label.hwnd(), dc);
+    TwipsRect p = label.Place();
+    p.width = PixelsToTwips(extent.cx + 2, UiControl::Dpi());
+    p.height = std::max(p.height, PixelsToTwips(extent.cy, UiControl::Dpi()));
+    label.Move(p);
+}
+
 }  // namespace
 
 AboutBox::AboutBox(bool onTop) : FormWindow(L"frmAbout"), onTop_(onTop) {
@@ -70,21 +85,12 @@ bool AboutBox::Load(HWND owner) {
     // Loading: the version line first, then the title.
     make(lblVersion, ProgramVersionLine(), SS_LEFT, {120, 480, 3885, 225}, Font());
     make(lblTitle, kAppTitle, SS_LEFT, {105, 120, 975, 345}, titleFont_);
+    SizeToText(lblTitle, kAppTitle, titleFont_);
     const AboutLink* links[3] = {&about.author, &about.mail, &about.tagAuthor};
     const TwipsRect places[3] = {{120, 840, 675, 195}, {120, 1080, 1650, 195}, {1440, 1623, 900, 195}};
     for (int i = 0; i < 3; ++i) {
         make(lblDescription[i], links[i]->text, SS_LEFT | SS_NOTIFY, places[i], Font());
-        // Sized to its text.
-        HDC dc = GetDC(lblDescription[i].hwnd());
-        HGDIOBJ old = SelectObject(dc, linkFont_);
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, links[i]->text.c_str(), static_cast<int>(links[i]->text.size()), &extent);
-        SelectObject(dc, old);
-        ReleaseDC(lblDescription[i].hwnd(), dc);
-        TwipsRect p = places[i];
-        p.width = PixelsToTwips(extent.cx + 2, UiControl::Dpi());
-        p.height = std::max(p.height, PixelsToTwips(extent.cy, UiControl::Dpi()));
-        lblDescription[i].Move(p);
+        SizeToText(lblDescription[i], links[i]->text, linkFont_);
         AddTooltip(lblDescription[i].hwnd(), links[i]->tooltip);
     }
     make(Line1, L"", SS_ETCHEDHORZ, {120, 1376, 2436, 30}, Font());

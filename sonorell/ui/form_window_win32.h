@@ -22,6 +22,8 @@ public:
     ~FormWindow() override;
 
     HWND hwnd() const { return hwnd_; }
+    // The window's tooltip control (for tests and drivers).
+    HWND TooltipWindow() const { return tooltip_; }
 
     // state::Window
     std::wstring Name() const override { return name_; }

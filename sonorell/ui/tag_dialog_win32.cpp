@@ -20,7 +20,8 @@ const wchar_t* TagDialog::SchemeMissingMessage() { return L"请输入你的自�
 TagDialog::TagDialog(state::IniAccess& ini) : FormWindow(L"frmTag"), ini_(ini) {
     for (UiControl* c : std::initializer_list<UiControl*>{
              &optAuto, &optCustom, &chkCaps, &chkCapsFirst, &txtScheme, &txtArtist, &txtAlbum, &txtYear,
-             &txtComment, &cmbGenre, &Frame2, &Frame1, &cmdClear, &Label2, &Label3, &Label4, &Label5, &Label6}) {
+             &txtComment, &cmbGenre, &Frame2, &Frame1, &cmdClear, &Label2, &Label3, &Label4, &Label5, &Label6,
+             &cmdOK, &cmdCancel}) {
         ids_.push_back(Register(*c));
     }
     optAuto.group = optCustom.group = {&optAuto, &optCustom};

@@ -1,5 +1,8 @@
 #include "dialog_driver_win32.h"
 
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -51,6 +54,37 @@ HWND WaitForDialog(DWORD thread, const std::function<bool(HWND)>& accept, int ti
     }
     DumpWindows(thread);
     return nullptr;
+}
+
+bool SelectFolderInBrowser(HWND browser, const std::wstring& folder, int timeoutMs) {
+    HWND tree = nullptr;
+    EnumChildWindows(
+        browser,
+        [](HWND child, LPARAM param) -> BOOL {
+            wchar_t className[32] = {};
+            GetClassNameW(child, className, 32);
+            if (std::wstring(className) != WC_TREEVIEWW) return TRUE;
+            *reinterpret_cast<HWND*>(param) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tree));
+    // The items' texts come through callbacks, so the check is the
+    // selected item's depth below the desktop: "My Computer", the drive,
+    // then one level per folder of the path.
+    int expectedDepth = 2;
+    for (std::size_t i = 3; i < folder.size(); ++i) {
+        if (folder[i] == L'\\' || (i + 1 == folder.size())) ++expectedDepth;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        if (tree == nullptr) return true;  // nothing to check against
+        int depth = -1;
+        for (HTREEITEM item = TreeView_GetSelection(tree); item; item = TreeView_GetParent(tree, item)) ++depth;
+        if (depth == expectedDepth) return true;
+        Sleep(200);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 HWND FileNameEdit(HWND dialog) {

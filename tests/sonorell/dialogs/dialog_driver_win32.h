@@ -19,6 +19,11 @@ inline constexpr int kFilterCombo = 0x470;     // cmb1
 // that `accept` takes; null when none came.
 HWND WaitForDialog(DWORD thread, const std::function<bool(HWND)>& accept = nullptr, int timeoutMs = 15000);
 
+// Selects `folder` in the shell's folder browser, again and again until
+// its tree shows it selected (the browser fills its tree after it appears);
+// false when it never did within the time.
+bool SelectFolderInBrowser(HWND browser, const std::wstring& folder, int timeoutMs = 10000);
+
 // The edit control that holds the typed file name.
 HWND FileNameEdit(HWND dialog);
 

@@ -1,0 +1,360 @@
+// Drives the real sonorell.exe from outside, as a user would: adds WAV
+// files through its open dialog, ticks verify, presses "编码", waits for the
+// script to make the FLAC files, decodes them back with "解码", tests them
+// with "测试", and closes the program after an encode with tagging on.
+// Leaves a manifest for sonorell_e2e.sh, which checks the audio with the
+// native flac tools:
+//   "<flac>\t<wav>"        the FLAC file holds exactly the WAV's audio
+//   "same\t<wav>\t<wav>"   the two WAV files hold the same audio
+#include <windows.h>
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog_driver_win32.h"
+#include "win32_test_support.h"
+
+namespace sonorell::testing {
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures;
+}
+
+std::string Narrow(const std::wstring& w) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t buffer[1024] = {};
+    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        Sleep(100);
+    }
+    return done();
+}
+
+struct Program {
+    PROCESS_INFORMATION process{};
+    HWND main = nullptr;
+    DWORD thread = 0;
+};
+
+HWND FindMainWindow(DWORD processId) {
+    struct S {
+        DWORD pid;
+        HWND found;
+    } s{processId, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<S*>(p);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"SonorellForm") return TRUE;
+            if (TextOf(w) != L"Sonorell") return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// A control of the main window by its caption (it may sit in a frame).
+HWND Control(HWND main, const std::wstring& caption, const wchar_t* className = L"Button") {
+    struct S {
+        const std::wstring* caption;
+        const wchar_t* cls;
+        HWND found;
+    } s{&caption, className, nullptr};
+    EnumChildWindows(
+        main,
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<S*>(p);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (lstrcmpiW(cls, s->cls) != 0 || TextOf(w) != *s->caption) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    if (!s.found) Check(false, "control " + Narrow(caption) + " found");
+    return s.found;
+}
+
+HWND ListOf(HWND main) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND w, LPARAM p) -> BOOL {
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (std::wstring(cls) != WC_LISTVIEWW) return TRUE;
+            *reinterpret_cast<HWND*>(p) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Presses a button whose reaction may open something modal: posted, so
+// this driver does not wait for the reaction to end.
+void Press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+// Answers the open dialog that `add` brings up: opens the folder, chooses
+// the names.
+void AddThroughDialog(const Program& p, const std::wstring& folder, const std::wstring& names) {
+    Press(Control(p.main, L"添加文件"));
+    HWND dialog = WaitForDialog(p.thread);
+    Check(dialog != nullptr, "the open dialog appeared");
+    if (!dialog) return;
+    TypeFileName(dialog, folder);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    TypeFileName(dialog, names);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return !IsWindow(dialog); }, 10000);
+}
+
+// True while a process of one of these names runs.
+bool AnyRunning(std::initializer_list<const wchar_t*> names) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    bool running = false;
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !running; ok = Process32NextW(snapshot, &entry)) {
+        for (const wchar_t* name : names) running = running || lstrcmpiW(entry.szExeFile, name) == 0;
+    }
+    CloseHandle(snapshot);
+    return running;
+}
+
+// Waits for the script a job started: the files it makes exist and the
+// console's processes have ended.
+bool WaitForScript(const std::vector<std::wstring>& outputs) {
+    // The script file is written before its console starts: give the
+    // console a moment to appear (a short script may be gone already).
+    WaitUntil([] { return AnyRunning({L"cmd.exe", L"flac.exe"}); }, 3000);
+    return WaitUntil(
+        [&] {
+            for (const auto& f : outputs) {
+                if (!Exists(f)) return false;
+            }
+            return !AnyRunning({L"flac.exe", L"cmd.exe"});
+        },
+        90000);
+}
+
+bool Ticked(HWND check) { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+int Run() {
+    const std::wstring work = EnvPath("E2E_DIR");
+    if (work.empty()) {
+        std::printf("run through sonorell_e2e.sh\n");
+        return 2;
+    }
+    const std::wstring program = FreshDir(work + L"\\Sonorell 程序");
+    const std::wstring music = FreshDir(work + L"\\音乐 album");
+    const std::wstring originals = FreshDir(work + L"\\originals");
+    Check(CopyTo(EnvPath("SONORELL_EXE"), program + L"\\sonorell.exe"), "sonorell.exe copied");
+    Check(CopyTo(EnvPath("SONORELL_FLAC_EXE"), program + L"\\flac.exe"), "flac.exe copied");
+    Check(CopyTo(EnvPath("SONORELL_METAFLAC_EXE"), program + L"\\metaflac.exe"), "metaflac.exe copied");
+    const std::vector<std::wstring> names = {L"01 晨曲.wav", L"02 R&B 100%.wav"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string wav = MakeWav(44100, static_cast<int>(i));
+        WriteBytes(music + L"\\" + names[i], wav);
+        WriteBytes(originals + L"\\" + names[i], wav);
+    }
+    std::string manifest;
+
+    Program p;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
+                        &p.process)) {
+        Check(false, "sonorell.exe started");
+        return 1;
+    }
+    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
+    Check(p.main != nullptr, "the main window appeared");
+    if (!p.main) return 1;
+    p.thread = GetWindowThreadProcessId(p.main, nullptr);
+    const HWND list = ListOf(p.main);
+
+    // Encode: two WAV files through the open dialog, verify ticked.
+    AddThroughDialog(p, music, L"\"" + names[0] + L"\" \"" + names[1] + L"\"");
+    Check(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2, "two rows after the open dialog");
+    const HWND verify = Control(p.main, L"检查");
+    SendMessageW(verify, BM_CLICK, 0, 0);
+    Check(Ticked(verify), "verify ticked");
+    Press(Control(p.main, L"编码"));
+    std::vector<std::wstring> flacs;
+    for (const auto& n : names) flacs.push_back(music + L"\\" + n.substr(0, n.size() - 4) + L".flac");
+    Check(WaitForScript(flacs), "the encode script made the FLAC files");
+    const std::string go = ReadBytes(program + L"\\go.bat");
+    Check(go.find("flac -V -5 ") != std::string::npos, "go.bat encodes with verify at level 5");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        manifest += Narrow(flacs[i]) + "\t" + Narrow(originals + L"\\" + names[i]) + "\n";
+    }
+
+    // Decode them back: the WAV files go beside the FLAC files, so the
+    // inputs make way first.
+    for (const auto& n : names) DeleteFileW((music + L"\\" + n).c_str());
+    Press(Control(p.main, L"清除"));
+    WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0; }, 5000);
+    std::wstring flacNames;
+    for (const auto& f : flacs) flacNames += L"\"" + f.substr(music.size() + 1) + L"\" ";
+    AddThroughDialog(p, music, flacNames);
+    Check(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2, "two FLAC rows");
+    Press(Control(p.main, L"解码"));
+    std::vector<std::wstring> decoded;
+    for (const auto& n : names) decoded.push_back(music + L"\\" + n);
+    Check(WaitForScript(decoded), "the decode script made the WAV files");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        manifest += "same\t" + Narrow(decoded[i]) + "\t" + Narrow(originals + L"\\" + names[i]) + "\n";
+    }
+
+    // Test them: the script names each file for flac -t and runs to its end.
+    DeleteFileW((program + L"\\go.bat").c_str());
+    Press(Control(p.main, L"测试"));
+    Check(WaitForScript({program + L"\\go.bat"}), "the test script ran");
+    const std::string test = ReadBytes(program + L"\\go.bat");
+    Check(test.find("flac -t ") != std::string::npos, "go.bat tests with flac -t");
+
+    // An encode with tagging on loads the tag options dialog hidden;
+    // closing the main window afterwards ends the program.
+    Press(Control(p.main, L"清除"));
+    WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0; }, 5000);
+    AddThroughDialog(p, originals, L"\"" + names[0] + L"\"");
+    SendMessageW(Control(p.main, L"标签"), BM_CLICK, 0, 0);
+    Press(Control(p.main, L"编码"));
+    const std::wstring tagged = originals + L"\\" + names[0].substr(0, names[0].size() - 4) + L".flac";
+    Check(WaitForScript({tagged}), "the tagging encode ran");
+    manifest += Narrow(tagged) + "\t" + Narrow(originals + L"\\" + names[0]) + "\n";
+    const std::string tagScript = ReadBytes(program + L"\\go.bat");
+    Check(tagScript.find("Tag.exe --auto ") != std::string::npos, "go.bat tags the result");
+    PostMessageW(p.main, WM_CLOSE, 0, 0);
+    const DWORD ended = WaitForSingleObject(p.process.hProcess, 15000);
+    Check(ended == WAIT_OBJECT_0, "closing the main window ended the program");
+    DWORD code = 1;
+    GetExitCodeProcess(p.process.hProcess, &code);
+    Check(code == 0, "the program's exit status is 0");
+    const std::string state = ReadBytes(program + L"\\Sonorell.ini");
+    Check(state.find("frmMain.chkVerify.Value=1") != std::string::npos, "the state file keeps verify ticked");
+    Check(state.find("frmMain.chkTag.Value=1") != std::string::npos, "the state file keeps tagging on");
+    if (ended != WAIT_OBJECT_0) TerminateProcess(p.process.hProcess, 1);
+    CloseHandle(p.process.hThread);
+    CloseHandle(p.process.hProcess);
+
+    WriteBytes(work + L"\\e2e.manifest", manifest);
+    std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+// Screenshot mode: brings the windows up one after another and, at each
+// stop, leaves "<name>.ready" in the shot folder and waits for the shell
+// (which takes the screenshot) to answer with "<name>.done".
+void Stop(const std::wstring& shots, const std::wstring& name) {
+    Sleep(800);  // let the window finish painting
+    WriteBytes(shots + L"\\" + name + L".ready", "");
+    const bool done = WaitUntil([&] { return Exists(shots + L"\\" + name + L".done"); }, 30000);
+    Check(done, "screenshot " + Narrow(name) + " taken");
+}
+
+// Lets Wine draw the windows' own frames and captions (there is no window
+// manager under Xvfb); read by programs started after this.
+void DrawOwnFrames() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    RegSetValueExW(key, L"Decorated", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
+    RegCloseKey(key);
+}
+
+int Shots(const std::wstring& shots) {
+    DrawOwnFrames();
+    const std::wstring work = shots + L"\\scene";
+    CreateDirectoryW(work.c_str(), nullptr);
+    const std::wstring program = FreshDir(work + L"\\Sonorell");
+    const std::wstring music = FreshDir(work + L"\\音乐");
+    CopyTo(EnvPath("SONORELL_EXE"), program + L"\\sonorell.exe");
+    CopyTo(EnvPath("SONORELL_FLAC_EXE"), program + L"\\flac.exe");
+    CopyTo(EnvPath("SONORELL_METAFLAC_EXE"), program + L"\\metaflac.exe");
+    for (const wchar_t* name : {L"01 晨曲.wav", L"02 夜曲.wav", L"03 Rondo alla turca.wav", L"04 告别.flac"}) {
+        WriteBytes(music + L"\\" + name, MakeWav(4410, 0));
+    }
+    Program p;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
+                        &p.process)) {
+        return 1;
+    }
+    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
+    if (!p.main) return 1;
+    p.thread = GetWindowThreadProcessId(p.main, nullptr);
+    SetWindowPos(p.main, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Stop(shots, L"main-first-start");
+
+    AddThroughDialog(p, music, L"\"01 晨曲.wav\" \"02 夜曲.wav\" \"03 Rondo alla turca.wav\" \"04 告别.flac\"");
+    for (const wchar_t* caption : {L"检查", L"播放完成", L"把所有文件视为同一专辑", L"标签", L"提示:"}) {
+        SendMessageW(Control(p.main, caption), BM_CLICK, 0, 0);
+    }
+    SendMessageW(Control(p.main, L"总在最前"), BM_CLICK, 0, 0);
+    HWND slider = Control(p.main, L"", TRACKBAR_CLASSW);
+    SendMessageW(slider, TBM_SETPOS, TRUE, 8);
+    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 8), reinterpret_cast<LPARAM>(slider));
+    Stop(shots, L"main-files-options");
+
+    Press(Control(p.main, L"标签."));
+    HWND tag = nullptr;
+    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", L"标签配置")) != nullptr && IsWindowVisible(tag); }, 10000);
+    if (tag) {
+        SetWindowPos(tag, nullptr, 460, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Stop(shots, L"tag-options");
+        PostMessageW(tag, WM_CLOSE, 0, 0);
+    }
+    Sleep(500);
+    Press(Control(p.main, L"关于"));
+    HWND about = nullptr;
+    WaitUntil([&] { return (about = FindWindowW(L"SonorellForm", L"关于")) != nullptr && IsWindowVisible(about); }, 10000);
+    if (about) {
+        Stop(shots, L"about");
+        PostMessageW(about, WM_CLOSE, 0, 0);
+    }
+    Sleep(500);
+    PostMessageW(p.main, WM_CLOSE, 0, 0);
+    WaitForSingleObject(p.process.hProcess, 15000);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace sonorell::testing
+
+int wmain() {
+    const std::wstring shots = sonorell::testing::EnvPath("SHOT_DIR");
+    return shots.empty() ? sonorell::testing::Run() : sonorell::testing::Shots(shots);
+}

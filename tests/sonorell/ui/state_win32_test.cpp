@@ -1,0 +1,187 @@
+// What survives closing and starting again, through the real state file
+// (Sonorell.ini in the program folder, here the scratch folder).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <sstream>
+
+#include "layouts.h"
+#include "tag_dialog_win32.h"
+#include "twips.h"
+#include "ui_fixture_win32.h"
+
+namespace sonorell::testing {
+namespace {
+
+using ui::CheckBox;
+
+// The keys of the state file in file order, as "section/key".
+std::vector<std::string> KeysInOrder(const std::string& text) {
+    std::vector<std::string> keys;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        keys.push_back(section + "/" + line.substr(0, line.find('=')));
+    }
+    return keys;
+}
+
+std::string ValueOf(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos) return "(missing)";
+    const std::size_t start = at + key.size() + 2;
+    return text.substr(start, text.find('\r', start) - start);
+}
+
+std::string Twips(int pixels) {
+    return std::to_string(static_cast<int>(ui::PixelsToTwips(pixels, ui::UiControl::Dpi())));
+}
+
+void SetTextOf(HWND c, const std::wstring& text) { SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+
+using StateTest = UiTest;
+
+TEST_F(StateTest, OptionsTextsAndTheWindowsPlaceComeBack) {
+    StartMain();
+    for (const wchar_t* name : {L"chkVerify", L"chkReplayGain", L"chkAlbum", L"chkAlign", L"chkOgg", L"chkErrors",
+                                L"chkCuesheet", L"chkOntop"}) {
+        Click(M(name));
+    }
+    const HWND slider = M(L"Slider1").hwnd();
+    SendMessageW(slider, TBM_SETPOS, TRUE, 8);
+    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 8), reinterpret_cast<LPARAM>(slider));
+    SetTextOf(M(L"txtPath").hwnd(), L"D:\\输出\\");
+    SetTextOf(M(L"txtCuesheet").hwnd(), L"专辑.cue");
+    SetWindowPos(Main().hwnd(), nullptr, 100, 80, 500, 420, SWP_NOZORDER);
+    Pump();
+    CloseMain();
+
+    const std::string text = ReadFileAt(StateFile());
+    EXPECT_EQ(ValueOf(text, "frmMain.Left"), Twips(100));
+    EXPECT_EQ(ValueOf(text, "frmMain.Top"), Twips(80));
+    EXPECT_EQ(ValueOf(text, "frmMain.Width"), Twips(500));
+    EXPECT_EQ(ValueOf(text, "frmMain.Height"), Twips(420));
+    EXPECT_EQ(ValueOf(text, "frmMain.WindowState"), "");
+    EXPECT_EQ(ValueOf(text, "frmMain.Slider1.Value"), "8");
+    EXPECT_EQ(ValueOf(text, "frmMain.txtLevel.Value"), "8");
+    EXPECT_EQ(ValueOf(text, "frmMain.chkOntop.Value"), "1");
+    EXPECT_EQ(ValueOf(text, "frmMain.chkTag.Value"), "0");
+    // Texts in the ANSI code page (936 here).
+    EXPECT_EQ(ValueOf(text, "frmMain.txtCuesheet.Value"), "\xD7\xA8\xBC\xAD.cue");
+
+    auto& main = StartMain();
+    RECT r{};
+    GetWindowRect(main.hwnd(), &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 80);
+    EXPECT_EQ(r.right - r.left, 500);
+    EXPECT_EQ(r.bottom - r.top, 420);
+    for (const wchar_t* name : {L"chkVerify", L"chkReplayGain", L"chkAlbum", L"chkAlign", L"chkOgg", L"chkErrors",
+                                L"chkCuesheet", L"chkOntop"}) {
+        EXPECT_EQ(M<CheckBox>(name).Value(), 1) << std::string(name, name + wcslen(name));
+    }
+    for (const wchar_t* name : {L"chkTag", L"chkDelInput"}) EXPECT_EQ(M<CheckBox>(name).Value(), 0);
+    EXPECT_EQ(M<ui::Slider>(L"Slider1").Value(), 8);
+    EXPECT_EQ(M(L"txtLevel").Text(), L"8");
+    EXPECT_EQ(M(L"txtPath").Text(), L"D:\\输出\\");
+    EXPECT_EQ(M(L"txtCuesheet").Text(), L"专辑.cue");
+    EXPECT_TRUE(M(L"chkAlbum").Enabled());
+    EXPECT_TRUE(IsTopmost(main.hwnd()));
+    // The restored tick ran the cue sheet's colour rule.
+    HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageW(GetParent(M(L"txtCuesheet").hwnd()), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(M(L"txtCuesheet").hwnd()));
+    EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT));
+    DeleteDC(dc);
+}
+
+TEST_F(StateTest, AMaximisedWindowComesBackMaximisedAndKeepsItsNormalPlace) {
+    auto& main = StartMain();
+    SetWindowPos(main.hwnd(), nullptr, 60, 40, 480, 400, SWP_NOZORDER);
+    Pump();
+    CloseMain();
+    StartMain();
+    ShowWindow(Main().hwnd(), SW_MAXIMIZE);
+    Pump();
+    CloseMain();
+    const std::string text = ReadFileAt(StateFile());
+    EXPECT_EQ(ValueOf(text, "frmMain.WindowState"), "2");
+    EXPECT_EQ(ValueOf(text, "frmMain.Left"), Twips(60));
+    EXPECT_EQ(ValueOf(text, "frmMain.Width"), Twips(480));
+
+    StartMain();
+    EXPECT_TRUE(IsZoomed(Main().hwnd()));
+    ShowWindow(Main().hwnd(), SW_RESTORE);
+    Pump();
+    RECT r{};
+    GetWindowRect(Main().hwnd(), &r);
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.right - r.left, 480);
+}
+
+TEST_F(StateTest, TheStateFileHoldsBothWindowsKeysInOrder) {
+    StartMain();
+    CloseMain();
+    StartMain();
+    {
+        ui::TagDialog tag(Ini());
+        ASSERT_TRUE(tag.Load(Main().hwnd(), false));
+        tag.Show();
+        Pump();
+        SetTextOf(tag.FindControl(L"txtArtist")->hwnd(), L"Artist");
+        Click(GetDlgItem(tag.hwnd(), IDOK));
+        EXPECT_EQ(tag.hwnd(), nullptr);
+    }
+    CloseMain();
+    std::vector<std::string> expected;
+    for (const char* window : {"frmMain", "frmTag"}) {
+        for (const char* key : {".Left", ".Top", ".Height", ".Width", ".Tag", ".WindowState"}) {
+            expected.push_back(std::string("Form Data/") + window + key);
+        }
+    }
+    for (const char* key :
+         {"lvMp3.ColumnHeader.Item(1).Width", "Slider1.Value", "chkVerify.Value", "chkReplayGain.Value",
+          "chkAlbum.Value", "chkAlign.Value", "chkTag.Value", "chkCuesheet.Value", "chkOgg.Value", "chkDelInput.Value",
+          "chkErrors.Value", "chkOntop.Value", "txtPath.Value", "txtLevel.Value", "txtCuesheet.Value"}) {
+        expected.push_back(std::string("Control Data/frmMain.") + key);
+    }
+    for (const char* key : {"optAuto.Value", "optCustom.Value", "chkCaps.Value", "chkCapsFirst.Value",
+                            "txtScheme.Value", "txtArtist.Value", "txtAlbum.Value", "txtYear.Value",
+                            "txtComment.Value", "cmbGenre.Value"}) {
+        expected.push_back(std::string("Control Data/frmTag.") + key);
+    }
+    const std::string text = ReadFileAt(StateFile());
+    EXPECT_EQ(KeysInOrder(text), expected) << text;
+    EXPECT_EQ(ValueOf(text, "frmTag.optAuto.Value"), "True");
+    EXPECT_EQ(ValueOf(text, "frmTag.optCustom.Value"), "False");
+    EXPECT_EQ(ValueOf(text, "frmTag.txtArtist.Value"), "Artist");
+    EXPECT_EQ(ValueOf(text, "frmMain.txtPath.Value"), "<< same as input directory >>");
+    EXPECT_NE(ValueOf(text, "frmMain.lvMp3.ColumnHeader.Item(1).Width"), "(missing)");
+}
+
+TEST_F(StateTest, BadStoredValuesLeaveTheDesignInPlace) {
+    MakeFileAt(StateFile(),
+               "[Form Data]\r\nfrmMain.Width=abc\r\nfrmMain.Height=99999\r\n[Control Data]\r\n"
+               "frmMain.Slider1.Value=12\r\nfrmMain.chkVerify.Value=x\r\nfrmMain.chkOgg.Value=7\r\n"
+               "frmMain.txtPath.Value=\r\nfrmMain.lvMp3.ColumnHeader.Item(1).Width=-5\r\n");
+    auto& main = StartMain();
+    EXPECT_EQ(M<ui::Slider>(L"Slider1").Value(), 5);
+    EXPECT_EQ(M(L"txtLevel").Text(), L"5");
+    EXPECT_EQ(M<CheckBox>(L"chkVerify").Value(), 0);
+    EXPECT_EQ(M<CheckBox>(L"chkOgg").Value(), 0);
+    EXPECT_EQ(M(L"txtPath").Text(), L"<< same as input directory >>");
+    RECT r{};
+    GetWindowRect(main.hwnd(), &r);
+    EXPECT_EQ(r.right - r.left, ui::TwipsToPixels(ui::kMainMinWidth, ui::UiControl::Dpi()));
+    const HWND list = main.FileList().hwnd();
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), ClientRect(list).right);
+}
+
+}  // namespace
+}  // namespace sonorell::testing
