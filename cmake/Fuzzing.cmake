@@ -13,6 +13,9 @@ if(NOT EXISTS "${FLAC_SOURCE_DIR}/CMakeLists.txt")
   message(FATAL_ERROR "No libFLAC source under ${FLAC_DEPS_DIR}/src: run scripts/setup.sh")
 endif()
 
+# Release, not RelWithDebInfo: with that, libFLAC turns on its overflow
+# tracing, which prints a line per sample of a hostile frame. -g keeps the
+# reports readable.
 # Any undefined behaviour ends the run as a finding.
 add_compile_options(-fno-sanitize-recover=all -g)
 

@@ -26,11 +26,24 @@ for t in "${targets[@]}"; do
   corpus=build/fuzz/corpus/$t
   mkdir -p "$corpus"
   log=build/fuzz/$t.log
+  # Inputs that found something once are replayed first.
+  shopt -s nullglob
+  again=(tests/fuzz/regressions/$t-*)
+  shopt -u nullglob
+  if [ ${#again[@]} -gt 0 ] && ! "$bin/fuzz_$t" "${again[@]}" >"build/fuzz/$t.regressions.log" 2>&1; then
+    echo "FINDING again in fuzz_$t (see build/fuzz/$t.regressions.log)"
+    status=1
+  fi
   echo "=== fuzz_$t: ${seconds}s"
   # -timeout: one input that takes this long is a hang; a leak is a finding.
-  if ! "$bin/fuzz_$t" "$corpus" "$seeds/$t" -max_total_time="$seconds" -timeout=10 \
-       -rss_limit_mb=2048 -max_len="${max_len[$t]}" -detect_leaks=1 -print_final_stats=1 \
-       -artifact_prefix="build/fuzz/findings/$t-" >"$log" 2>&1; then
+  # The log keeps its last 20 MB, whatever the target prints.
+  set +e
+  "$bin/fuzz_$t" "$corpus" "$seeds/$t" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len="${max_len[$t]}" -detect_leaks=1 -print_final_stats=1 \
+    -artifact_prefix="build/fuzz/findings/$t-" 2>&1 | tail -c 20000000 >"$log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  if [ "$rc" != 0 ]; then
     echo "FINDING in fuzz_$t (see $log and build/fuzz/findings/)"
     grep -E '^(==|SUMMARY|finding:)' "$log" | head -20 || true
     status=1

@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Single reads and the conversions the store and the windows use.
     for (const wchar_t* key : {L"frmMain.Left", L"frmMain.Tag", L"frmMain.WindowState"}) {
         const std::wstring text = ini.ReadIniValue(kFormDataSection, key, L"");
-        if (codePage.FromWide(text).size() > kReadBufferBytes - 1)
+        // At most one character per byte read (bytes that are no character
+        // become one replacement character each).
+        if (text.size() > kReadBufferBytes - 1)
             Finding("a value read longer than the read buffer");
         (void)TextToInt16(text, L'.');
         (void)TextToInt16(text, L',');
