@@ -260,7 +260,9 @@ TEST_F(RunLoadTest, CancelAtRandomEndsTheWorkerWithAnExactLog)
         for (const std::string& p : list)
             run.AppendPath(p);
         ASSERT_TRUE(run.StartRun());
-        const int cancelAt = int(random() % 3000);
+        // Early enough that the run is surely still going when the cancel
+        // comes (three quarters of the list are left).
+        const int cancelAt = int(random() % (list.size() / 4));
         while (run.IsBusy() && view.Headers() < cancelAt) {
             if (random() % 50 == 0)
                 PauseAWhile(run, view, random);
