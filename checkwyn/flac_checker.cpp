@@ -47,6 +47,17 @@ bool CFlacChecker::Open(const std::string& path)
     if (!m_pDecoder)
         return false;
     Reset();
+    // libFLAC keeps the previous stream's sample rate until a frame of the
+    // next one is read, which would put an earlier file's time on an error
+    // met before this file's first frame; a fresh decoder starts at 0.
+    if (m_bDecoderUsed) {
+        FLAC__stream_decoder_delete(m_pDecoder);
+        m_pDecoder = FLAC__stream_decoder_new();
+        m_bDecoderUsed = false;
+        if (!m_pDecoder)
+            return false;
+    }
+    m_bDecoderUsed = true;
 
     // Settings first (they only take on an uninitialised decoder); the file
     // name, client data and callbacks go with the init call in this libFLAC.

@@ -92,6 +92,10 @@ bool CVerifyRun::TakeEntry(std::size_t index, std::string& path, std::size_t& co
 
 void CVerifyRun::UpdateButtons()
 {
+    // The worker and the pause button both call this; the texts computed
+    // last must also be the last ones shown, or a pause that lands while
+    // the worker reports "Pause" would leave the wrong text on the button.
+    std::lock_guard<std::mutex> guard(m_buttonsLock);
     if (!IsBusy())
         m_view.UpdateButtons("Start", "Close");
     else if (m_pauseEvent.IsSet())

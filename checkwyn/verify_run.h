@@ -58,6 +58,7 @@ private:
     std::atomic<bool> m_bRun{false};
     std::atomic<bool> m_bBusy{false};
     CManualResetEvent m_pauseEvent{true};
+    std::mutex m_buttonsLock; // orders the button texts from both threads
     std::mutex m_workerLock; // guards m_worker between StartRun and WaitForEnd
     std::thread m_worker;
 };

@@ -110,6 +110,18 @@ TEST(FlacChecker, MissingFileThenGoodFileWithTheSameChecker)
     EXPECT_TRUE(checker.Message().empty());
 }
 
+TEST(FlacChecker, AnErrorBeforeTheFirstFrameHasNoTimeAfterAnEarlierFile)
+{
+    TempFolder folder("reuse");
+    FlacImage text;
+    const std::string words = "just some words, not audio\r\n";
+    text.bytes.assign(words.begin(), words.end());
+    CFlacChecker checker;
+    EXPECT_EQ(CheckFile(checker, folder.Write("good.flac", EncodeFlac(SmallRecipe()))).text, "OK");
+    // The earlier file's sample rate must not give this one a time.
+    EXPECT_EQ(CheckFile(checker, folder.Write("text.flac", text)).text, "ERROR_LOST_SYNC");
+}
+
 TEST(FlacChecker, StepsGiveBlockSizesAndEndWithZero)
 {
     FlacRecipe recipe = SmallRecipe();

@@ -1,0 +1,21 @@
+// The application: shows the main dialog modally and ends when it closes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CCheckwynApp {
+public:
+    // The command line after the program name, as the system gave it.
+    explicit CCheckwynApp(std::wstring cmdLine) : m_strCmdLine(std::move(cmdLine)) {}
+    // FALSE: the application ends once the dialog has closed.
+    BOOL InitInstance();
+
+private:
+    std::wstring m_strCmdLine;
+};
+
+// What follows the program name on a command line (the program name may be
+// quoted); leading blanks are dropped, the rest is kept as it stands.
+std::wstring CommandLineTail(const wchar_t* commandLine);
