@@ -128,10 +128,6 @@ void CFlacChecker::AppendErrorTime()
 {
     if (m_strMessage.empty() || !m_pDecoder)
         return;
-    // No frame of this file yet means no time. libFLAC's rate would say so
-    // only for a fresh decoder: it keeps the previous file's rate.
-    if (m_nSamplesDecoded == 0)
-        return;
     const unsigned rate = FLAC__stream_decoder_get_sample_rate(m_pDecoder);
     if (rate == 0)
         return;

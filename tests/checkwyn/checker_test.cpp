@@ -120,6 +120,15 @@ TEST(FlacChecker, AnErrorBeforeTheFirstFrameHasNoTimeAfterAnEarlierFile)
     EXPECT_EQ(CheckFile(checker, folder.Write("good.flac", EncodeFlac(SmallRecipe()))).text, "OK");
     // The earlier file's sample rate must not give this one a time.
     EXPECT_EQ(CheckFile(checker, folder.Write("text.flac", text)).text, "ERROR_LOST_SYNC");
+    // Also found by fuzzing, in a real FLAC file whose first frame header is
+    // damaged: the same text as from a fresh checker.
+    FlacImage badFirst = EncodeFlac(SmallRecipe());
+    FlipFrameHeaderCrc8(badFirst, 0);
+    const std::string bad = folder.Write("bad-first.flac", badFirst);
+    CFlacChecker fresh;
+    const std::string alone = CheckFile(fresh, bad).text;
+    EXPECT_EQ(alone.find('@'), std::string::npos) << alone;
+    EXPECT_EQ(CheckFile(checker, bad).text, alone);
 }
 
 TEST(FlacChecker, StepsGiveBlockSizesAndEndWithZero)
@@ -188,29 +197,4 @@ TEST(FlacChecker, DecoderStatesMapToThreeOutcomes)
     };
     for (const auto& [state, outcome] : table)
         EXPECT_EQ(ClassifyDecoderState(state), outcome) << FLAC__StreamDecoderStateString[state];
-}
-
-// Found by fuzzing: libFLAC keeps the sample rate of the previous file in a
-// reused decoder, so a file that fails before its first frame got a time
-// ("@ 0m 0s") after a good file and none in a fresh checker. The run reuses
-// one checker for all its files, so the log line depended on the file
-// before it.
-TEST(FlacChecker, ErrorBeforeTheFirstFrameHasNoTimeAfterAnotherFile)
-{
-    TempFolder folder("reuse");
-    const std::string good = folder.Write("good.flac", EncodeFlac(SmallRecipe()));
-    FlacImage badFirst = EncodeFlac(SmallRecipe());
-    FlipFrameHeaderCrc8(badFirst, 0);
-    const std::string bad = folder.Write("bad-first.flac", badFirst);
-    const std::string text = folder.Write("words.flac", std::vector<std::uint8_t>(300, 'w'));
-
-    CFlacChecker fresh;
-    const std::string alone = CheckFile(fresh, bad).text;
-    EXPECT_EQ(alone.find('@'), std::string::npos) << alone;
-    CFlacChecker reused;
-    for (const std::string& second : {bad, text}) {
-        EXPECT_EQ(CheckFile(reused, good).text, "OK");
-        CFlacChecker once;
-        EXPECT_EQ(CheckFile(reused, second).text, CheckFile(once, second).text) << second;
-    }
 }
