@@ -2,6 +2,7 @@
 // the ANSI code page are found and kept intact.
 #include "file_system.h"
 
+#include "long_path.h"
 #include "text_win32.h"
 
 #include <windows.h>
@@ -12,7 +13,7 @@ class CWin32FileSystem final : public IFileSystem {
 public:
     PathKind KindOf(const std::string& path) const override
     {
-        const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+        const DWORD attributes = GetFileAttributesW(Utf8ToWide(SystemPath(path)).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return PathKind::Missing;
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
@@ -23,7 +24,7 @@ public:
     {
         const std::string pattern = (IsSeparator(folder.back()) ? folder : folder + '\\') + "*.*";
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(Utf8ToWide(pattern).c_str(), &data);
+        HANDLE find = FindFirstFileW(Utf8ToWide(SystemPath(pattern)).c_str(), &data);
         if (find == INVALID_HANDLE_VALUE)
             return;
         do {

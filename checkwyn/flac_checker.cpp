@@ -1,5 +1,7 @@
 #include "flac_checker.h"
 
+#include "long_path.h"
+
 DecoderOutcome ClassifyDecoderState(FLAC__StreamDecoderState state)
 {
     switch (state) {
@@ -64,7 +66,7 @@ bool CFlacChecker::Open(const std::string& path)
     FLAC__stream_decoder_set_md5_checking(m_pDecoder, true);
 
     const FLAC__StreamDecoderInitStatus init = FLAC__stream_decoder_init_file(
-        m_pDecoder, path.c_str(), WriteCallback, MetadataCallback, ErrorCallback, this);
+        m_pDecoder, SystemPath(path).c_str(), WriteCallback, MetadataCallback, ErrorCallback, this);
     if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
         // The decoder state says nothing here; the init status names the failure.
         if (m_strMessage.empty())

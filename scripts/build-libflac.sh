@@ -11,6 +11,8 @@ need=0
 for arch in i686 x86_64; do
   [ -f "$deps/$arch/lib/libFLAC.a" ] && [ -f "$deps/$arch/bin/flac.exe" ] && [ -f "$deps/$arch/bin/metaflac.exe" ] || need=1
 done
+# The fuzz build (cmake/Fuzzing.cmake) compiles libFLAC from this source too.
+[ $need = 1 ] || ls -d "$deps"/src/flac-1.*/ >/dev/null 2>&1 || need=1
 [ $need = 1 ] || exit 0
 
 src=$(ls -d "$deps"/src/flac-1.*/ 2>/dev/null | head -n1 || true)

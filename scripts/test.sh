@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the native, x86_64 and
 # i686 configurations, runs the native unit tests, the ThreadSanitizer run,
-# and the Windows-side and end-to-end tests under Wine.
+# the Windows-side and end-to-end tests under Wine, and a short run of each
+# fuzz target (scripts/fuzz.sh; run that script alone for a long run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,4 +29,6 @@ echo "=== native-tsan: tests labelled tsan"
 ctest --preset native-tsan -L tsan --no-tests=ignore || status=1
 echo "=== win64: tests under Wine"
 ctest --preset win64 || status=1
+echo "=== fuzz: 20 s per target"
+scripts/fuzz.sh 20 || status=1
 exit $status

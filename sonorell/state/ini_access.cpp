@@ -17,11 +17,18 @@ std::wstring IniAccess::FileOrStateFile(const std::wstring& file) const {
     return file.empty() ? StateFilePath() : file;
 }
 
-void IniAccess::WriteIniValue(const std::wstring& section, const std::wstring& key, const PropertyValue& value,
+bool IniAccess::WriteIniValue(const std::wstring& section, const std::wstring& key, const PropertyValue& value,
                               const std::wstring& file) {
     std::wstring text = ValueText(value, environment_.DecimalMark());
-    profile_.WriteString(codePage_.FromWide(section), codePage_.FromWide(key), codePage_.FromWide(text),
-                         codePage_.FromWide(FileOrStateFile(file)));
+    const std::wstring path = FileOrStateFile(file);
+    if (profile_.WriteString(codePage_.FromWide(section), codePage_.FromWide(key), codePage_.FromWide(text),
+                             codePage_.FromWide(path))) {
+        return true;
+    }
+    const bool first = !writeFailed_;
+    writeFailed_ = true;
+    if (first && onWriteFailure_) onWriteFailure_(path);
+    return false;
 }
 
 std::wstring IniAccess::ReadIniValue(const std::wstring& section, const std::wstring& key, const std::wstring& file) {

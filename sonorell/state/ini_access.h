@@ -3,6 +3,7 @@
 // file in the code page; every call is one self-contained profile call.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "sonorell/state/code_page.h"
@@ -27,12 +28,22 @@ public:
     // An empty file name stands for the state file.
     std::wstring FileOrStateFile(const std::wstring& file) const;
 
-    void WriteIniValue(const std::wstring& section, const std::wstring& key, const PropertyValue& value,
+    // false when the value did not reach the file.
+    bool WriteIniValue(const std::wstring& section, const std::wstring& key, const PropertyValue& value,
                        const std::wstring& file);
     std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key, const std::wstring& file);
     // Reads from the file it is handed: an empty name reads nothing and
     // gives false.
     bool ReadIniFlag(const std::wstring& section, const std::wstring& key, const std::wstring& file);
+
+    // The store passes a failed write over, so that one refused key does not
+    // stop the rest of a save. The owner learns of it here instead: the
+    // handler runs on the first failed write only, with the file's path,
+    // so a save of many keys into a read-only file tells the user once.
+    using WriteFailureHandler = std::function<void(const std::wstring& file)>;
+    void OnFirstWriteFailure(WriteFailureHandler handler) { onWriteFailure_ = std::move(handler); }
+    // Whether any write has failed since this access was made.
+    bool WriteFailed() const { return writeFailed_; }
 
     wchar_t DecimalMark() const { return environment_.DecimalMark(); }
     StateEnvironment& Environment() { return environment_; }
@@ -43,6 +54,8 @@ private:
     PrivateProfile& profile_;
     const CodePage& codePage_;
     StateEnvironment& environment_;
+    WriteFailureHandler onWriteFailure_;
+    bool writeFailed_ = false;
 };
 
 }  // namespace sonorell::state

@@ -88,25 +88,30 @@ std::string LocalFilePath(const std::string& path) {
 #endif
 }
 
-void IniFileProfile::WriteString(const std::string& section, const std::string& key, const std::string& value,
+bool IniFileProfile::WriteString(const std::string& section, const std::string& key, const std::string& value,
                                  const std::string& path) {
-    if (path.empty()) return;
+    if (path.empty()) return false;
     std::string local = LocalFilePath(path);
     std::string text;
     // A file we cannot read whole is left alone rather than replaced by a
     // shorter one; only a file that is not there starts empty.
     errno = 0;
-    if (!ReadWholeFile(local, text) && errno != ENOENT) return;
+    if (!ReadWholeFile(local, text) && errno != ENOENT) return false;
     std::string temporary = local + ".tmp";
     if (!WriteWholeFile(temporary, ini::WithValue(text, section, key, value))) {
         std::remove(temporary.c_str());
-        return;
+        return false;
     }
-    if (std::rename(temporary.c_str(), local.c_str()) != 0) {
-        // The Windows C library does not rename over an existing file.
-        std::remove(local.c_str());
-        if (std::rename(temporary.c_str(), local.c_str()) != 0) std::remove(temporary.c_str());
+    if (std::rename(temporary.c_str(), local.c_str()) == 0) return true;
+    // The Windows C library does not rename over an existing file. A file
+    // that cannot be removed (read-only, locked) keeps its old text.
+    if (std::remove(local.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
     }
+    // The old file is gone now: the temporary copy, which holds all of it
+    // and the new value, stays where it is rather than be lost too.
+    return std::rename(temporary.c_str(), local.c_str()) == 0;
 }
 
 std::string IniFileProfile::GetString(const std::string& section, const std::string& key, std::size_t bufferSize,

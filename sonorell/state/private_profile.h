@@ -12,9 +12,9 @@ class PrivateProfile {
 public:
     virtual ~PrivateProfile() = default;
     // Writes key=value in the section, creating the file, the section and
-    // the key as needed and replacing an earlier value. A refused write
-    // goes unnoticed.
-    virtual void WriteString(const std::string& section, const std::string& key,
+    // the key as needed and replacing an earlier value. false when the
+    // value did not reach the file (read-only, locked, no folder, ...).
+    virtual bool WriteString(const std::string& section, const std::string& key,
                              const std::string& value, const std::string& path) = 0;
     // Reads with an empty default into a buffer of bufferSize bytes: gives
     // what the buffer holds before its terminating zero, so at most

@@ -9,9 +9,9 @@
 
 namespace sonorell::state {
 
-void Win32PrivateProfile::WriteString(const std::string& section, const std::string& key,
+bool Win32PrivateProfile::WriteString(const std::string& section, const std::string& key,
                                       const std::string& value, const std::string& path) {
-    WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str());
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != FALSE;
 }
 
 std::string Win32PrivateProfile::GetString(const std::string& section, const std::string& key,

@@ -7,7 +7,7 @@ namespace sonorell::state {
 
 class Win32PrivateProfile : public PrivateProfile {
 public:
-    void WriteString(const std::string& section, const std::string& key, const std::string& value,
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
                      const std::string& path) override;
     std::string GetString(const std::string& section, const std::string& key, std::size_t bufferSize,
                           const std::string& path) override;

@@ -120,6 +120,15 @@ TEST(FlacChecker, AnErrorBeforeTheFirstFrameHasNoTimeAfterAnEarlierFile)
     EXPECT_EQ(CheckFile(checker, folder.Write("good.flac", EncodeFlac(SmallRecipe()))).text, "OK");
     // The earlier file's sample rate must not give this one a time.
     EXPECT_EQ(CheckFile(checker, folder.Write("text.flac", text)).text, "ERROR_LOST_SYNC");
+    // Also found by fuzzing, in a real FLAC file whose first frame header is
+    // damaged: the same text as from a fresh checker.
+    FlacImage badFirst = EncodeFlac(SmallRecipe());
+    FlipFrameHeaderCrc8(badFirst, 0);
+    const std::string bad = folder.Write("bad-first.flac", badFirst);
+    CFlacChecker fresh;
+    const std::string alone = CheckFile(fresh, bad).text;
+    EXPECT_EQ(alone.find('@'), std::string::npos) << alone;
+    EXPECT_EQ(CheckFile(checker, bad).text, alone);
 }
 
 TEST(FlacChecker, StepsGiveBlockSizesAndEndWithZero)

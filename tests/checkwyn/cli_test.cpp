@@ -4,6 +4,7 @@
 #include "process.h"
 #include "recording_view.h"
 #include "run_collection.h"
+#include "tree_fixtures.h"
 #include "verify_run.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,21 @@ TEST_F(CliTest, ExitStatuses)
             EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << what;
         }
     }
+}
+
+// Loops through folder links end, and files deeper than 260 characters are
+// verified, as the window's run verifies them.
+TEST(CliTree, FolderLoopsAndLongPaths)
+{
+    TempFolder tree("cli-tree");
+    const LoopTree loops = MakeLoopTree(tree);
+    const std::vector<std::string> deep = MakeLongPathTree(tree, 400);
+    const std::string expected = RunLogAsPrinted({tree.Path()});
+    const std::string summary = std::to_string(loops.files.size() + deep.size()) + " files, 0 errors";
+    EXPECT_NE(expected.find(summary), std::string::npos) << expected;
+    const ProcessResult result = RunProcess(CliPath(), {tree.Path()});
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.status, 0);
+    if (loops.linksMade == 0)
+        std::printf("no folder link could be made here: %s\n", loops.refused.c_str());
 }

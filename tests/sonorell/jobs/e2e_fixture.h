@@ -24,6 +24,9 @@ struct Recorder : JobUi {
 class JobsEndToEnd : public ::testing::Test {
 protected:
     std::wstring root, program;
+    // The program folder's name: a space, a parenthesis and a %, unless a
+    // test asks for a harder one.
+    std::wstring programName = L"prog (x86) 100%";
     Win32FileSystem fs;
     Win32ScriptHost host;
     Recorder ui;
@@ -37,8 +40,7 @@ protected:
         const std::wstring standins = EnvPath("SONORELL_STANDIN_DIR");
         root = base;
         CreateDirectoryW(root.c_str(), nullptr);
-        // The program folder itself has a space, a parenthesis and a %.
-        program = FreshDir(root + L"\\prog (x86) 100%");
+        program = FreshDir(root + L"\\" + programName);
         ASSERT_TRUE(CopyTo(flac, program + L"\\flac.exe"));
         ASSERT_TRUE(CopyTo(EnvPath("SONORELL_METAFLAC_EXE"), program + L"\\metaflac.exe"));
         ASSERT_TRUE(CopyTo(standins + L"\\Tag.exe", program + L"\\Tag.exe"));

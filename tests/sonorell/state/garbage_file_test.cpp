@@ -127,6 +127,47 @@ TEST(GarbageStateFile, AHugeFileRestoresAndASaveKeepsItsContent) {
     EXPECT_EQ(after.size(), file.size() + std::string("frmMain.chkVerify.Value=1\r\n").size());
 }
 
+TEST(GarbageStateFile, RepeatedSectionsAndKeysAndLinesWithoutEquals) {
+    StoreRig rig;
+    // Someone merged two state files and edited by hand.
+    const std::string file =
+        "[Control Data]\r\nfrmMain.Slider1.Value=2\r\njust a note\r\nfrmMain.Slider1.Value=7\r\n"
+        "frmMain.chkOgg.Value\r\n[Form Data]\r\nfrmMain.Left=300\r\n"
+        "[CONTROL DATA]\r\nfrmMain.Slider1.Value=4\r\nfrmMain.chkOgg.Value=1\r\n[Form Data]\r\nfrmMain.Left=600\r\n";
+    rig.WriteStateFile(file);
+    auto main = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *main, L"", false);
+    // The first section of a name and the first key in it win; a line
+    // without "=" names a key with no value (as the Windows functions read
+    // it), which restores nothing; later sections of the name are not read.
+    EXPECT_EQ((*main)[L"Slider1"].properties.Number(L"Value"), 2);
+    EXPECT_EQ((*main)[L"chkOgg"].properties.Number(L"Value"), 0);
+    EXPECT_EQ(main->left, 300);
+
+    // A save writes where the restore reads, and the rest stays as it was.
+    (*main)[L"Slider1"].properties.SetProperty(L"Value", std::int32_t{8});
+    (*main)[L"txtPath"].properties.SetProperty(L"Text", std::wstring(5000, L'd'));
+    SaveFormState(rig.ini, *main, L"", true);
+    auto again = MakeMainWindowModel();
+    RestoreFormState(rig.ini, *again, L"", false);
+    EXPECT_EQ((*again)[L"Slider1"].properties.Number(L"Value"), 8);
+    EXPECT_EQ(again->left, 300);
+    // A value of thousands of characters is written whole and read cut.
+    EXPECT_EQ((*again)[L"txtPath"].properties.Text(L"Text"), std::wstring(254, L'd'));
+    const std::string after = rig.ReadStateFile();
+    EXPECT_NE(after.find("frmMain.txtPath.Value=" + std::string(5000, 'd') + "\r\n"), std::string::npos);
+    // The line without "=" got its value; every other line is still there,
+    // in its order (new keys go between).
+    std::size_t at = 0;
+    for (const char* kept : {"just a note\r\n", "frmMain.Slider1.Value=7\r\n", "frmMain.chkOgg.Value=0\r\n",
+                             "[CONTROL DATA]\r\nfrmMain.Slider1.Value=4\r\nfrmMain.chkOgg.Value=1\r\n[Form Data]\r\n"
+                             "frmMain.Left=600\r\n"}) {
+        const std::size_t found = after.find(kept, at);
+        EXPECT_NE(found, std::string::npos) << kept;
+        if (found != std::string::npos) at = found;
+    }
+}
+
 TEST(GarbageStateFile, AFolderWhereTheFileShouldBe) {
     StoreRig rig;
     std::filesystem::create_directory(rig.StateFile());

@@ -44,11 +44,11 @@ struct ProfileCall {
 class RecordingProfile : public PrivateProfile {
 public:
     explicit RecordingProfile(PrivateProfile& inner) : inner_(inner) {}
-    void WriteString(const std::string& section, const std::string& key, const std::string& value,
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
                      const std::string& path) override {
         writes.push_back({section, key, value});
         paths.push_back(path);
-        inner_.WriteString(section, key, value, path);
+        return inner_.WriteString(section, key, value, path);
     }
     std::string GetString(const std::string& section, const std::string& key, std::size_t bufferSize,
                           const std::string& path) override {

@@ -1,0 +1,39 @@
+# The fuzz build (preset "fuzz", clang): libFLAC is built from its source
+# with the same instrumentation as our code, so the fuzzer is guided through
+# the decoder's branches and not only ours. The source is the one that
+# scripts/build-libflac.sh unpacks.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "FLAC_FUZZ needs clang (libFuzzer)")
+endif()
+set(FLAC_DEPS_DIR "$ENV{HOME}/.cache/flac-win" CACHE PATH "Where scripts/build-libflac.sh keeps libFLAC's source")
+file(GLOB flac_sources LIST_DIRECTORIES true "${FLAC_DEPS_DIR}/src/flac-1.*")
+list(FILTER flac_sources EXCLUDE REGEX "\\.(xz|dsc|gz)$")
+list(GET flac_sources 0 FLAC_SOURCE_DIR)
+if(NOT EXISTS "${FLAC_SOURCE_DIR}/CMakeLists.txt")
+  message(FATAL_ERROR "No libFLAC source under ${FLAC_DEPS_DIR}/src: run scripts/setup.sh")
+endif()
+
+# Release, not RelWithDebInfo: with that, libFLAC turns on its overflow
+# tracing, which prints a line per sample of a hostile frame. -g keeps the
+# reports readable.
+# Any undefined behaviour ends the run as a finding.
+add_compile_options(-fno-sanitize-recover=all -g)
+
+foreach(off BUILD_CXXLIBS BUILD_PROGRAMS BUILD_EXAMPLES BUILD_DOCS INSTALL_MANPAGES WITH_OGG
+            INSTALL_PKGCONFIG_MODULES INSTALL_CMAKE_CONFIG_MODULE WITH_FORTIFY_SOURCE WITH_STACK_PROTECTOR)
+  set(${off} OFF CACHE BOOL "" FORCE)
+endforeach()
+# libFLAC's own tests stay out whatever BUILD_TESTING says.
+set(saved_testing ${BUILD_TESTING})
+set(BUILD_TESTING OFF)
+add_subdirectory(${FLAC_SOURCE_DIR} ${CMAKE_BINARY_DIR}/libflac EXCLUDE_FROM_ALL)
+set(BUILD_TESTING ${saved_testing})
+# The encoder (only the seed writer uses it) adds zero to a null pointer;
+# that report says nothing about decoding and would stop the seed writer.
+set_source_files_properties(${FLAC_SOURCE_DIR}/src/libFLAC/stream_encoder.c TARGET_DIRECTORY FLAC PROPERTIES COMPILE_OPTIONS -fno-sanitize=pointer-overflow)
+# libFLAC 1.4.2 lets hostile audio overflow its signed predictor sums
+# (fixed.c, lpc.c): undefined in C, wrapping in practice, and caught by the
+# frame CRC or the MD5 check. That is libFLAC's to fix; its undefined
+# behaviour is reported (scripts/fuzz.sh lists it) but does not stop a run,
+# while memory errors anywhere and undefined behaviour in our code do.
+target_compile_options(FLAC PRIVATE -fsanitize-recover=undefined)
