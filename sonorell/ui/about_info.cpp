@@ -2,6 +2,10 @@
 
 namespace sonorell::ui {
 
+std::wstring SettingsNotSavedMessage(const std::wstring& file) {
+    return L"无法保存设置，下次启动时将丢失。请检查程序文件夹是否可写:\r\n" + file;
+}
+
 std::wstring VersionLine(unsigned major, unsigned minor, unsigned revision) {
     return L"version " + std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(revision) +
            L" Vantor edition";

@@ -8,6 +8,9 @@ namespace sonorell::ui {
 
 inline const std::wstring kAppTitle = L"Sonorell";
 
+// What the user is told, once, when the state file cannot be written.
+std::wstring SettingsNotSavedMessage(const std::wstring& file);
+
 // "version " + major.minor.revision + " Vantor edition".
 std::wstring VersionLine(unsigned major, unsigned minor, unsigned revision);
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "about_info.h"
 #include "main_window_win32.h"
 #include "sonorell/state/ansi_code_page_win32.h"
 #include "sonorell/state/private_profile_win32.h"
@@ -21,6 +22,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int status = 0;
     {
         sonorell::ui::MainWindow main(ini);
+        // Settings that cannot be written would be lost at the next start:
+        // the user is told once, with the file's path.
+        ini.OnFirstWriteFailure([&main](const std::wstring& file) {
+            const std::wstring text = sonorell::ui::SettingsNotSavedMessage(file);
+            MessageBoxW(main.hwnd(), text.c_str(), sonorell::ui::kAppTitle.c_str(), MB_OK | MB_ICONWARNING);
+        });
         if (!main.Load()) return 1;
         main.Show();
         MSG msg;

@@ -179,13 +179,22 @@ TEST(HostedWindow, FilesDroppedDuringRunJoinIt)
     Click(hDlg, IDOK); // continue
     ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }, 60000));
 
-    // The first header was written before the drop; the later ones count
-    // the two dropped files, which the same run checks.
-    std::wstring expected = Header(1, 3, paths[0]) + L"OK\r\n";
-    for (int i = 2; i <= 3; ++i)
-        expected += Header(i, 5, paths[std::size_t(i - 1)]) + L"OK\r\n";
-    expected += Header(4, 5, late) + L"OK\r\n" + Header(5, 5, late) + L"OK\r\n5 files, 0 errors";
-    EXPECT_EQ(ItemText(hDlg, 1006), expected);
+    // Headers written before the drop landed count 3 files, the later ones
+    // count the two dropped files too, which the same run checks. Where the
+    // drop lands depends on the machine's speed (the pause may take effect
+    // before or inside the first file), so every split point is allowed; the
+    // dropped files' own headers always count 5.
+    const std::string names[] = {paths[0], paths[1], paths[2], late, late};
+    const std::wstring log = ItemText(hDlg, 1006);
+    bool matched = false;
+    for (int before = 0; before <= 3 && !matched; ++before) {
+        std::wstring expected;
+        for (int i = 1; i <= 5; ++i)
+            expected += Header(i, i <= before ? 3 : 5, names[i - 1]) + L"OK\r\n";
+        expected += L"5 files, 0 errors";
+        matched = log == expected;
+    }
+    EXPECT_TRUE(matched) << L"log:\n" << log;
 }
 
 // Several thousand small files in one run: every line in place, the summary

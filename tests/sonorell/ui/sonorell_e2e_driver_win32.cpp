@@ -166,6 +166,69 @@ bool WaitForScript(const std::vector<std::wstring>& outputs) {
 
 bool Ticked(HWND check) { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+// The message boxes (#32770) a process shows, with the text of their
+// message.
+std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId) {
+    struct S {
+        DWORD pid;
+        std::vector<std::pair<HWND, std::wstring>> boxes;
+    } s{processId, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<S*>(p);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
+            std::wstring text;
+            for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c; c = FindWindowExW(w, c, L"Static", nullptr)) {
+                text += TextOf(c);
+            }
+            s->boxes.emplace_back(w, text);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.boxes;
+}
+
+// A state file that cannot be written: closing tells the user once (not
+// once per key), and the program still ends.
+void UnwritableStateFileIsReportedOnce(const std::wstring& work) {
+    const std::wstring program = FreshDir(work + L"\\readonly program");
+    Check(CopyTo(EnvPath("SONORELL_EXE"), program + L"\\sonorell.exe"), "sonorell.exe copied again");
+    // A folder where the state file belongs: every write fails.
+    CreateDirectoryW((program + L"\\Sonorell.ini").c_str(), nullptr);
+    Program p;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
+                        &p.process)) {
+        Check(false, "sonorell.exe started again");
+        return;
+    }
+    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
+    Check(p.main != nullptr, "the main window appeared again");
+    if (p.main) {
+        SendMessageW(Control(p.main, L"检查"), BM_CLICK, 0, 0);
+        PostMessageW(p.main, WM_CLOSE, 0, 0);
+        std::vector<std::pair<HWND, std::wstring>> boxes;
+        WaitUntil([&] { return !(boxes = MessageBoxesOf(p.process.dwProcessId)).empty(); }, 15000);
+        Check(boxes.size() == 1, "one message box when the settings cannot be saved");
+        if (!boxes.empty()) {
+            Check(boxes[0].second.find(L"无法保存设置") != std::wstring::npos, "it says the settings were not saved");
+            Check(boxes[0].second.find(program + L"\\Sonorell.ini") != std::wstring::npos, "it names the state file");
+            PostMessageW(boxes[0].first, WM_COMMAND, IDOK, 0);
+        }
+        const DWORD ended = WaitForSingleObject(p.process.hProcess, 15000);
+        Check(ended == WAIT_OBJECT_0, "the program ended after the one message");
+    }
+    if (WaitForSingleObject(p.process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(p.process.hProcess, 1);
+    CloseHandle(p.process.hThread);
+    CloseHandle(p.process.hProcess);
+}
+
 int Run() {
     const std::wstring work = EnvPath("E2E_DIR");
     if (work.empty()) {
@@ -265,6 +328,8 @@ int Run() {
     if (ended != WAIT_OBJECT_0) TerminateProcess(p.process.hProcess, 1);
     CloseHandle(p.process.hThread);
     CloseHandle(p.process.hProcess);
+
+    UnwritableStateFileIsReportedOnce(work);
 
     WriteBytes(work + L"\\e2e.manifest", manifest);
     std::printf("%d failure(s)\n", failures);
