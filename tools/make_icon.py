@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
-"""Draws the programs' icons (16x16 and 32x32, 32-bit) and writes .ico files.
+"""Draws Sonorell's icon, a sound wave on a blue disc, as 16x16 and 32x32
+32-bit images, and writes it as an .ico file (Checkwyn's icon has its own
+script, checkwyn/make_icon.py).
 
-    make_icon.py sonorell OUT.ico   a sound wave on a blue disc
-    make_icon.py checkwyn OUT.ico   a tick over a wave on a green disc
+    make_icon.py OUT.ico
 """
 import math
 import struct
 import sys
 
 
-def draw(kind, n):
+def draw(n):
     px = [[(0, 0, 0, 0)] * n for _ in range(n)]
     c = (n - 1) / 2.0
     r = n / 2.0 - 0.5
-    disc = (40, 90, 200) if kind == "sonorell" else (30, 140, 70)
+    disc = (40, 90, 200)
     for y in range(n):
         for x in range(n):
             d = math.hypot(x - c, y - c)
@@ -30,19 +31,6 @@ def draw(kind, n):
         for dy in (0, 1) if n >= 32 else (0,):
             if 0 <= yi + dy < n:
                 px[yi + dy][xi] = (255, 255, 255, 255)
-    if kind == "checkwyn":
-        for i in range(n * 4):
-            t = i / (n * 4.0)
-            # a tick from lower left up to upper right
-            if t < 0.35:
-                x, y = c - r * 0.5 + t / 0.35 * r * 0.35, c + t / 0.35 * r * 0.35
-            else:
-                u = (t - 0.35) / 0.65
-                x, y = c - r * 0.15 + u * r * 0.75, c + r * 0.35 - u * r * 0.9
-            xi, yi = int(round(x)), int(round(y))
-            for dx in (0, 1) if n >= 32 else (0,):
-                if 0 <= xi + dx < n and 0 <= yi < n:
-                    px[yi][xi + dx] = (255, 220, 60, 255)
     return px
 
 
@@ -56,8 +44,8 @@ def bmp(px):
 
 
 def main():
-    kind, out = sys.argv[1], sys.argv[2]
-    images = [bmp(draw(kind, n)) for n in (16, 32)]
+    out = sys.argv[1]
+    images = [bmp(draw(n)) for n in (16, 32)]
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for n, img in zip((16, 32), images):
