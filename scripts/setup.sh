@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   libgtest-dev libflac-dev flac
-  wine64 xvfb xauth x11-apps imagemagick locales fonts-wqy-microhei
+  wine64 xvfb xauth x11-apps x11-utils imagemagick locales fonts-wqy-microhei
   dpkg-dev clang libclang-rt-14-dev zip unzip
 )
 
