@@ -28,4 +28,12 @@ void RestoreFormState(IniAccess& ini, Window& window, const std::wstring& file, 
     RestoreControlValues(ini, window, path);
 }
 
+std::wstring ColumnWidthKey(const Window& window, const Control& control, int j) {
+    return KeyPrefix(window, control) + L".ColumnHeader.Item(" + std::to_wstring(j) + L").Width";
+}
+
+std::wstring BandKeyStem(const Window& window, const Control& control, int j) {
+    return KeyPrefix(window, control) + L".Bands.Item(" + std::to_wstring(j) + L")";
+}
+
 }  // namespace sonorell::state

@@ -30,4 +30,9 @@ void RestoreControlValues(IniAccess& ini, Window& window, const std::wstring& fi
 // array.
 std::wstring KeyPrefix(const Window& window, const Control& control);
 
+// The key of a list view's column j width, and the stem (before the
+// property) of a cool bar's band j keys; j counts from 1.
+std::wstring ColumnWidthKey(const Window& window, const Control& control, int j);
+std::wstring BandKeyStem(const Window& window, const Control& control, int j);
+
 }  // namespace sonorell::state

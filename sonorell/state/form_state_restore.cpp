@@ -66,7 +66,7 @@ void RestoreControlLayout(IniAccess& ini, Window& window, const std::wstring& fi
             if (columns == nullptr) continue;
             const int columnCount = columns->Count();
             for (int j = 1; j <= columnCount; ++j) {
-                std::wstring key = KeyPrefix(window, *control) + L".ColumnHeader.Item(" + std::to_wstring(j) + L").Width";
+                std::wstring key = ColumnWidthKey(window, *control, j);
                 RestoreInt16(ini, columns->Item(j), L"Width", key, file);
             }
         } else if (IsKind(kind, kinds::kCoolBar)) {
@@ -75,7 +75,7 @@ void RestoreControlLayout(IniAccess& ini, Window& window, const std::wstring& fi
             const int bandCount = bands->Count();
             for (int j = 1; j <= bandCount; ++j) {
                 PropertyBag* band = bands->Item(j);
-                std::wstring stem = KeyPrefix(window, *control) + L".Bands.Item(" + std::to_wstring(j) + L")";
+                std::wstring stem = BandKeyStem(window, *control, j);
                 std::optional<bool> newRow =
                     TextToBoolean(ini.ReadIniValue(kControlDataSection, stem + L".NewRow", file), ini.DecimalMark());
                 if (newRow && band != nullptr) band->SetProperty(L"NewRow", *newRow);

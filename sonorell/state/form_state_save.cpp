@@ -62,7 +62,7 @@ void SaveControlLayout(IniAccess& ini, Window& window, const std::wstring& file)
             for (int j = 1; j <= columnCount; ++j) {
                 PropertyBag* column = columns->Item(j);
                 if (column == nullptr) continue;
-                std::wstring key = KeyPrefix(window, *control) + L".ColumnHeader.Item(" + std::to_wstring(j) + L").Width";
+                std::wstring key = ColumnWidthKey(window, *control, j);
                 WriteProperty(ini, *column, L"Width", key, file);
             }
         } else if (IsKind(kind, kinds::kCoolBar)) {
@@ -72,7 +72,7 @@ void SaveControlLayout(IniAccess& ini, Window& window, const std::wstring& file)
             for (int j = 1; j <= bandCount; ++j) {
                 PropertyBag* band = bands->Item(j);
                 if (band == nullptr) continue;
-                std::wstring stem = KeyPrefix(window, *control) + L".Bands.Item(" + std::to_wstring(j) + L")";
+                std::wstring stem = BandKeyStem(window, *control, j);
                 for (const wchar_t* property : {L"NewRow", L"Position", L"Height", L"Width"}) {
                     WriteProperty(ini, *band, property, stem + L"." + property, file);
                 }

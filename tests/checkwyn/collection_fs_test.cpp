@@ -4,24 +4,13 @@
 #include "file_check.h"
 #include "flac_fixtures.h"
 
+#include "collection_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
-
-std::vector<std::string> Sorted(std::vector<std::string> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-std::vector<std::string> Collect(const std::string& path)
-{
-    std::vector<std::string> found;
-    CollectPath(PlatformFileSystem(), path, [&](const std::string& p) { found.push_back(p); });
-    return found;
-}
 
 FlacImage Tiny()
 {

@@ -5,6 +5,8 @@
 #include "file_check.h"
 #include "tree_fixtures.h"
 
+#include "collection_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,19 +18,6 @@
 #endif
 
 namespace {
-
-std::vector<std::string> Sorted(std::vector<std::string> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-std::vector<std::string> Collect(const std::string& path)
-{
-    std::vector<std::string> found;
-    CollectPath(PlatformFileSystem(), path, [&](const std::string& p) { found.push_back(p); });
-    return found;
-}
 
 } // namespace
 

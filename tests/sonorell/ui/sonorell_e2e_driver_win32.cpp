@@ -166,6 +166,22 @@ bool WaitForScript(const std::vector<std::wstring>& outputs) {
 
 bool Ticked(HWND check) { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+// Starts the sonorell.exe in `program` (its working folder too) and waits
+// for its main window; false when it did not start.
+bool StartSonorell(const std::wstring& program, Program& p) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
+                        &p.process)) {
+        Check(false, "sonorell.exe started");
+        return false;
+    }
+    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
+    Check(p.main != nullptr, "the main window appeared");
+    return true;
+}
+
 // The message boxes (#32770) a process shows, with the text of their
 // message.
 std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId) {
@@ -200,16 +216,7 @@ void UnwritableStateFileIsReportedOnce(const std::wstring& work) {
     // A folder where the state file belongs: every write fails.
     CreateDirectoryW((program + L"\\Sonorell.ini").c_str(), nullptr);
     Program p;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
-                        &p.process)) {
-        Check(false, "sonorell.exe started again");
-        return;
-    }
-    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
-    Check(p.main != nullptr, "the main window appeared again");
+    if (!StartSonorell(program, p)) return;
     if (p.main) {
         SendMessageW(Control(p.main, L"检查"), BM_CLICK, 0, 0);
         PostMessageW(p.main, WM_CLOSE, 0, 0);
@@ -250,17 +257,7 @@ int Run() {
     std::string manifest;
 
     Program p;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
-                        &p.process)) {
-        Check(false, "sonorell.exe started");
-        return 1;
-    }
-    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
-    Check(p.main != nullptr, "the main window appeared");
-    if (!p.main) return 1;
+    if (!StartSonorell(program, p) || !p.main) return 1;
     p.thread = GetWindowThreadProcessId(p.main, nullptr);
     const HWND list = ListOf(p.main);
 
