@@ -10,7 +10,7 @@ version=$(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 stage=build/release/flac-desktop-tools-$version
 rm -rf build/release && mkdir -p "$stage" dist
 found=0
-for exe in sonorell/ui/sonorell.exe sonorell/jobs/sonorell-encode.exe checkwyn/checkwyn.exe checkwyn/checkwyn-cli.exe; do
+for exe in sonorell/ui/sonorell.exe sonorell/jobs/sonorell-encode.exe checkwyn/window/checkwyn.exe checkwyn/cli/checkwyn-cli.exe; do
   if [ -f "build/win32/$exe" ]; then
     cp "build/win32/$exe" "$stage/"
     found=$((found + 1))

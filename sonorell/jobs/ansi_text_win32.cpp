@@ -1,4 +1,4 @@
-#include "ansi_text_win32.h"
+#include "sonorell/jobs/ansi_text_win32.h"
 
 #include <windows.h>
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ansi_text_win32.h"
-#include "encode_job.h"
-#include "file_system_win32.h"
-#include "job_environment_win32.h"
-#include "script_host_win32.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/ansi_text_win32.h"
+#include "sonorell/jobs/encode_job.h"
+#include "sonorell/jobs/file_system_win32.h"
+#include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/script_host_win32.h"
+#include "sonorell/jobs/text_helpers.h"
 
 using namespace sonorell;
 

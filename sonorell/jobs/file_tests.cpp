@@ -1,8 +1,8 @@
-#include "file_tests.h"
+#include "sonorell/jobs/file_tests.h"
 
 #include <cwctype>
 
-#include "text_helpers.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {

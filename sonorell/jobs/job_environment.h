@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "windows_version.h"
+#include "sonorell/jobs/windows_version.h"
 
 namespace sonorell {
 

@@ -1,8 +1,8 @@
-#include "job_steps.h"
+#include "sonorell/jobs/job_steps.h"
 
-#include "batch_text.h"
-#include "file_tests.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/file_tests.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "job_environment.h"
-#include "job_records.h"
+#include "sonorell/jobs/job_environment.h"
+#include "sonorell/jobs/job_records.h"
 
 namespace sonorell {
 

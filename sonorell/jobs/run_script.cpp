@@ -1,4 +1,4 @@
-#include "run_script.h"
+#include "sonorell/jobs/run_script.h"
 
 namespace sonorell {
 

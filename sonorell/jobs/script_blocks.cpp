@@ -1,6 +1,6 @@
-#include "script_blocks.h"
+#include "sonorell/jobs/script_blocks.h"
 
-#include "batch_text.h"
+#include "sonorell/jobs/batch_text.h"
 
 namespace sonorell {
 

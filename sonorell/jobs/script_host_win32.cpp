@@ -1,10 +1,10 @@
-#include "script_host_win32.h"
+#include "sonorell/jobs/script_host_win32.h"
 
 #include <cwctype>
 #include <string>
 #include <vector>
 
-#include "ansi_text_win32.h"
+#include "sonorell/jobs/ansi_text_win32.h"
 
 namespace sonorell {
 namespace {

@@ -1,4 +1,4 @@
-#include "text_helpers.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {

@@ -1,4 +1,4 @@
-#include "windows_version.h"
+#include "sonorell/jobs/windows_version.h"
 
 namespace sonorell {
 

@@ -1,12 +1,12 @@
-#include "about_box_win32.h"
+#include "sonorell/ui/about_box_win32.h"
 
 #include <shellapi.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "about_info.h"
-#include "twips.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {

@@ -1,9 +1,9 @@
-#include "controls_win32.h"
+#include "sonorell/ui/controls_win32.h"
 
 #include <windowsx.h>
 
 #include "sonorell/dialogs/list_view_win32.h"
-#include "twips.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "file_list.h"
-#include "layouts.h"
+#include "sonorell/ui/file_list.h"
+#include "sonorell/ui/layouts.h"
 #include "sonorell/state/form_model.h"
 
 namespace sonorell::ui {

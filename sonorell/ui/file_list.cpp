@@ -1,7 +1,7 @@
-#include "file_list.h"
+#include "sonorell/ui/file_list.h"
 
-#include "file_tests.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/file_tests.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell::ui {
 

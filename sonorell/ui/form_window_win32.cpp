@@ -1,8 +1,8 @@
-#include "form_window_win32.h"
+#include "sonorell/ui/form_window_win32.h"
 
 #include <commctrl.h>
 
-#include "twips.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls_win32.h"
+#include "sonorell/ui/controls_win32.h"
 #include "sonorell/state/form_model.h"
 
 namespace sonorell::ui {

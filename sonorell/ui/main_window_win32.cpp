@@ -1,20 +1,20 @@
-#include "main_window_win32.h"
+#include "sonorell/ui/main_window_win32.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
 
-#include "about_box_win32.h"
-#include "twips.h"
-#include "about_info.h"
-#include "encode_job.h"
+#include "sonorell/ui/about_box_win32.h"
+#include "sonorell/ui/twips.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/jobs/encode_job.h"
 #include "sonorell/dialogs/file_dialogs_win32.h"
 #include "sonorell/dialogs/folder_browser_win32.h"
-#include "job_environment_win32.h"
-#include "other_jobs.h"
+#include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/other_jobs.h"
 #include "sonorell/state/form_state.h"
-#include "tag_dialog_win32.h"
+#include "sonorell/ui/tag_dialog_win32.h"
 
 namespace sonorell::ui {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "controls_win32.h"
-#include "file_system_win32.h"
-#include "form_window_win32.h"
-#include "job_records.h"
-#include "script_host_win32.h"
+#include "sonorell/ui/controls_win32.h"
+#include "sonorell/jobs/file_system_win32.h"
+#include "sonorell/ui/form_window_win32.h"
+#include "sonorell/jobs/job_records.h"
+#include "sonorell/jobs/script_host_win32.h"
 #include "sonorell/state/ini_access.h"
 
 namespace sonorell::ui {

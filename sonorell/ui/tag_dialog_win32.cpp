@@ -1,11 +1,11 @@
-#include "tag_dialog_win32.h"
+#include "sonorell/ui/tag_dialog_win32.h"
 
 #include <algorithm>
 
-#include "about_info.h"
-#include "genres.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/ui/genres.h"
 #include "sonorell/state/form_state.h"
-#include "twips.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {

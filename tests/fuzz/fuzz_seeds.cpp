@@ -2,7 +2,7 @@
 // damaged as the checker's tests make them, state files as Sonorell writes
 // them (and as others may have touched them), and dialog answers.
 //   fuzz_seeds OUT_DIR   ->  OUT_DIR/{checker,state_file,dialog_answer}/
-#include "flac_fixtures.h"
+#include "tests/checkwyn/fixtures/flac_fixtures.h"
 
 #include <cstdint>
 #include <filesystem>

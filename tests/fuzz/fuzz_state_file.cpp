@@ -8,7 +8,7 @@
 #include "sonorell/state/state_environment.h"
 #include "sonorell/state/utf8_code_page.h"
 #include "sonorell/state/value_text.h"
-#include "test_model.h"
+#include "tests/sonorell/state/test_model.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_code_page.h"
+#include "tests/sonorell/dialogs/fake_code_page.h"
 
 namespace sonorell {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialog_driver_win32.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
 
 #include <commctrl.h>
 #include <shlobj.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver_win32.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "sonorell/dialogs/centring.h"
 #include "sonorell/dialogs/dialog_texts.h"
 #include "sonorell/dialogs/file_dialogs_detail_win32.h"

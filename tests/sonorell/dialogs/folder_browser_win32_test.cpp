@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "dialog_driver_win32.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
 
 namespace sonorell {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "file_system_win32.h"
-#include "job_records.h"
-#include "job_environment_win32.h"
-#include "script_host_win32.h"
-#include "win32_test_support.h"
+#include "sonorell/jobs/file_system_win32.h"
+#include "sonorell/jobs/job_records.h"
+#include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/script_host_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 

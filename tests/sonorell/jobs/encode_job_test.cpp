@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "encode_job.h"
-#include "job_fakes.h"
-#include "run_script.h"
+#include "sonorell/jobs/encode_job.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/jobs/run_script.h"
 
 namespace sonorell {
 namespace {

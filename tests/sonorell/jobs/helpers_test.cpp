@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "batch_text.h"
-#include "file_tests.h"
-#include "job_fakes.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/file_tests.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {

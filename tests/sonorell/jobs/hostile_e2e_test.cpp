@@ -8,9 +8,9 @@
 
 #include <map>
 
-#include "e2e_fixture.h"
-#include "encode_job.h"
-#include "other_jobs.h"
+#include "tests/sonorell/jobs/e2e_fixture.h"
+#include "sonorell/jobs/encode_job.h"
+#include "sonorell/jobs/other_jobs.h"
 
 namespace sonorell {
 namespace {

@@ -3,8 +3,8 @@
 // cross-built flac.exe and metaflac.exe.
 #include <gtest/gtest.h>
 
-#include "e2e_fixture.h"
-#include "other_jobs.h"
+#include "tests/sonorell/jobs/e2e_fixture.h"
+#include "sonorell/jobs/other_jobs.h"
 
 namespace sonorell {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "job_fakes.h"
-#include "other_jobs.h"
-#include "run_script.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/jobs/other_jobs.h"
+#include "sonorell/jobs/run_script.h"
 
 namespace sonorell {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "job_fakes.h"
-#include "script_blocks.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/jobs/script_blocks.h"
 
 namespace sonorell {
 namespace {

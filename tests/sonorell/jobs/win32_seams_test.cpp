@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ansi_text_win32.h"
-#include "file_system_win32.h"
-#include "file_tests.h"
-#include "job_environment_win32.h"
-#include "run_script.h"
-#include "script_host_win32.h"
-#include "win32_test_support.h"
+#include "sonorell/jobs/ansi_text_win32.h"
+#include "sonorell/jobs/file_system_win32.h"
+#include "sonorell/jobs/file_tests.h"
+#include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/run_script.h"
+#include "sonorell/jobs/script_host_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell {
 namespace {

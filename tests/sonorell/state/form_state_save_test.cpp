@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "sonorell/state/form_state.h"
-#include "test_model.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_model.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {

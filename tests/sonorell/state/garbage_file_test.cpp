@@ -5,8 +5,8 @@
 #include <random>
 
 #include "sonorell/state/form_state.h"
-#include "test_model.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_model.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {

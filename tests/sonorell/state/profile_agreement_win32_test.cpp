@@ -13,8 +13,8 @@
 #include "sonorell/state/ini_file_profile.h"
 #include "sonorell/state/private_profile_win32.h"
 #include "sonorell/state/state_environment_win32.h"
-#include "test_model.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_model.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "backends.h"
+#include "tests/sonorell/state/backends.h"
 #include "sonorell/state/ini_access.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {

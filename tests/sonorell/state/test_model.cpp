@@ -1,4 +1,4 @@
-#include "test_model.h"
+#include "tests/sonorell/state/test_model.h"
 
 #include <stdexcept>
 

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "dialog_driver_win32.h"
-#include "ui_fixture_win32.h"
-#include "win32_test_support.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {

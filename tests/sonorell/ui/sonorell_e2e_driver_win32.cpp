@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver_win32.h"
-#include "win32_test_support.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <sstream>
 
-#include "layouts.h"
-#include "tag_dialog_win32.h"
-#include "twips.h"
-#include "ui_fixture_win32.h"
+#include "sonorell/ui/layouts.h"
+#include "sonorell/ui/tag_dialog_win32.h"
+#include "sonorell/ui/twips.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
 
 namespace sonorell::testing {
 namespace {

@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "dialog_driver_win32.h"
-#include "genres.h"
-#include "layouts.h"
-#include "tag_dialog_win32.h"
-#include "twips.h"
-#include "ui_fixture_win32.h"
-#include "win32_test_support.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "sonorell/ui/genres.h"
+#include "sonorell/ui/layouts.h"
+#include "sonorell/ui/tag_dialog_win32.h"
+#include "sonorell/ui/twips.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "../jobs/job_fakes.h"
-#include "about_info.h"
-#include "file_list.h"
-#include "genres.h"
-#include "layouts.h"
-#include "twips.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/ui/file_list.h"
+#include "sonorell/ui/genres.h"
+#include "sonorell/ui/layouts.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {

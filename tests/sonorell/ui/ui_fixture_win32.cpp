@@ -1,4 +1,4 @@
-#include "ui_fixture_win32.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "win32_test_support.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {
