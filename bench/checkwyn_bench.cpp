@@ -16,15 +16,13 @@
 
 namespace {
 
-bool EncodeFile(const std::string& path, unsigned seconds, unsigned seed, unsigned blockSize, int level)
-{
+bool EncodeFile(const std::string& path, unsigned seconds, unsigned seed, unsigned blockSize, int level) {
     FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
     FLAC__stream_encoder_set_channels(encoder, 2);
     FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
     FLAC__stream_encoder_set_sample_rate(encoder, 44100);
     FLAC__stream_encoder_set_compression_level(encoder, unsigned(level));
-    if (blockSize)
-        FLAC__stream_encoder_set_blocksize(encoder, blockSize);
+    if (blockSize) FLAC__stream_encoder_set_blocksize(encoder, blockSize);
     const std::uint64_t total = blockSize ? blockSize : std::uint64_t(seconds) * 44100;
     FLAC__stream_encoder_set_total_samples_estimate(encoder, total);
     if (FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
@@ -37,8 +35,9 @@ bool EncodeFile(const std::string& path, unsigned seconds, unsigned seed, unsign
         for (unsigned i = 0; i < n; ++i) {
             const double t = double(done + i) / 44100.0;
             // Music-like: a few tones with a slow swell and some noise.
-            const double tone = 6000 * std::sin(t * 2 * M_PI * (220 + seed % 7 * 30)) * (0.6 + 0.4 * std::sin(t * 0.7)) +
-                                3000 * std::sin(t * 2 * M_PI * 330.5) + 1500 * std::sin(t * 2 * M_PI * 1234.5);
+            const double tone =
+                6000 * std::sin(t * 2 * M_PI * (220 + seed % 7 * 30)) * (0.6 + 0.4 * std::sin(t * 0.7)) +
+                3000 * std::sin(t * 2 * M_PI * 330.5) + 1500 * std::sin(t * 2 * M_PI * 1234.5);
             buffer[2 * i] = FLAC__int32(tone) + FLAC__int32(noise() % 2001) - 1000;
             buffer[2 * i + 1] = FLAC__int32(tone * 0.8) + FLAC__int32(noise() % 2001) - 1000;
         }
@@ -52,22 +51,20 @@ bool EncodeFile(const std::string& path, unsigned seconds, unsigned seed, unsign
 
 class CAppendingView : public IVerifyView {
 public:
-    bool bWholeText = false; // refresh with the whole text, as an old-style view would
+    bool bWholeText = false;  // refresh with the whole text, as an old-style view would
     std::string box;
     std::string copy;
-    std::vector<double> marks; // seconds at every `step` files
+    std::vector<double> marks;  // seconds at every `step` files
     std::size_t step = 1;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::size_t refreshes = 0;
 
-    void ShowLog(const std::string& text, bool bReplace) override
-    {
+    void ShowLog(const std::string& text, bool bReplace) override {
         if (bReplace)
             box = text;
         else
             box += text;
-        if (bWholeText)
-            copy = box; // what setting the whole text each time costs
+        if (bWholeText) copy = box;  // what setting the whole text each time costs
         // Two refreshes per file.
         if (++refreshes % (2 * step) == 1 && refreshes > 1)
             marks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -76,14 +73,12 @@ public:
     void UpdateButtons(const char*, const char*) override {}
 };
 
-void MeasureLog(const std::string& file, std::size_t files, bool bWholeText)
-{
+void MeasureLog(const std::string& file, std::size_t files, bool bWholeText) {
     CAppendingView view;
     view.bWholeText = bWholeText;
     view.step = files / 10;
     CVerifyRun run(view);
-    for (std::size_t i = 0; i < files; ++i)
-        run.AppendPath(file);
+    for (std::size_t i = 0; i < files; ++i) run.AppendPath(file);
     view.start = std::chrono::steady_clock::now();
     run.StartRun();
     run.WaitForEnd();
@@ -99,10 +94,9 @@ void MeasureLog(const std::string& file, std::size_t files, bool bWholeText)
     std::printf("\n");
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "corpus" && argc == 5) {
         const std::string dir = argv[2];

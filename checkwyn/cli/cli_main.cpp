@@ -23,8 +23,8 @@ public:
     {
         if (!m_bEnabled)
             return;
-        std::string text = "[" + std::to_string(progress.nDone) + "/" + std::to_string(progress.nTotal) + "] " +
-                           progress.current;
+        std::string text =
+            "[" + std::to_string(progress.nDone) + "/" + std::to_string(progress.nTotal) + "] " + progress.current;
         if (text.size() > kWidth)
             text = text.substr(0, kWidth - 3) + "...";
         const std::size_t shown = text.size();

@@ -63,7 +63,19 @@ std::vector<std::string> CliArguments(int, char**)
     return args;
 }
 
-void CliWriteOut(const std::string& text) { Write(STD_OUTPUT_HANDLE, stdout, text); }
-void CliWriteErr(const std::string& text) { Write(STD_ERROR_HANDLE, stderr, text); }
-bool CliStderrIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
-void CliFlushOut() { std::fflush(stdout); }
+void CliWriteOut(const std::string& text)
+{
+    Write(STD_OUTPUT_HANDLE, stdout, text);
+}
+void CliWriteErr(const std::string& text)
+{
+    Write(STD_ERROR_HANDLE, stderr, text);
+}
+bool CliStderrIsTerminal()
+{
+    return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+}
+void CliFlushOut()
+{
+    std::fflush(stdout);
+}

@@ -156,10 +156,17 @@ void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoder
     auto* self = static_cast<CFlacChecker*>(clientData);
     const char* word = nullptr;
     switch (status) {
-    case FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC: word = "ERROR_LOST_SYNC"; break;
-    case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER: word = "ERROR_BAD_HEADER"; break;
-    case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH: word = "ERROR_FRAME_CRC_MISMATCH"; break;
-    default: break;
+    case FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC:
+        word = "ERROR_LOST_SYNC";
+        break;
+    case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER:
+        word = "ERROR_BAD_HEADER";
+        break;
+    case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH:
+        word = "ERROR_FRAME_CRC_MISMATCH";
+        break;
+    default:
+        break;
     }
     // Other statuses leave the message alone, time included: appending a
     // second time to an earlier word would garble it. libFLAC reports lost

@@ -47,7 +47,7 @@ private:
     bool m_bError = false;
     int m_nLastBlock = 0;
     bool m_bInitialised = false;
-    bool m_bDecoderUsed = false;  // an earlier Open used this decoder
+    bool m_bDecoderUsed = false; // an earlier Open used this decoder
     FLAC__StreamDecoder* m_pDecoder = nullptr;
     int m_nState = 0;
 };

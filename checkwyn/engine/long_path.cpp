@@ -4,9 +4,15 @@
 
 namespace {
 
-bool IsSlash(char c) { return c == '\\' || c == '/'; }
+bool IsSlash(char c)
+{
+    return c == '\\' || c == '/';
+}
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // Joins the names after the root with single backslashes, "." dropped and
 // ".." taking away the name before it (never the root).
@@ -56,8 +62,9 @@ std::string ExtendedLengthPath(const std::string& path)
         if (server == std::string::npos || server == 2)
             return path;
         const std::size_t share = path.find_first_of("\\/", server + 1);
-        const std::string root = "\\\\?\\UNC\\" + path.substr(2, server - 2) + "\\" +
-                                 path.substr(server + 1, share == std::string::npos ? std::string::npos : share - server - 1);
+        const std::string root =
+            "\\\\?\\UNC\\" + path.substr(2, server - 2) + "\\" +
+            path.substr(server + 1, share == std::string::npos ? std::string::npos : share - server - 1);
         return share == std::string::npos ? root : Normalised(root + "\\", path.substr(share + 1));
     }
     return path;

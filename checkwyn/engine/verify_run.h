@@ -59,6 +59,6 @@ private:
     std::atomic<bool> m_bBusy{false};
     CManualResetEvent m_pauseEvent{true};
     std::mutex m_buttonsLock; // orders the button texts from both threads
-    std::mutex m_workerLock; // guards m_worker between StartRun and WaitForEnd
+    std::mutex m_workerLock;  // guards m_worker between StartRun and WaitForEnd
     std::thread m_worker;
 };

@@ -216,9 +216,15 @@ void CCheckwynDlg::OnSize(UINT nType)
     RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void CCheckwynDlg::ShowLog(const std::string& text, bool bReplace) { Wake(m_updates.AddLog(text, bReplace)); }
+void CCheckwynDlg::ShowLog(const std::string& text, bool bReplace)
+{
+    Wake(m_updates.AddLog(text, bReplace));
+}
 
-void CCheckwynDlg::SetProgress(int value, bool bReset) { Wake(m_updates.SetProgress(value, bReset)); }
+void CCheckwynDlg::SetProgress(int value, bool bReset)
+{
+    Wake(m_updates.SetProgress(value, bReset));
+}
 
 void CCheckwynDlg::UpdateButtons(const char* okText, const char* cancelText)
 {

@@ -8,13 +8,25 @@ INT_PTR CDialog::DoModal()
                            reinterpret_cast<LPARAM>(this));
 }
 
-void CDialog::EndDialog(INT_PTR nResult) { ::EndDialog(m_hWnd, nResult); }
+void CDialog::EndDialog(INT_PTR nResult)
+{
+    ::EndDialog(m_hWnd, nResult);
+}
 
-bool CDialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool CDialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT&)
+{
+    return false;
+}
 
-void CDialog::SetDlgItemText(int nID, const std::wstring& text) const { ::SetDlgItemTextW(m_hWnd, nID, text.c_str()); }
+void CDialog::SetDlgItemText(int nID, const std::wstring& text) const
+{
+    ::SetDlgItemTextW(m_hWnd, nID, text.c_str());
+}
 
-std::wstring CDialog::GetDlgItemText(int nID) const { return WindowText(GetDlgItem(nID)); }
+std::wstring CDialog::GetDlgItemText(int nID) const
+{
+    return WindowText(GetDlgItem(nID));
+}
 
 std::wstring WindowText(HWND hWnd)
 {
@@ -60,9 +72,16 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
     switch (message) {
     // These return their result directly from a dialog procedure.
     case WM_QUERYDRAGICON:
-    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
-    case WM_COMPAREITEM: case WM_VKEYTOITEM: case WM_CHARTOITEM:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
         return INT_PTR(result);
     default:
         SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, result);

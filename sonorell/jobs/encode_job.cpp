@@ -13,8 +13,8 @@ namespace {
 std::wstring TagOptions(const JobSettings& s) {
     std::wstring text;
     const std::pair<const wchar_t*, const std::wstring*> valued[] = {
-        {L" --album ", &s.tagAlbum},   {L" --artist ", &s.tagArtist},   {L" --year ", &s.tagYear},
-        {L" --genre ", &s.tagGenre},   {L" --comment ", &s.tagComment},
+        {L" --album ", &s.tagAlbum}, {L" --artist ", &s.tagArtist},   {L" --year ", &s.tagYear},
+        {L" --genre ", &s.tagGenre}, {L" --comment ", &s.tagComment},
     };
     for (const auto& [option, value] : valued) {
         if (!value->empty()) text += option + Quoted(*value);
@@ -97,7 +97,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             if (outputFolder.empty()) {
                 script.Line(L"flac " + options + Quoted(e.FullPath()));
             } else {
-                script.Line(L"flac -o " + Quoted(outputFolder + base + extension) + L" " + options + Quoted(e.FullPath()));
+                script.Line(L"flac -o " + Quoted(outputFolder + base + extension) + L" " + options +
+                            Quoted(e.FullPath()));
             }
             if (s.tagFiles) {
                 script.Line(L"echo.");

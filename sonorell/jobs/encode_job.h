@@ -11,7 +11,7 @@ namespace sonorell {
 
 // Cleans `settings`' output folder, cue sheet and tag texts in place (the
 // window shows them back), whatever the outcome.
-JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& settings,
-                        const JobEnvironment& env, JobServices& services);
+JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& settings, const JobEnvironment& env,
+                        JobServices& services);
 
 }  // namespace sonorell

@@ -27,8 +27,7 @@ bool FolderExists(FileSystem& fs, const std::wstring& folder) {
     return !fs.Find(AddBackslash(folder) + L"*").empty();
 }
 
-std::vector<std::wstring> ListFolderFiles(FileSystem& fs, const std::wstring& folder,
-                                          const std::wstring& patterns) {
+std::vector<std::wstring> ListFolderFiles(FileSystem& fs, const std::wstring& folder, const std::wstring& patterns) {
     std::vector<std::wstring> names;
     const std::wstring dir = AddBackslash(folder);
     if (!FolderExists(fs, dir)) return names;

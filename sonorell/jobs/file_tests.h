@@ -19,7 +19,6 @@ bool FolderExists(FileSystem& fs, const std::wstring& folder);
 // patterns, pattern by pattern, each group in the system's order. Folders,
 // "." and "..", and entries named "recycled" (any capitals) are skipped;
 // sub-folders are not entered.
-std::vector<std::wstring> ListFolderFiles(FileSystem& fs, const std::wstring& folder,
-                                          const std::wstring& patterns);
+std::vector<std::wstring> ListFolderFiles(FileSystem& fs, const std::wstring& folder, const std::wstring& patterns);
 
 }  // namespace sonorell

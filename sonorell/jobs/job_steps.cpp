@@ -20,7 +20,9 @@ std::wstring PrepareOutputFolder(JobSettings& s, FileSystem& fs) {
     return s.outputFolder;
 }
 
-std::wstring Quoted(const std::wstring& text) { return L"\"" + BatchQuotedText(text) + L"\""; }
+std::wstring Quoted(const std::wstring& text) {
+    return L"\"" + BatchQuotedText(text) + L"\"";
+}
 
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {
     for (const FileListEntry& e : entries) {

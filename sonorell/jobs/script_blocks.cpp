@@ -35,7 +35,9 @@ std::vector<std::wstring> ToolPathLines(const JobEnvironment& env) {
     return lines;
 }
 
-std::wstring SeparatorLine() { return L"echo " + std::wstring(79, L'-'); }
+std::wstring SeparatorLine() {
+    return L"echo " + std::wstring(79, L'-');
+}
 
 std::wstring ClosingPause(const VersionRecord& version) {
     std::wstring text;

@@ -15,11 +15,16 @@ std::vector<FileListEntry> Entries(const FileListControl& list) {
 
 std::wstring AddFilesFilter() {
     const wchar_t* parts[] = {
-        L"支持文件 (*.wav, *.flac, *.ogg)", L"*.wav;*.flac;*.ogg",
-        L"WAVE 文件 (*.wav)",              L"*.wav",
-        L"FLAC 文件 (*.flac)",             L"*.flac",
-        L"Ogg 文件 (*.ogg)",               L"*.ogg",
-        L"All 文件 (*.*)",                 L"*.*",
+        L"支持文件 (*.wav, *.flac, *.ogg)",
+        L"*.wav;*.flac;*.ogg",
+        L"WAVE 文件 (*.wav)",
+        L"*.wav",
+        L"FLAC 文件 (*.flac)",
+        L"*.flac",
+        L"Ogg 文件 (*.ogg)",
+        L"*.ogg",
+        L"All 文件 (*.*)",
+        L"*.*",
     };
     std::wstring filter;
     for (const wchar_t* part : parts) {

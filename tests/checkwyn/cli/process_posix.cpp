@@ -15,7 +15,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     if (pid == 0) {
         dup2(out[1], 1);
         dup2(err[1], 2);
-        close(out[0]); close(err[0]); close(out[1]); close(err[1]);
+        close(out[0]);
+        close(err[0]);
+        close(out[1]);
+        close(err[1]);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)

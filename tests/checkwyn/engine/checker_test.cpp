@@ -44,35 +44,114 @@ TEST(FlacChecker, VerdictForEachKindOfFile)
 {
     const VerdictCase cases[] = {
         {"good", [] { return EncodeFlac(SmallRecipe()); }, "OK"},
-        {"stereo_good", [] { FlacRecipe r = SmallRecipe(); r.channels = 2; return EncodeFlac(r); }, "OK"},
+        {"stereo_good",
+         [] {
+             FlacRecipe r = SmallRecipe();
+             r.channels = 2;
+             return EncodeFlac(r);
+         },
+         "OK"},
         // Frame 9 starts at 36864 samples = 4.6 s.
-        {"crc_flip", [] { auto i = EncodeFlac(SmallRecipe()); FlipFrameCrc16(i, 9); return i; },
+        {"crc_flip",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             FlipFrameCrc16(i, 9);
+             return i;
+         },
          "ERROR_FRAME_CRC_MISMATCH @ 0m 4s"},
-        {"bad_header", [] { auto i = EncodeFlac(SmallRecipe()); FlipFrameHeaderCrc8(i, 30); return i; },
+        {"bad_header",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             FlipFrameHeaderCrc8(i, 30);
+             return i;
+         },
          "ERROR_BAD_HEADER @ 0m 15s"},
-        {"lost_sync", [] { auto i = EncodeFlac(SmallRecipe()); InsertGarbage(i, 20, 37); return i; },
+        {"lost_sync",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             InsertGarbage(i, 20, 37);
+             return i;
+         },
          "ERROR_LOST_SYNC @ 0m 10s"},
         // Both errors come before the next frame: the second one stands.
-        {"two_errors", [] { auto i = EncodeFlac(SmallRecipe()); FlipFrameCrc16(i, 20); InsertGarbage(i, 20, 37); return i; },
+        {"two_errors",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             FlipFrameCrc16(i, 20);
+             InsertGarbage(i, 20, 37);
+             return i;
+         },
          "ERROR_FRAME_CRC_MISMATCH @ 0m 10s"},
-        {"audio_altered_crc_rewritten", [] { auto i = EncodeFlac(StaircaseRecipe()); AlterConstantFrameKeepCrc(i, 12); return i; },
+        {"audio_altered_crc_rewritten",
+         [] {
+             auto i = EncodeFlac(StaircaseRecipe());
+             AlterConstantFrameKeepCrc(i, 12);
+             return i;
+         },
          "ERROR_MD5_CHECK"},
-        {"md5_altered", [] { auto i = EncodeFlac(SmallRecipe()); FlipMd5(i); return i; }, "ERROR_MD5_CHECK"},
+        {"md5_altered",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             FlipMd5(i);
+             return i;
+         },
+         "ERROR_MD5_CHECK"},
         // libFLAC skips the comparison when no signature is stored.
-        {"md5_zero_audio_altered", [] { auto i = EncodeFlac(StaircaseRecipe()); AlterConstantFrameKeepCrc(i, 12); ZeroMd5(i); return i; },
+        {"md5_zero_audio_altered",
+         [] {
+             auto i = EncodeFlac(StaircaseRecipe());
+             AlterConstantFrameKeepCrc(i, 12);
+             ZeroMd5(i);
+             return i;
+         },
          "OK"},
-        {"no_total_length", [] { auto i = EncodeFlac(SmallRecipe()); ZeroTotalSamples(i); return i; }, "OK"},
+        {"no_total_length",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroTotalSamples(i);
+             return i;
+         },
+         "OK"},
         // After the last frame: no further frame, so the error alone fails nothing.
-        {"stray_bytes_after_end", [] { auto i = EncodeFlac(SmallRecipe()); ZeroTotalSamples(i); AppendBytes(i, 100, 0x55); return i; },
+        {"stray_bytes_after_end",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroTotalSamples(i);
+             AppendBytes(i, 100, 0x55);
+             return i;
+         },
          "OK"},
-        {"stray_bytes_after_end_md5_bad", [] { auto i = EncodeFlac(SmallRecipe()); ZeroTotalSamples(i); AppendBytes(i, 100, 0x55); FlipMd5(i); return i; },
+        {"stray_bytes_after_end_md5_bad",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroTotalSamples(i);
+             AppendBytes(i, 100, 0x55);
+             FlipMd5(i);
+             return i;
+         },
          "ERROR_MD5_CHECK"},
-        {"truncated_in_frame", [] { auto i = EncodeFlac(SmallRecipe()); Truncate(i, i.frames[25] + 40); return i; },
+        {"truncated_in_frame",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             Truncate(i, i.frames[25] + 40);
+             return i;
+         },
          "ERROR_MD5_CHECK"},
-        {"truncated_in_metadata", [] { auto i = EncodeFlac(SmallRecipe()); Truncate(i, 20); return i; },
+        {"truncated_in_metadata",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             Truncate(i, 20);
+             return i;
+         },
          "FLAC__STREAM_DECODER_END_OF_STREAM"},
         // No frame decoded yet, so no time.
-        {"text_file", [] { FlacImage i; std::string t = "just some words, not audio\r\n"; i.bytes.assign(t.begin(), t.end()); return i; },
+        {"text_file",
+         [] {
+             FlacImage i;
+             std::string t = "just some words, not audio\r\n";
+             i.bytes.assign(t.begin(), t.end());
+             return i;
+         },
          "ERROR_LOST_SYNC"},
     };
     TempFolder folder("verdicts");

@@ -26,7 +26,8 @@ public:
                     return PathKind::File;
         return PathKind::Missing;
     }
-    void ForEachEntry(const std::string& folder, const std::function<void(const std::string&, bool)>& onEntry) const override
+    void ForEachEntry(const std::string& folder,
+                      const std::function<void(const std::string&, bool)>& onEntry) const override
     {
         auto it = folders.find(Trim(folder));
         if (it == folders.end())
@@ -73,10 +74,21 @@ std::vector<std::string> Scan(const IFileSystem& fs, const std::string& folder)
 TEST(IsFlacFile, ExtensionRules)
 {
     const std::pair<const char*, bool> table[] = {
-        {"a.flac", true}, {"a.FLAC", true}, {"a.Fla", true}, {"a.fLa", true},
-        {"a.flac.bak", false}, {"a.flac2", false}, {"a.fl", false}, {"a.wav", false},
-        {"noext", false}, {"C:\\v1.0\\noext", false}, {"C:\\x.flac\\noext", false},
-        {u8"C:\\音乐\\测试.flac", true}, {u8"音乐.FLA", true}, {"", false}, {"a.", false},
+        {"a.flac", true},
+        {"a.FLAC", true},
+        {"a.Fla", true},
+        {"a.fLa", true},
+        {"a.flac.bak", false},
+        {"a.flac2", false},
+        {"a.fl", false},
+        {"a.wav", false},
+        {"noext", false},
+        {"C:\\v1.0\\noext", false},
+        {"C:\\x.flac\\noext", false},
+        {u8"C:\\音乐\\测试.flac", true},
+        {u8"音乐.FLA", true},
+        {"", false},
+        {"a.", false},
     };
     for (const auto& [path, expected] : table)
         EXPECT_EQ(IsFlacFile(path), expected) << path;
@@ -85,9 +97,9 @@ TEST(IsFlacFile, ExtensionRules)
 TEST(ScanFolder, DepthFirstInListingOrderSkippingDotFolders)
 {
     const CFakeFileSystem fs = MusicTree();
-    const std::vector<std::string> expected = {
-        "C:\\Music\\z.flac", "C:\\Music\\B\\b2.flac", "C:\\Music\\B\\b1.flac", "C:\\Music\\a.FLAC",
-        "C:\\Music\\A\\deep\\d.flac", "C:\\Music\\c.Fla"};
+    const std::vector<std::string> expected = {"C:\\Music\\z.flac",          "C:\\Music\\B\\b2.flac",
+                                               "C:\\Music\\B\\b1.flac",      "C:\\Music\\a.FLAC",
+                                               "C:\\Music\\A\\deep\\d.flac", "C:\\Music\\c.Fla"};
     EXPECT_EQ(Scan(fs, "C:\\Music"), expected);
     EXPECT_EQ(Scan(fs, "C:\\Music\\"), expected); // trailing separator alike
     EXPECT_EQ(Scan(fs, "C:\\v1.0"), std::vector<std::string>{"C:\\v1.0\\x.flac"});
@@ -118,7 +130,8 @@ TEST(RunCollection, DropTwiceListsTwiceAndStartsOneRun)
     CRecordingView view;
     CVerifyRun run(view);
     // The paths do not exist on disk; the run reports them unopenable.
-    EXPECT_TRUE(CollectDrop(fs, {"C:\\Music\\B\\b1.flac", "C:\\Music\\B", "C:\\Music\\B\\b1.flac", "C:\\Music\\notes.txt"}, run));
+    EXPECT_TRUE(CollectDrop(
+        fs, {"C:\\Music\\B\\b1.flac", "C:\\Music\\B", "C:\\Music\\B\\b1.flac", "C:\\Music\\notes.txt"}, run));
     run.WaitForEnd();
     const std::string log = view.Log();
     EXPECT_NE(log.find("[1/4]\tC:\\Music\\B\\b1.flac..."), std::string::npos) << log;

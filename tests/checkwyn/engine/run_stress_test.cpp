@@ -38,11 +38,24 @@ TEST(VerifyRunStress, PausesContinuesCancelsAndAppends)
                     runsStarted += run.StartRun() ? 1 : 0;
                 }
                 break;
-            case 1: run.PauseOrContinue(); break;
-            case 2: if (random() % 4 == 0) run.Cancel(); break;
-            case 3: run.AppendPath(file); break;
-            case 4: (void)run.IsBusy(); (void)run.PathCount(); (void)run.IsPaused(); break;
-            case 5: std::this_thread::sleep_for(std::chrono::microseconds(random() % 300)); break;
+            case 1:
+                run.PauseOrContinue();
+                break;
+            case 2:
+                if (random() % 4 == 0)
+                    run.Cancel();
+                break;
+            case 3:
+                run.AppendPath(file);
+                break;
+            case 4:
+                (void)run.IsBusy();
+                (void)run.PathCount();
+                (void)run.IsPaused();
+                break;
+            case 5:
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+                break;
             }
         }
         // Leave it running or paused: the destructor must cancel and join.

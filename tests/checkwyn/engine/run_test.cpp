@@ -68,11 +68,18 @@ int CountResets(const CRecordingView& view)
 TEST_F(VerifyRunTest, LogOfPassedFailedAndUnopenableFiles)
 {
     RunToEnd({good, crcBad, missing, good});
-    EXPECT_EQ(view.Log(), "[1/4]\t" + good + "...OK\r\n"
-                          "[2/4]\t" + crcBad + "...ERROR_FRAME_CRC_MISMATCH @ 0m 1s\r\n"
-                          "[3/4]\t" + missing + "...FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE\r\n"
-                          "[4/4]\t" + good + "...OK\r\n"
-                          "4 files, 2 errors [2,3]");
+    EXPECT_EQ(view.Log(), "[1/4]\t" + good +
+                              "...OK\r\n"
+                              "[2/4]\t" +
+                              crcBad +
+                              "...ERROR_FRAME_CRC_MISMATCH @ 0m 1s\r\n"
+                              "[3/4]\t" +
+                              missing +
+                              "...FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE\r\n"
+                              "[4/4]\t" +
+                              good +
+                              "...OK\r\n"
+                              "4 files, 2 errors [2,3]");
 
     // The box is emptied first, then refreshed twice per opened file and
     // once at the end; the unopenable file shows with the next header.
@@ -96,8 +103,8 @@ TEST_F(VerifyRunTest, ProgressFollowsEachFileAndReturnsToZero)
     for (const ViewEvent& e : view.EventsOf(ViewEvent::Progress))
         progress.emplace_back(e.value, e.flag);
     // One position per step, the final step's (0 added) included.
-    const std::vector<std::pair<int, bool>> expected = {
-        {16384, true}, {4096, false}, {8192, false}, {12288, false}, {16384, false}, {16384, false}, {0, false}};
+    const std::vector<std::pair<int, bool>> expected = {{16384, true},  {4096, false},  {8192, false}, {12288, false},
+                                                        {16384, false}, {16384, false}, {0, false}};
     EXPECT_EQ(progress, expected);
 }
 
@@ -150,10 +157,15 @@ TEST_F(VerifyRunTest, CancelDuringTheThirdOfTenFiles)
             run.Cancel();
     };
     RunToEnd(paths);
-    EXPECT_EQ(view.Log(), "[1/10]\t" + good + "...OK\r\n"
-                          "[2/10]\t" + crcBad + "...ERROR_FRAME_CRC_MISMATCH @ 0m 1s\r\n"
-                          "[3/10]\t" + good + "...\r\n"
-                          "3 files, 1 errors [2]");
+    EXPECT_EQ(view.Log(), "[1/10]\t" + good +
+                              "...OK\r\n"
+                              "[2/10]\t" +
+                              crcBad +
+                              "...ERROR_FRAME_CRC_MISMATCH @ 0m 1s\r\n"
+                              "[3/10]\t" +
+                              good +
+                              "...\r\n"
+                              "3 files, 1 errors [2]");
     EXPECT_EQ(view.EventsOf(ViewEvent::Buttons).back().text, "Start|Close");
 }
 
@@ -243,11 +255,18 @@ TEST_F(VerifyRunTest, FilesAddedDuringTheRunRaiseTheCount)
         }
     };
     RunToEnd({good, good});
-    EXPECT_EQ(view.Log(), "[1/2]\t" + good + "...OK\r\n"
-                          "[2/4]\t" + good + "...OK\r\n"
-                          "[3/4]\t" + crcBad + "...ERROR_FRAME_CRC_MISMATCH @ 0m 1s\r\n"
-                          "[4/4]\t" + good + "...OK\r\n"
-                          "4 files, 1 errors [3]");
+    EXPECT_EQ(view.Log(), "[1/2]\t" + good +
+                              "...OK\r\n"
+                              "[2/4]\t" +
+                              good +
+                              "...OK\r\n"
+                              "[3/4]\t" +
+                              crcBad +
+                              "...ERROR_FRAME_CRC_MISMATCH @ 0m 1s\r\n"
+                              "[4/4]\t" +
+                              good +
+                              "...OK\r\n"
+                              "4 files, 1 errors [3]");
 }
 
 TEST_F(VerifyRunTest, FilesAddedWhileTheLastIsCheckedStayUnchecked)
@@ -260,9 +279,12 @@ TEST_F(VerifyRunTest, FilesAddedWhileTheLastIsCheckedStayUnchecked)
         }
     };
     RunToEnd({good, good});
-    EXPECT_EQ(view.Log(), "[1/2]\t" + good + "...OK\r\n"
-                          "[2/2]\t" + good + "...OK\r\n"
-                          "2 files, 0 errors");
+    EXPECT_EQ(view.Log(), "[1/2]\t" + good +
+                              "...OK\r\n"
+                              "[2/2]\t" +
+                              good +
+                              "...OK\r\n"
+                              "2 files, 0 errors");
     EXPECT_EQ(run.PathCount(), 3u);
     // The next run from idle begins with a fresh list.
     run.ClearPaths();

@@ -48,8 +48,7 @@ CCheckwynProcess::CCheckwynProcess(const std::wstring& arguments)
         commandLine += L" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &m_process)) {
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process)) {
         m_process = {};
         return;
     }
@@ -104,7 +103,10 @@ std::wstring Text(HWND hWnd)
     return text;
 }
 
-std::wstring ItemText(HWND hDlg, int id) { return Text(GetDlgItem(hDlg, id)); }
+std::wstring ItemText(HWND hDlg, int id)
+{
+    return Text(GetDlgItem(hDlg, id));
+}
 
 void Click(HWND hDlg, int id)
 {
@@ -113,13 +115,25 @@ void Click(HWND hDlg, int id)
     Send(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, id)));
 }
 
-void PostClick(HWND hDlg, int id) { PostMessageW(GetDlgItem(hDlg, id), BM_CLICK, 0, 0); }
+void PostClick(HWND hDlg, int id)
+{
+    PostMessageW(GetDlgItem(hDlg, id), BM_CLICK, 0, 0);
+}
 
-void SendClose(HWND hDlg) { Send(hDlg, WM_CLOSE, 0, 0); }
+void SendClose(HWND hDlg)
+{
+    Send(hDlg, WM_CLOSE, 0, 0);
+}
 
-int ProgressPos(HWND hDlg) { return int(Send(GetDlgItem(hDlg, 1007), PBM_GETPOS, 0, 0)); }
+int ProgressPos(HWND hDlg)
+{
+    return int(Send(GetDlgItem(hDlg, 1007), PBM_GETPOS, 0, 0));
+}
 
-int ProgressHigh(HWND hDlg) { return int(Send(GetDlgItem(hDlg, 1007), PBM_GETRANGE, FALSE, 0)); }
+int ProgressHigh(HWND hDlg)
+{
+    return int(Send(GetDlgItem(hDlg, 1007), PBM_GETRANGE, FALSE, 0));
+}
 
 void PostDrop(HWND hWnd, const std::vector<std::wstring>& names)
 {
@@ -178,7 +192,10 @@ std::vector<HWND> WindowsOfProcess(DWORD processId, const wchar_t* className)
     return search.found;
 }
 
-std::wstring ButtonTexts(HWND hDlg) { return ItemText(hDlg, IDOK) + L"|" + ItemText(hDlg, IDCANCEL); }
+std::wstring ButtonTexts(HWND hDlg)
+{
+    return ItemText(hDlg, IDOK) + L"|" + ItemText(hDlg, IDCANCEL);
+}
 
 bool RunFinished(HWND hDlg)
 {
@@ -202,7 +219,8 @@ bool SelectInFolderBrowser(HWND hBrowser, const std::wstring& itemName)
     // request and its text buffer are placed there and read back.
     constexpr int kChars = 260;
     const SIZE_T size = sizeof(TVITEMW) + kChars * sizeof(wchar_t);
-    auto* remote = static_cast<char*>(VirtualAllocEx(hProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    auto* remote =
+        static_cast<char*>(VirtualAllocEx(hProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     bool found = false;
     const auto root = HTREEITEM(Send(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
     for (auto item = HTREEITEM(Send(hTree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(root))); remote && item && !found;

@@ -61,7 +61,10 @@ FlacImage SmallFile(std::uint64_t samples = 4096 * 6, unsigned blockSize = 4096)
     return EncodeFlac(recipe);
 }
 
-std::wstring W(const std::string& utf8) { return Utf8ToWide(utf8); }
+std::wstring W(const std::string& utf8)
+{
+    return Utf8ToWide(utf8);
+}
 
 std::wstring Header(int n, std::size_t count, const std::string& path)
 {
@@ -95,8 +98,9 @@ TEST(HostedWindow, ControlsStandWhereTheResourcePutsThem)
         expected.right += expected.left;
         expected.bottom += expected.top;
         const RECT got = ItemRect(hDlg, p.id);
-        EXPECT_TRUE(EqualRect(&expected, &got)) << p.id << ": " << expected.left << "," << expected.top << "," << expected.right << "," << expected.bottom << " vs " << got.left << "," << got.top << "," << got.right
-                                                << "," << got.bottom;
+        EXPECT_TRUE(EqualRect(&expected, &got))
+            << p.id << ": " << expected.left << "," << expected.top << "," << expected.right << "," << expected.bottom
+            << " vs " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
     }
     RECT client0 = {0, 0, 400, 249};
     MapDialogRect(hDlg, &client0);
@@ -137,8 +141,8 @@ TEST(HostedWindow, DropWhileIdleReplacesTheListAndStartsRun)
     std::wstring failed;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const bool isBad = all[i].find("b.Flac") != std::string::npos;
-        expected += Header(int(i + 1), all.size(), all[i]) + (isBad ? L"ERROR_FRAME_CRC_MISMATCH @ 0m 1s" : L"OK") +
-                    L"\r\n";
+        expected +=
+            Header(int(i + 1), all.size(), all[i]) + (isBad ? L"ERROR_FRAME_CRC_MISMATCH @ 0m 1s" : L"OK") + L"\r\n";
         if (isBad)
             failed = std::to_wstring(i + 1);
     }
@@ -225,8 +229,8 @@ TEST(HostedWindow, RunOverThousandsOfFiles)
     std::wstring expected;
     std::wstring failed;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const bool isBad = paths[i].find("f00999") != std::string::npos || paths[i].find("f01999") != std::string::npos ||
-                           paths[i].find("f02999") != std::string::npos;
+        const bool isBad = paths[i].find("f00999") != std::string::npos ||
+                           paths[i].find("f01999") != std::string::npos || paths[i].find("f02999") != std::string::npos;
         expected += Header(int(i + 1), paths.size(), paths[i]) + (isBad ? L"ERROR_MD5_CHECK" : L"OK") + L"\r\n";
         if (isBad)
             failed += (failed.empty() ? L"" : L",") + std::to_wstring(i + 1);

@@ -38,7 +38,10 @@ FlacImage LongFile()
     return EncodeFlac(recipe);
 }
 
-std::wstring W(const std::string& utf8) { return Utf8ToWide(utf8); }
+std::wstring W(const std::string& utf8)
+{
+    return Utf8ToWide(utf8);
+}
 
 // The files a folder yields, in the order the file system gives them.
 std::vector<std::string> FilesUnder(const std::string& folder)
@@ -100,9 +103,9 @@ protected:
                 failed += (failed.empty() ? L"" : L",") + std::to_wstring(i + 1);
             }
         }
-        return ExpectedLog(paths, verdicts,
-                           std::to_wstring(paths.size()) + L" files, " + std::to_wstring(errors) + L" errors [" +
-                               failed + L"]");
+        return ExpectedLog(
+            paths, verdicts,
+            std::to_wstring(paths.size()) + L" files, " + std::to_wstring(errors) + L" errors [" + failed + L"]");
     }
 
     TempFolder root;
@@ -151,8 +154,7 @@ TEST_F(WindowTest, DialogHasTheResourceControlsInTabOrder)
         {IDCANCEL, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON},
         {1004, L"Edit", ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, WS_TABSTOP | ES_MULTILINE},
         {1005, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON},
-        {1006, L"Edit", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
-         WS_TABSTOP},
+        {1006, L"Edit", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL, WS_TABSTOP},
         {1007, L"msctls_progress32", PBS_SMOOTH, 0},
     };
     // Tab order is the order of the child windows.
@@ -187,8 +189,20 @@ struct DialogTemplate {
 class CTemplateReader {
 public:
     explicit CTemplateReader(const BYTE* p) : m_p(p), m_start(p) {}
-    WORD Word() { WORD v; std::memcpy(&v, m_p, 2); m_p += 2; return v; }
-    DWORD Dword() { DWORD v; std::memcpy(&v, m_p, 4); m_p += 4; return v; }
+    WORD Word()
+    {
+        WORD v;
+        std::memcpy(&v, m_p, 2);
+        m_p += 2;
+        return v;
+    }
+    DWORD Dword()
+    {
+        DWORD v;
+        std::memcpy(&v, m_p, 4);
+        m_p += 4;
+        return v;
+    }
     short Short() { return short(Word()); }
     // A string, or an ordinal (0xFFFF then a number, given as "#n").
     std::wstring SzOrOrd()
@@ -280,7 +294,8 @@ TEST(CheckwynResources, DialogTemplate)
         SCOPED_TRACE(want.id);
         EXPECT_EQ(got.id, want.id);
         EXPECT_EQ(got.style, want.style) << std::hex << (got.style ^ want.style);
-        EXPECT_EQ(std::vector<int>({got.x, got.y, got.cx, got.cy}), std::vector<int>({want.x, want.y, want.cx, want.cy}));
+        EXPECT_EQ(std::vector<int>({got.x, got.y, got.cx, got.cy}),
+                  std::vector<int>({want.x, want.y, want.cx, want.cy}));
         // Class names are compared without regard to capitals, as Windows does
         // (the resource compiler stores the progress bar's name in capitals).
         EXPECT_EQ(_wcsicmp(got.className.c_str(), want.className.c_str()), 0) << WideToUtf8(got.className);
@@ -304,8 +319,8 @@ TEST(CheckwynResources, VersionIconAndManifest)
     EXPECT_EQ(fixed->dwProductVersionMS, 0x00010003u);
     EXPECT_EQ(fixed->dwProductVersionLS, 0u);
     wchar_t* text = nullptr;
-    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904b0\\ProductName",
-                               reinterpret_cast<void**>(&text), &length));
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904b0\\ProductName", reinterpret_cast<void**>(&text),
+                               &length));
     EXPECT_STREQ(text, L"Checkwyn");
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904b0\\ProductVersion",
                                reinterpret_cast<void**>(&text), &length));
@@ -483,7 +498,8 @@ TEST_F(LongRunTest, PauseContinueAndCancel)
 
     // The next run is not paused: it runs through to its summary.
     Click(hDlg, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"...OK\r\n[8/8]") != std::wstring::npos; }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"...OK\r\n[8/8]") != std::wstring::npos; }));
     const std::wstring log = ItemText(hDlg, 1006);
     EXPECT_EQ(log.substr(log.rfind(L"\r\n") + 2), L"8 files, 0 errors");
 }

@@ -39,9 +39,7 @@ TEST(PathHelpers, BackslashFolderAndNameParts) {
     const struct {
         std::wstring path, name, base;
     } cases[] = {
-        {L"C:\\cd\\a.b.wav", L"a.b.wav", L"a.b"},
-        {L"track", L"track", L"track"},
-        {L".hidden", L".hidden", L""},
+        {L"C:\\cd\\a.b.wav", L"a.b.wav", L"a.b"},    {L"track", L"track", L"track"}, {L".hidden", L".hidden", L""},
         {L"C:\\x.y\\track", L"track", L"track"},  // a dot in the folder is not the name's
         {L"D:/m/01 歌.wav", L"01 歌.wav", L"01 歌"},
     };

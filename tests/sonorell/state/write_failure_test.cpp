@@ -33,9 +33,7 @@ public:
         text << in.rdbuf();
         return text.str();
     }
-    void WriteFile(const std::string& text) const {
-        std::ofstream(StateFile(), std::ios::binary) << text;
-    }
+    void WriteFile(const std::string& text) const { std::ofstream(StateFile(), std::ios::binary) << text; }
     // Saves the main window with a changed setting.
     void SaveMainWindow() {
         auto main = MakeMainWindowModel();

@@ -13,7 +13,9 @@ namespace {
 
 using ui::AboutBox;
 
-int Px(double twips) { return ui::TwipsToPixels(twips, ui::UiControl::Dpi()); }
+int Px(double twips) {
+    return ui::TwipsToPixels(twips, ui::UiControl::Dpi());
+}
 
 LOGFONTW FontOf(HWND control) {
     LOGFONTW font{};

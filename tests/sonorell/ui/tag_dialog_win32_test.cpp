@@ -18,7 +18,9 @@ using ui::CheckBox;
 using ui::OptionButton;
 using ui::TagDialog;
 
-int Px(double twips) { return ui::TwipsToPixels(twips, ui::UiControl::Dpi()); }
+int Px(double twips) {
+    return ui::TwipsToPixels(twips, ui::UiControl::Dpi());
+}
 
 const wchar_t kLegend[] = L"A = 艺术家, L = 专辑, N = 轨道名, T = 标题, Y = 发行年, C = 评论, G = 流派, X = 忽略";
 const wchar_t* const kFields[] = {L"txtArtist", L"txtAlbum", L"txtYear", L"cmbGenre", L"txtComment"};
