@@ -2,14 +2,15 @@
 # Installs everything the build and the tests need, on a fresh machine or on
 # one where it already ran (then it only checks and returns quickly):
 # Debian packages, the zh_CN.UTF-8 locale, and libFLAC plus flac.exe and
-# metaflac.exe cross-built for both Windows architectures.
+# metaflac.exe cross-built for both Windows architectures, and SQLite for
+# both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(
   build-essential cmake ninja-build pkg-config
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
-  libgtest-dev libflac-dev flac
+  libgtest-dev libflac-dev flac libsqlite3-dev tcl
   wine64 xvfb xauth x11-apps x11-utils imagemagick locales fonts-wqy-microhei
   dpkg-dev clang libclang-rt-14-dev zip unzip
 )
@@ -34,3 +35,4 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
 fi
 
 "$here/build-libflac.sh"
+"$here/build-sqlite.sh"
