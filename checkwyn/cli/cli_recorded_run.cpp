@@ -52,10 +52,13 @@ int RunWithRecords(const CliOptions& options, const std::vector<std::string>& pa
                     std::to_string(paths.size()) + " files\n");
         status = kStatusInterrupted;
     }
-    if (checks.LedgerFailures() > 0) {
-        CliWriteErr("checkwyn-cli: ledger " + options.ledgerPath + ": " + std::to_string(checks.LedgerFailures()) +
-                    " verdicts could not be kept: " + checks.FirstLedgerError() + "\n");
-        status = 2;
+    if (ledger) {
+        ledger->Flush();
+        if (ledger->Failures() > 0) {
+            CliWriteErr("checkwyn-cli: ledger " + options.ledgerPath + ": " + std::to_string(ledger->Failures()) +
+                        " verdicts could not be kept: " + ledger->FirstFailure() + "\n");
+            status = 2;
+        }
     }
     if (!options.reportPath.empty()) {
         RunReport report;

@@ -31,6 +31,16 @@ CLedger::~CLedger()
 
 void CLedger::Close()
 {
+    if (m_flusher.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_bClosing = true;
+        }
+        m_wake.notify_all();
+        m_flusher.join();
+    }
+    m_bClosing = false;
+    Flush();
     sqlite3_finalize(m_pFind);
     sqlite3_finalize(m_pRecord);
     m_pFind = m_pRecord = nullptr;
@@ -59,13 +69,13 @@ bool CLedger::ReadInt(const char* sql, std::int64_t& value, std::string& error)
 {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(m_pDb, sql, -1, &statement, nullptr) != SQLITE_OK)
-        return Fail("cannot read it", error);
+        return Fail("cannot be used", error);
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW)
         value = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
     if (rc != SQLITE_ROW)
-        return Fail("cannot read it", error);
+        return Fail("cannot be used", error);
     return true;
 }
 
@@ -151,9 +161,66 @@ bool CLedger::Open(const std::string& path, std::string& error)
                sqlite3_prepare_v2(m_pDb, "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
                                   -1, &m_pRecord, nullptr) != SQLITE_OK))
         ok = Fail("not a checkwyn-cli ledger", error);
-    if (!ok)
+    if (!ok) {
         Close();
-    return ok;
+        return false;
+    }
+    m_flusher = std::thread(&CLedger::FlushWhenDue, this);
+    return true;
+}
+
+void CLedger::FlushWhenDue()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    while (!m_bClosing) {
+        if (!m_bInBatch) {
+            m_wake.wait(guard);
+            continue;
+        }
+        const auto due = m_batchStart + std::chrono::milliseconds(kBatchDelayMs);
+        if (std::chrono::steady_clock::now() >= due)
+            EndBatch();
+        else
+            m_wake.wait_until(guard, due);
+    }
+}
+
+void CLedger::Flush()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_bInBatch)
+        EndBatch();
+}
+
+void CLedger::EndBatch()
+{
+    std::string error;
+    if (!Exec("COMMIT", error)) {
+        std::string ignored;
+        Exec("ROLLBACK", ignored);
+        NoteFailure(m_nPending, error);
+    }
+    m_bInBatch = false;
+    m_nPending = 0;
+}
+
+void CLedger::NoteFailure(std::size_t nLost, const std::string& why)
+{
+    if (m_nFailures == 0)
+        m_firstFailure = why;
+    m_nFailures += nLost;
+}
+
+std::size_t CLedger::Failures() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_nFailures;
+}
+
+std::string CLedger::FirstFailure() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_firstFailure;
 }
 
 bool CLedger::Find(const std::string& path, LedgerRecord& record)
@@ -185,12 +252,22 @@ bool CLedger::Find(const std::string& path, LedgerRecord& record)
     return bFound;
 }
 
-bool CLedger::Record(const LedgerRecord& record, std::string& error)
+void CLedger::Record(const LedgerRecord& record)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_pRecord) {
-        error = "the ledger is not open";
-        return false;
+        NoteFailure(1, "the ledger is not open");
+        return;
+    }
+    if (!m_bInBatch) {
+        std::string error;
+        if (!Exec("BEGIN IMMEDIATE", error)) {
+            NoteFailure(1, error);
+            return;
+        }
+        m_bInBatch = true;
+        m_batchStart = std::chrono::steady_clock::now();
+        m_wake.notify_all();
     }
     sqlite3_stmt* s = m_pRecord;
     sqlite3_bind_text(s, 1, record.path.data(), int(record.path.size()), SQLITE_TRANSIENT);
@@ -210,10 +287,15 @@ bool CLedger::Record(const LedgerRecord& record, std::string& error)
     sqlite3_bind_int64(s, 9, record.sampleRate);
     const bool ok = sqlite3_step(s) == SQLITE_DONE;
     if (!ok)
-        error = sqlite3_errmsg(m_pDb);
+        NoteFailure(1, sqlite3_errmsg(m_pDb));
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    return ok;
+    if (ok)
+        ++m_nPending;
+    // A failed statement may have ended the transaction; end the batch
+    // either way so the next verdict starts a fresh one.
+    if (!ok || m_nPending >= std::size_t(kBatchSize) || sqlite3_get_autocommit(m_pDb) != 0)
+        EndBatch();
 }
 
 bool IsStillVerified(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds)

@@ -64,19 +64,9 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
         record.md5Signature = entry.md5Signature;
         record.totalSamples = entry.totalSamples;
         record.sampleRate = entry.sampleRate;
-        std::string error;
-        if (!m_settings.pLedger->Record(record, error) && m_nLedgerFailures++ == 0) {
-            std::lock_guard<std::mutex> guard(m_errorLock);
-            m_firstLedgerError = error;
-        }
+        m_settings.pLedger->Record(record);
     }
     return result;
-}
-
-std::string CRecordedChecks::FirstLedgerError() const
-{
-    std::lock_guard<std::mutex> guard(m_errorLock);
-    return m_firstLedgerError;
 }
 
 std::string FormatVerifiedEarlier(std::int64_t checkedAt)

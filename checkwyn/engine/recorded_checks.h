@@ -8,10 +8,8 @@
 #include "checkwyn/engine/ledger.h"
 #include "checkwyn/engine/report.h"
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,16 +31,9 @@ public:
     // The entry of a file whose Check has returned (and been handed over).
     const ReportEntry& Entry(std::size_t index) const { return m_entries[index]; }
 
-    // Verdicts the ledger refused, and the first reason.
-    std::size_t LedgerFailures() const { return m_nLedgerFailures; }
-    std::string FirstLedgerError() const;
-
 private:
     RecordedCheckSettings m_settings;
     std::vector<ReportEntry> m_entries;
-    std::atomic<std::size_t> m_nLedgerFailures{0};
-    mutable std::mutex m_errorLock;
-    std::string m_firstLedgerError;
 };
 
 // The log's verdict for a file passed from the ledger: "OK (verified
