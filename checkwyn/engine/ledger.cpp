@@ -117,10 +117,12 @@ bool CLedger::Open(const std::string& path, std::string& error)
 
     // Reading first: a file that is not a database, or is damaged, or is
     // someone else's, is refused before anything is written to it.
+    // The three are read in one transaction, so that a ledger another run
+    // is creating at this moment is seen either before or after.
     std::int64_t applicationId = 0, version = 0, tables = 0;
-    bool ok = ReadInt("PRAGMA application_id", applicationId, error) &&
+    bool ok = Exec("BEGIN", error) && ReadInt("PRAGMA application_id", applicationId, error) &&
               ReadInt("PRAGMA user_version", version, error) &&
-              ReadInt("SELECT count(*) FROM sqlite_schema", tables, error);
+              ReadInt("SELECT count(*) FROM sqlite_schema", tables, error) && Exec("COMMIT", error);
     if (ok && sqlite3_db_readonly(m_pDb, "main") == 1)
         ok = Fail("cannot be written", error);
     const bool bNew = applicationId == 0 && version == 0 && tables == 0;

@@ -156,7 +156,7 @@ protected:
         root.Write("lib/08 junk.flac", std::vector<std::uint8_t>(500, 0x55));
         expectations["08 junk.flac"] = {false, std::nullopt, ""};
         add(u8"09 歌曲 한 🎵.flac", good, {true, true, ""});
-        add(u8"10 emoji 😀\"q\".flac", good, {true, true, ""});
+        add(u8"10 emoji 😀 'q' &%x%.flac", good, {true, true, ""});
         expectations["06 cut.flac"].messageStart = "";
         expectations["08 junk.flac"].messageStart = "";
         for (const auto& e : expectations)
@@ -255,7 +255,7 @@ TEST_F(CliRecords, SecondRunSkipsExactlyThePassedFiles)
 
     // A passed file whose bytes change (same size) is checked and fails.
     FlacImage changed = Recording(3);
-    FlipFrameCrc16(changed, 4);
+    FlipFrameCrc16(changed, 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     root.Write("lib/01 good.flac", changed);
     const ProcessResult third = Run({"--ledger", ledger, "--report", report});

@@ -365,11 +365,14 @@ TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
         const ConsoleRunTotals totals = VerifyInRunOrder(
             paths, jobs, [&](const std::string& line) { lines.push_back(line); }, {}, hooks);
         EXPECT_TRUE(totals.bEndedEarly);
-        ASSERT_EQ(totals.nFiles, 24) << "jobs " << jobs;
-        ASSERT_EQ(lines.size(), 25u);
-        for (int i = 0; i < 24; ++i)
+        // Files begun before the stop by the other workers are stopped too.
+        const int nExpectedAtLeast = 24 - int(jobs - 1);
+        ASSERT_LE(totals.nFiles, 24) << "jobs " << jobs;
+        ASSERT_GE(totals.nFiles, nExpectedAtLeast) << "jobs " << jobs;
+        ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 1);
+        for (int i = 0; i < totals.nFiles; ++i)
             EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
-        EXPECT_EQ(lines.back(), "24 files, 0 errors");
+        EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
         EXPECT_LT(nChecked.load(), 60);
     }
     // Without a stop the hooks change nothing.
