@@ -18,7 +18,7 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
 
     LedgerRecord record;
     FileStamp stamp;
-    const bool bStamped = ReadFileStamp(path, stamp);
+    const bool bStamped = m_settings.pLedger && ReadFileStamp(path, stamp);
     if (m_settings.pLedger) {
         record.path = FullPath(path);
         if (bStamped && m_settings.pLedger->Find(record.path, record) &&
