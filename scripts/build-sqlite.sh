@@ -32,7 +32,7 @@ if [ -z "$src" ]; then
   fi
   mkdir -p "$deps/src"
   (cd "$deps/src" && apt-get source -qq --download-only sqlite3 >/dev/null 2>&1 &&
-    dpkg-source -x sqlite3_*.dsc >/dev/null)
+    dpkg-source -x sqlite3_*.dsc >sqlite3-unpack.log 2>&1) || { cat "$deps/src/sqlite3-unpack.log"; exit 1; }
   src=$(ls -d "$deps"/src/sqlite3-3.*/ | head -n1)
 fi
 src=${src%/}

@@ -28,7 +28,10 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 {
     // The process id keeps two runs that write the same file apart.
     const std::string temp = path + ".tmp-" + std::to_string(long(::getpid()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A left-over of an earlier run (or a link planted there) is removed,
+    // never written through.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = temp + ": " + std::strerror(errno);
         return false;

@@ -154,3 +154,22 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll)
     EXPECT_EQ(ReadText(target), big);
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::u8path(folder.Path())), fs::directory_iterator()), 2);
 }
+
+#ifndef _WIN32
+#include <unistd.h>
+
+// A link planted where the temporary file goes is replaced, not written
+// through.
+TEST(AtomicFile, DoesNotWriteThroughALinkInItsPlace)
+{
+    TempFolder folder("atomic-link");
+    const std::string victim = folder.Write("victim.txt", std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
+    const std::string target = folder.Join("report.json");
+    fs::create_symlink(fs::u8path(victim), fs::u8path(target + ".tmp-" + std::to_string(long(getpid()))));
+    std::string error;
+    ASSERT_TRUE(ReplaceFileContents(target, "new", error)) << error;
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(ReadText(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(fs::u8path(target)));
+}
+#endif
