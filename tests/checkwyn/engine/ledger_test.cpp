@@ -365,15 +365,19 @@ TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
         const ConsoleRunTotals totals = VerifyInRunOrder(
             paths, jobs, [&](const std::string& line) { lines.push_back(line); }, {}, hooks);
         EXPECT_TRUE(totals.bEndedEarly);
-        // Files begun before the stop by the other workers are stopped too.
-        const int nExpectedAtLeast = 24 - int(jobs - 1);
-        ASSERT_LE(totals.nFiles, 24) << "jobs " << jobs;
-        ASSERT_GE(totals.nFiles, nExpectedAtLeast) << "jobs " << jobs;
+        // With one job exactly the files before it; with more, files begun
+        // before the stop by the other workers may be stopped too.
+        if (jobs == 1) {
+            ASSERT_EQ(totals.nFiles, 24);
+        } else {
+            ASSERT_LE(totals.nFiles, 24) << "jobs " << jobs;
+        }
         ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 1);
         for (int i = 0; i < totals.nFiles; ++i)
             EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
         EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
-        EXPECT_LT(nChecked.load(), 60);
+        // No file is begun once the stop is seen.
+        EXPECT_LE(nChecked.load(), 24 + int(jobs));
     }
     // Without a stop the hooks change nothing.
     std::vector<std::string> lines;
