@@ -2,6 +2,7 @@
 
 #include <ogg/ogg.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -13,74 +14,95 @@ namespace {
 constexpr unsigned char kCommentType = 4;
 constexpr unsigned char kLastBlockFlag = 0x80;
 
-// Reads the Ogg stream packet by packet; one logical stream only.
-class PacketReader {
+// Reads the Ogg stream page by page, and the header packets from those
+// pages; one logical stream only.
+class PageReader {
 public:
-    explicit PacketReader(std::FILE* f) : file_(f) {
-        ogg_sync_init(&sync_);
-    }
-    ~PacketReader() {
+    explicit PageReader(std::FILE* f) : file_(f) { ogg_sync_init(&sync_); }
+    ~PageReader() {
         ogg_sync_clear(&sync_);
         if (haveStream_) ogg_stream_clear(&stream_);
     }
-    PacketReader(const PacketReader&) = delete;
-    PacketReader& operator=(const PacketReader&) = delete;
+    PageReader(const PageReader&) = delete;
+    PageReader& operator=(const PageReader&) = delete;
 
-    // 1: a packet; 0: the end of the stream; -1: `error` says what is wrong.
-    // The packet's data is valid until the next call.
-    int Next(ogg_packet& packet, std::string& error) {
+    // 1: a page (valid until the next call); 0: the end; -1: `error` says
+    // what is wrong.
+    int NextPage(ogg_page& page, std::string& error) {
         for (;;) {
-            if (haveStream_) {
-                const int r = ogg_stream_packetout(&stream_, &packet);
-                if (r == 1) return 1;
-                if (r < 0) {
-                    error = "its Ogg stream has a gap (a page is missing or damaged)";
-                    return -1;
-                }
-            }
-            ogg_page page;
             const int p = ogg_sync_pageout(&sync_, &page);
             if (p < 0) {
                 error = "its Ogg stream is damaged";
                 return -1;
             }
-            if (p == 0) {
-                char* buffer = ogg_sync_buffer(&sync_, 65536);
-                const std::size_t got = std::fread(buffer, 1, 65536, file_);
-                if (std::ferror(file_)) {
-                    error = "cannot read it";
-                    return -1;
-                }
-                if (got == 0) {
-                    if (sync_.fill > sync_.returned) {
-                        error = "its Ogg stream ends in the middle of a page";
-                        return -1;
-                    }
-                    return 0;
-                }
-                ogg_sync_wrote(&sync_, static_cast<long>(got));
-                continue;
-            }
-            if (!haveStream_) {
-                if (!ogg_page_bos(&page)) {
-                    error = "its Ogg stream does not start with a first page";
-                    return -1;
-                }
-                serial_ = ogg_page_serialno(&page);
-                ogg_stream_init(&stream_, serial_);
-                haveStream_ = true;
-            } else if (ogg_page_serialno(&page) != serial_) {
-                error = "it holds more than one Ogg stream";
+            if (p == 1) break;
+            char* buffer = ogg_sync_buffer(&sync_, 65536);
+            const std::size_t got = std::fread(buffer, 1, 65536, file_);
+            if (std::ferror(file_)) {
+                error = "cannot read it";
                 return -1;
+            }
+            if (got == 0) {
+                if (sync_.fill > sync_.returned) {
+                    error = "its Ogg stream ends in the middle of a page";
+                    return -1;
+                }
+                return 0;
+            }
+            ogg_sync_wrote(&sync_, static_cast<long>(got));
+        }
+        if (!haveStream_) {
+            if (!ogg_page_bos(&page)) {
+                error = "its Ogg stream does not start with a first page";
+                return -1;
+            }
+            serial_ = ogg_page_serialno(&page);
+            ogg_stream_init(&stream_, serial_);
+            haveStream_ = true;
+        } else if (ogg_page_serialno(&page) != serial_) {
+            error = "it holds more than one Ogg stream";
+            return -1;
+        }
+        ++pages_;
+        return 1;
+    }
+
+    // The next header packet (copied); false with `error` set at the end
+    // of the file or on damage.
+    bool NextHeaderPacket(std::string& packet, std::string& error) {
+        for (;;) {
+            if (haveStream_) {
+                ogg_packet p{};
+                const int r = ogg_stream_packetout(&stream_, &p);
+                if (r == 1) {
+                    packet.assign(reinterpret_cast<const char*>(p.packet), static_cast<std::size_t>(p.bytes));
+                    return true;
+                }
+                if (r < 0) {
+                    error = "its Ogg stream has a gap (a page is missing or damaged)";
+                    return false;
+                }
+            }
+            ogg_page page;
+            const int r = NextPage(page, error);
+            if (r <= 0) {
+                if (r == 0) error = "its Ogg-FLAC headers are incomplete";
+                return false;
             }
             if (ogg_stream_pagein(&stream_, &page) != 0) {
                 error = "its Ogg stream is damaged";
-                return -1;
+                return false;
             }
         }
     }
 
+    // True when the pages read so far hold nothing beyond the packets taken.
+    bool HeadersEndWithTheirPage() const {
+        return stream_.lacing_returned == stream_.lacing_fill && stream_.body_returned == stream_.body_fill;
+    }
+
     int Serial() const { return serial_; }
+    long PagesRead() const { return pages_; }
 
 private:
     std::FILE* file_;
@@ -88,6 +110,7 @@ private:
     ogg_stream_state stream_{};
     bool haveStream_ = false;
     int serial_ = 0;
+    long pages_ = 0;
 };
 
 class PacketWriter {
@@ -97,12 +120,11 @@ public:
     PacketWriter(const PacketWriter&) = delete;
     PacketWriter& operator=(const PacketWriter&) = delete;
 
-    bool Put(const unsigned char* data, long size, ogg_int64_t granule, bool endOfStream) {
+    bool Put(const std::string& packet) {
         ogg_packet p{};
-        p.packet = const_cast<unsigned char*>(data);
-        p.bytes = size;
-        p.granulepos = granule;
-        p.e_o_s = endOfStream ? 1 : 0;
+        p.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(packet.data()));
+        p.bytes = static_cast<long>(packet.size());
+        p.granulepos = 0;
         return ogg_stream_packetin(&stream_, &p) == 0;
     }
 
@@ -114,16 +136,18 @@ public:
                 !sink_.Write(page.body, static_cast<std::size_t>(page.body_len))) {
                 return false;
             }
+            ++pages_;
         }
         return true;
     }
 
+    long PagesWritten() const { return pages_; }
+
 private:
     Sink& sink_;
     ogg_stream_state stream_{};
+    long pages_ = 0;
 };
-
-std::string Bytes(const ogg_packet& p) { return std::string(reinterpret_cast<const char*>(p.packet), static_cast<std::size_t>(p.bytes)); }
 
 bool IsLastBlock(const std::string& block) { return !block.empty() && (static_cast<unsigned char>(block[0]) & kLastBlockFlag); }
 
@@ -141,26 +165,28 @@ std::string BlockHeader(unsigned char type, bool last, std::size_t length) {
 constexpr std::size_t kFirstPacketPrefix = 13;
 constexpr std::size_t kStreamInfoLength = 4 + 34;
 
-bool WriteTagged(PacketReader& reader, const std::string& first, const FieldValues& values, Sink& sink,
+bool WriteTagged(PageReader& reader, const std::string& first, const FieldValues& values, Sink& sink,
                  std::string& error) {
     // The other header packets: one metadata block each, up to the one
     // flagged last.
     std::vector<std::string> headers;
     bool moreHeaders = !IsLastBlock(first.substr(kFirstPacketPrefix));
-    ogg_packet p{};
     while (moreHeaders) {
-        const int r = reader.Next(p, error);
-        if (r <= 0) {
-            if (r == 0) error = "its Ogg-FLAC headers are incomplete";
-            return false;
-        }
-        headers.push_back(Bytes(p));
-        if (headers.back().size() < 4) {
+        std::string packet;
+        if (!reader.NextHeaderPacket(packet, error)) return false;
+        if (packet.size() < 4) {
             error = "it has a damaged Ogg-FLAC header";
             return false;
         }
-        moreHeaders = !IsLastBlock(headers.back());
+        moreHeaders = !IsLastBlock(packet);
+        headers.push_back(std::move(packet));
     }
+    // The audio pages are copied as they are, so they must hold audio only.
+    if (!reader.HeadersEndWithTheirPage()) {
+        error = "its audio starts on a page of its headers, which this tool does not rewrite";
+        return false;
+    }
+    const long oldHeaderPages = reader.PagesRead();
 
     std::string firstOut = first;
     std::size_t commentAt = headers.size();
@@ -199,40 +225,34 @@ bool WriteTagged(PacketReader& reader, const std::string& first, const FieldValu
     }
     headers[commentAt] = BlockHeader(kCommentType, IsLastBlock(headers[commentAt]), body.size()) + body;
 
+    // The first packet alone on the first page, the other headers on pages
+    // of their own.
     PacketWriter writer(sink, reader.Serial());
-    // The first packet alone on the first page; the other headers on pages
-    // of their own, the audio starting on a fresh page.
-    if (!writer.Put(reinterpret_cast<const unsigned char*>(firstOut.data()), static_cast<long>(firstOut.size()), 0,
-                    false) ||
-        !writer.Flush()) {
+    bool ok = writer.Put(firstOut) && writer.Flush();
+    for (const auto& h : headers) ok = ok && writer.Put(h);
+    ok = ok && writer.Flush();
+    if (!ok) {
         error = "cannot write the new file";
         return false;
     }
-    for (const auto& h : headers) {
-        if (!writer.Put(reinterpret_cast<const unsigned char*>(h.data()), static_cast<long>(h.size()), 0, false)) {
-            error = "cannot write the new file";
-            return false;
-        }
-    }
-    if (!writer.Flush()) {
-        error = "cannot write the new file";
-        return false;
-    }
-    // The audio: each packet with its granule position, each page ended
-    // where the original page ended (after the packet that carries one).
+    // The audio pages byte for byte (packets, granule positions and all);
+    // only their sequence numbers follow the new count of header pages.
+    const long shift = writer.PagesWritten() - oldHeaderPages;
+    ogg_page page;
     for (;;) {
-        const int r = reader.Next(p, error);
+        const int r = reader.NextPage(page, error);
         if (r < 0) return false;
         if (r == 0) break;
-        if (!writer.Put(p.packet, p.bytes, p.granulepos, p.e_o_s != 0) ||
-            ((p.granulepos != -1 || p.e_o_s) && !writer.Flush())) {
+        if (shift != 0) {
+            const std::uint32_t sequence = static_cast<std::uint32_t>(ogg_page_pageno(&page) + shift);
+            for (int i = 0; i < 4; ++i) page.header[18 + i] = static_cast<unsigned char>((sequence >> (8 * i)) & 0xFF);
+            ogg_page_checksum_set(&page);
+        }
+        if (!sink.Write(page.header, static_cast<std::size_t>(page.header_len)) ||
+            !sink.Write(page.body, static_cast<std::size_t>(page.body_len))) {
             error = "cannot write the new file";
             return false;
         }
-    }
-    if (!writer.Flush()) {
-        error = "cannot write the new file";
-        return false;
     }
     return true;
 }
@@ -241,14 +261,9 @@ bool WriteTagged(PacketReader& reader, const std::string& first, const FieldValu
 
 bool TagOggFlacFile(FileAccess& files, const std::string& path, FilePtr& file, const FieldValues& values,
                     std::string& error) {
-    PacketReader reader(file.get());
-    ogg_packet p{};
-    const int r = reader.Next(p, error);
-    if (r <= 0) {
-        if (r == 0) error = "it is an empty Ogg file";
-        return false;
-    }
-    const std::string first = Bytes(p);
+    PageReader reader(file.get());
+    std::string first;
+    if (!reader.NextHeaderPacket(first, error)) return false;
     if (first.size() < kFirstPacketPrefix + kStreamInfoLength || std::memcmp(first.data(), "\x7F" "FLAC", 5) != 0 ||
         std::memcmp(first.data() + 9, "fLaC", 4) != 0) {
         error = "it is an Ogg file, but not Ogg-FLAC";

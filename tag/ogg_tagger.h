@@ -1,6 +1,7 @@
 // Writing tag fields into an Ogg-FLAC file: the Ogg stream is written anew
-// to a temporary file beside it, with the new comment packet and the audio
-// packets and their granule positions as they were; the temporary file
+// to a temporary file beside it, with new header pages (the new comment
+// packet) and the audio pages copied byte for byte, so the audio packets
+// and their granule positions stay as they were; the temporary file
 // replaces the original only when it is complete.
 #pragma once
 

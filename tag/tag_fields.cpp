@@ -35,6 +35,10 @@ char32_t Upper(char32_t c) {
     }
     if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;       // Greek
     if (c == 0x3C2) return 0x3A3;
+    if (c == 0x3AC) return 0x386;                                       // Greek with tonos
+    if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
+    if (c == 0x3CC) return 0x38C;
+    if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
     if (c >= 0x430 && c <= 0x44F) return c - 0x20;                      // Cyrillic
     if (c >= 0x450 && c <= 0x45F) return c - 0x50;
     return c;
