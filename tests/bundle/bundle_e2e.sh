@@ -25,7 +25,11 @@ case $locale in
     ;;
   de)
     lang=de_DE.UTF-8
-    top="$work/Bundle & 100% Prüfung"
+    # The program folder's own name stays ASCII here: the scripts change to
+    # it before win2dos has converted them, so cmd reads that line in the
+    # OEM code page (names like "Café" in the music and output folders are
+    # all read after the conversion).
+    top="$work/Bundle & 100% test"
     names="Müller_01_Straße=ARTIST=Müller;TRACKNUMBER=01;TITLE=Straße|Ärzte_02_Größe=ARTIST=Ärzte;TRACKNUMBER=02;TITLE=Größe"
     names+="|Café Müller=ALBUM=Live & 100%"
     names+="|01 - Café Müller - Frühling=ARTIST=Café Müller;TRACKNUMBER=01;TITLE=Frühling;ALBUM=Live & 100%"
