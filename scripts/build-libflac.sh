@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 deps=$FLAC_DEPS_DIR
 mkdir -p "$deps"
 
-recipe="recipe 2: libogg + libFLAC with Ogg, static, flac.exe and metaflac.exe"
+recipe="recipe 3: libogg + libFLAC with Ogg, static, flac.exe and metaflac.exe, for Windows 7"
 stamp="$deps/recipe.stamp"
 
 cache_complete() {
@@ -65,6 +65,10 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$recipe" ]; then
   rm -rf "$deps"/i686 "$deps"/x86_64 "$deps"/build-* "$stamp"
 fi
 
+# The same minimum Windows version as our own programs (CMakeLists.txt), so
+# the tools in the zip cannot call anything newer either.
+winver="-D_WIN32_WINNT=0x0601 -DWINVER=0x0601"
+
 run_logged() {
   local log=$1; shift
   "$@" >>"$log" 2>&1 || { tail -60 "$log"; exit 1; }
@@ -79,7 +83,8 @@ for arch in i686 x86_64; do
     rm -rf "$b" "$b.log"
     run_logged "$b.log" cmake -S "$ogg_src" -B "$b" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DINSTALL_DOCS=OFF
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$winver" \
+      -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DINSTALL_DOCS=OFF
     run_logged "$b.log" cmake --build "$b"
     run_logged "$b.log" cmake --install "$b"
   fi
@@ -90,7 +95,7 @@ for arch in i686 x86_64; do
     # Point FLAC's Ogg search at the libogg just built (never the native one).
     PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" run_logged "$b.log" cmake -S "$flac_src" -B "$b" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$winver" \
       -DWITH_OGG=ON -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a" \
       -DBUILD_CXXLIBS=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
       -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DBUILD_SHARED_LIBS=OFF \

@@ -25,7 +25,7 @@ out=$stage/$name
 
 missing=()
 # Our programs, found by name in the build tree (not among the tests).
-for exe in sonorell.exe checkwyn.exe checkwyn-cli.exe Tag.exe win2dos.exe; do
+for exe in sonorell.exe sonorell-encode.exe checkwyn.exe checkwyn-cli.exe Tag.exe win2dos.exe; do
   found=$(find "$build" -name "$exe" -type f -not -path "$build/tests/*" -not -path "*/CMakeFiles/*" | head -n1)
   if [ -n "$found" ]; then cp "$found" "$out/$exe"; else missing+=("$exe (not built in $build)"); fi
 done
@@ -61,7 +61,7 @@ cat > "$out/SOURCES.txt" <<NOTE
 Where the programs in this folder come from
 ===========================================
 
-Sonorell, Checkwyn, checkwyn-cli, Tag.exe, win2dos.exe
+Sonorell, sonorell-encode, Checkwyn, checkwyn-cli, Tag.exe, win2dos.exe
     flac-desktop-tools $version, built from its own sources for $arch Windows.
     licenses/Sonorell-Checkwyn-Tag-win2dos.txt
 

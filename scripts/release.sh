@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-programs=(sonorell checkwyn checkwyn-cli tag_tool win2dos)
+programs=(sonorell sonorell-encode checkwyn checkwyn-cli tag_tool win2dos)
 for preset in win32 win64; do
   cmake --preset $preset >/dev/null
   cmake --build --preset $preset --target "${programs[@]}" >/dev/null
