@@ -53,6 +53,7 @@ function(flac_add_gtest)
   cmake_parse_arguments(T "BUILD_ONLY" "NAME;WINE_VERSION;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gmock gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   if(WIN32)
     # Console program, so that the wine runner sees its output.
     target_link_options(${T_NAME} PRIVATE -mconsole)

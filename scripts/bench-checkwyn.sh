@@ -9,12 +9,12 @@ files=${1:-60}
 seconds=${2:-20}
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j2 --target checkwyn-cli checkwyn-bench >/dev/null
-bin=build/native-release/checkwyn
+bin=build/native-release/checkwyn/cli
 corpus=build/bench-checkwyn/corpus-$files-$seconds
 if [ ! -e "$corpus/done" ]; then
   echo "making the corpus in $corpus ..."
   rm -rf "$corpus" && mkdir -p "$corpus"
-  "$bin/checkwyn-bench" corpus "$corpus" "$files" "$seconds"
+  build/native-release/bench/checkwyn-bench corpus "$corpus" "$files" "$seconds"
   touch "$corpus/done"
 fi
 audio_mb=$(( files * seconds * 44100 * 4 / 1000000 ))
@@ -52,4 +52,4 @@ fi
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "run log cost:"
-"$bin/checkwyn-bench" log 100000 "build/bench-checkwyn/one-frame.flac"
+build/native-release/bench/checkwyn-bench log 100000 "build/bench-checkwyn/one-frame.flac"

@@ -79,4 +79,4 @@ flac_folder=$(printf 'Z:%s' "$demo/music/FLAC" | tr / '\\')
 keep=""
 [ -n "${DISPLAY:-}" ] && keep=--keep  # with a display the window stays until it is closed
 scripts/wine-run.sh --prefix-root build/win64/wine --timeout 600 -- \
-  build/win64/tests/checkwyn/checkwyn_demo.exe $keep "$flac_folder" | sed 's/\r$//'
+  build/win64/tests/checkwyn/window/checkwyn_demo.exe $keep "$flac_folder" | sed 's/\r$//'

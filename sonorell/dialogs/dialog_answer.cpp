@@ -12,7 +12,9 @@ FileDialogResult TooLarge() {
     return result;
 }
 
-bool IsCleanedAway(char c) { return c == ' ' || c == '\0' || c == '\r' || c == '\n'; }
+bool IsCleanedAway(char c) {
+    return c == ' ' || c == '\0' || c == '\r' || c == '\n';
+}
 
 // Whether the file title still holds anything once spaces, NULs, CRs and LFs
 // are taken from both ends (the usual cleaning of a fixed-size text buffer).
@@ -25,8 +27,7 @@ bool TitleHasText(std::string_view title) {
 
 // One full path: the folder is the bytes before the offset, the name the
 // bytes from there up to the first NUL.
-FileDialogResult SplitSinglePath(std::string_view buffer, std::size_t fileOffset,
-                                 const AnsiDecoder& decode) {
+FileDialogResult SplitSinglePath(std::string_view buffer, std::size_t fileOffset, const AnsiDecoder& decode) {
     if (fileOffset == 0 || fileOffset >= buffer.size()) return TooLarge();
     const std::size_t end = buffer.find('\0', fileOffset);
     if (end == std::string_view::npos) return TooLarge();
@@ -61,10 +62,12 @@ FileDialogResult SplitNameList(std::string_view buffer, const AnsiDecoder& decod
 
 }  // namespace
 
-FileDialogResult CancelledDialogResult() { return FileDialogResult{}; }
+FileDialogResult CancelledDialogResult() {
+    return FileDialogResult{};
+}
 
-FileDialogResult ParseOpenAnswer(std::string_view nameBuffer, std::string_view titleBuffer,
-                                 std::size_t fileOffset, const AnsiDecoder& decode) {
+FileDialogResult ParseOpenAnswer(std::string_view nameBuffer, std::string_view titleBuffer, std::size_t fileOffset,
+                                 const AnsiDecoder& decode) {
     if (TitleHasText(titleBuffer)) return SplitSinglePath(nameBuffer, fileOffset, decode);
     FileDialogResult list = SplitNameList(nameBuffer, decode);
     // A list without names is a single path whose title the dialog left
@@ -73,8 +76,7 @@ FileDialogResult ParseOpenAnswer(std::string_view nameBuffer, std::string_view t
     return list;
 }
 
-FileDialogResult ParseSaveAnswer(std::string_view nameBuffer, std::size_t fileOffset,
-                                 const AnsiDecoder& decode) {
+FileDialogResult ParseSaveAnswer(std::string_view nameBuffer, std::size_t fileOffset, const AnsiDecoder& decode) {
     return SplitSinglePath(nameBuffer, fileOffset, decode);
 }
 

@@ -28,11 +28,10 @@ FileDialogResult CancelledDialogResult();
 // split at the offset); an empty one means several (folder, NUL, names each
 // ended by NUL, and one more NUL). A buffer whose answer does not end inside
 // it gives a cancelled result marked selectionTooLarge.
-FileDialogResult ParseOpenAnswer(std::string_view nameBuffer, std::string_view titleBuffer,
-                                 std::size_t fileOffset, const AnsiDecoder& decode);
+FileDialogResult ParseOpenAnswer(std::string_view nameBuffer, std::string_view titleBuffer, std::size_t fileOffset,
+                                 const AnsiDecoder& decode);
 
 // The save dialog's answer: always one full path, split at the offset.
-FileDialogResult ParseSaveAnswer(std::string_view nameBuffer, std::size_t fileOffset,
-                                 const AnsiDecoder& decode);
+FileDialogResult ParseSaveAnswer(std::string_view nameBuffer, std::size_t fileOffset, const AnsiDecoder& decode);
 
 }  // namespace sonorell

@@ -17,7 +17,7 @@ namespace sonorell {
 namespace {
 
 constexpr DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_CREATEPROMPT | OFN_EXPLORER |
-                             OFN_NODEREFERENCELINKS | OFN_LONGNAMES;  // 0x382204
+                             OFN_NODEREFERENCELINKS | OFN_LONGNAMES;           // 0x382204
 constexpr DWORD kSaveFlags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_LONGNAMES;  // 0x280004
 
 // One record for the whole run: each call sets only its own fields, so what
@@ -39,7 +39,9 @@ DialogModule& Module() {
     return module;
 }
 
-ScreenRect ToScreenRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+ScreenRect ToScreenRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 void RemoveHook() {
     DialogModule& m = Module();
@@ -90,7 +92,9 @@ void PrepareRecord(HWND owner, const std::wstring& preparedFilter, const wchar_t
     r.nMaxFile = static_cast<DWORD>(m.names.size());
 }
 
-std::string_view View(const std::vector<char>& buffer) { return {buffer.data(), buffer.size()}; }
+std::string_view View(const std::vector<char>& buffer) {
+    return {buffer.data(), buffer.size()};
+}
 
 void TellSelectionTooLarge(HWND owner) {
     MessageBoxW(owner, kSelectionTooLargeMessage, kProgramTitle, MB_OK | MB_ICONWARNING);
@@ -114,7 +118,9 @@ LRESULT CALLBACK CentreOnScreenHook(int code, WPARAM wParam, LPARAM lParam) {
 
 namespace detail {
 
-bool CentringHookInstalled() { return Module().hook != nullptr; }
+bool CentringHookInstalled() {
+    return Module().hook != nullptr;
+}
 
 BOOL RunWithCentringHook(HWND owner, bool centreOnOwner, const std::function<BOOL()>& show) {
     DialogModule& m = Module();

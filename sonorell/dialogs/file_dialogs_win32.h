@@ -25,8 +25,7 @@ FileDialogResult ShowOpenDialog(HWND owner, const std::wstring& filter, bool cen
 
 // Lets the user choose a file name to write. `filter` pairs are separated by
 // NUL only. No question is asked when the file exists.
-FileDialogResult ShowSaveDialog(HWND owner, const std::wstring& filter, bool multiSelect,
-                                bool centreOnOwner);
+FileDialogResult ShowSaveDialog(HWND owner, const std::wstring& filter, bool multiSelect, bool centreOnOwner);
 
 // WH_CBT hook procedures: on the first HCBT_ACTIVATE they move the window
 // being activated to the middle of the stored owner window, or of the

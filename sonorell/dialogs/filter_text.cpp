@@ -23,7 +23,9 @@ std::wstring OpenDialogFilter(const std::wstring& filter) {
     return Terminated(std::move(replaced));
 }
 
-std::wstring SaveDialogFilter(const std::wstring& filter) { return Terminated(filter); }
+std::wstring SaveDialogFilter(const std::wstring& filter) {
+    return Terminated(filter);
+}
 
 std::vector<std::pair<std::wstring, std::wstring>> FilterPairs(const std::wstring& prepared) {
     std::vector<std::wstring> elements;

@@ -1,4 +1,4 @@
-#include "ansi_text_win32.h"
+#include "sonorell/jobs/ansi_text_win32.h"
 
 #include <windows.h>
 
@@ -6,7 +6,8 @@ namespace sonorell {
 
 std::string ToAnsi(const std::wstring& text) {
     if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;

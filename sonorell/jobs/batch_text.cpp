@@ -1,4 +1,4 @@
-#include "batch_text.h"
+#include "sonorell/jobs/batch_text.h"
 
 namespace sonorell {
 

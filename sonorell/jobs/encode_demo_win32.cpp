@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ansi_text_win32.h"
-#include "encode_job.h"
-#include "file_system_win32.h"
-#include "job_environment_win32.h"
-#include "script_host_win32.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/ansi_text_win32.h"
+#include "sonorell/jobs/encode_job.h"
+#include "sonorell/jobs/file_system_win32.h"
+#include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/script_host_win32.h"
+#include "sonorell/jobs/text_helpers.h"
 
 using namespace sonorell;
 
@@ -21,11 +21,14 @@ namespace {
 
 class ConsoleUi : public JobUi {
 public:
-    void ShowMessage(const std::wstring& text) override { std::fprintf(stderr, "sonorell: %s\n", ToUtf8(text).c_str()); }
+    void ShowMessage(const std::wstring& text) override {
+        std::fprintf(stderr, "sonorell: %s\n", ToUtf8(text).c_str());
+    }
     void FocusFileList() override {}
     ChosenFiles AskSaveFile(const SaveFileRequest&) override { return {}; }
     static std::string ToUtf8(const std::wstring& w) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+        const int n =
+            WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
         std::string s(static_cast<std::size_t>(n), '\0');
         WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
         return s;
@@ -72,7 +75,8 @@ int wmain(int argc, wchar_t** argv) {
 
     const std::wstring script = env.programFolder + L"\\go.bat";
     std::printf("--- %s (as written, ANSI code page) ---\n", ConsoleUi::ToUtf8(script).c_str());
-    HANDLE h = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         std::string bytes(1 << 16, '\0');
         DWORD got = 0;

@@ -1,10 +1,10 @@
-#include "encode_job.h"
+#include "sonorell/jobs/encode_job.h"
 
-#include "batch_text.h"
-#include "job_steps.h"
-#include "run_script.h"
-#include "script_blocks.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/job_steps.h"
+#include "sonorell/jobs/run_script.h"
+#include "sonorell/jobs/script_blocks.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 std::wstring TagOptions(const JobSettings& s) {
     std::wstring text;
     const std::pair<const wchar_t*, const std::wstring*> valued[] = {
-        {L" --album ", &s.tagAlbum},   {L" --artist ", &s.tagArtist},   {L" --year ", &s.tagYear},
-        {L" --genre ", &s.tagGenre},   {L" --comment ", &s.tagComment},
+        {L" --album ", &s.tagAlbum}, {L" --artist ", &s.tagArtist},   {L" --year ", &s.tagYear},
+        {L" --genre ", &s.tagGenre}, {L" --comment ", &s.tagComment},
     };
     for (const auto& [option, value] : valued) {
         if (!value->empty()) text += option + Quoted(*value);
@@ -97,7 +97,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             if (outputFolder.empty()) {
                 script.Line(L"flac " + options + Quoted(e.FullPath()));
             } else {
-                script.Line(L"flac -o " + Quoted(outputFolder + base + extension) + L" " + options + Quoted(e.FullPath()));
+                script.Line(L"flac -o " + Quoted(outputFolder + base + extension) + L" " + options +
+                            Quoted(e.FullPath()));
             }
             if (s.tagFiles) {
                 script.Line(L"echo.");

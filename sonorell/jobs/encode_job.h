@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "job_environment.h"
-#include "job_records.h"
+#include "sonorell/jobs/job_environment.h"
+#include "sonorell/jobs/job_records.h"
 
 namespace sonorell {
 
 // Cleans `settings`' output folder, cue sheet and tag texts in place (the
 // window shows them back), whatever the outcome.
-JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& settings,
-                        const JobEnvironment& env, JobServices& services);
+JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& settings, const JobEnvironment& env,
+                        JobServices& services);
 
 }  // namespace sonorell

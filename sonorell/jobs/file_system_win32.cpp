@@ -1,9 +1,9 @@
-#include "file_system_win32.h"
+#include "sonorell/jobs/file_system_win32.h"
 
 #include <windows.h>
 #include <imagehlp.h>
 
-#include "ansi_text_win32.h"
+#include "sonorell/jobs/ansi_text_win32.h"
 
 namespace sonorell {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "job_environment.h"
+#include "sonorell/jobs/job_environment.h"
 
 namespace sonorell {
 

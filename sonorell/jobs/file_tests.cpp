@@ -1,8 +1,8 @@
-#include "file_tests.h"
+#include "sonorell/jobs/file_tests.h"
 
 #include <cwctype>
 
-#include "text_helpers.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {
@@ -27,8 +27,7 @@ bool FolderExists(FileSystem& fs, const std::wstring& folder) {
     return !fs.Find(AddBackslash(folder) + L"*").empty();
 }
 
-std::vector<std::wstring> ListFolderFiles(FileSystem& fs, const std::wstring& folder,
-                                          const std::wstring& patterns) {
+std::vector<std::wstring> ListFolderFiles(FileSystem& fs, const std::wstring& folder, const std::wstring& patterns) {
     std::vector<std::wstring> names;
     const std::wstring dir = AddBackslash(folder);
     if (!FolderExists(fs, dir)) return names;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "job_environment.h"
+#include "sonorell/jobs/job_environment.h"
 
 namespace sonorell {
 
@@ -19,7 +19,6 @@ bool FolderExists(FileSystem& fs, const std::wstring& folder);
 // patterns, pattern by pattern, each group in the system's order. Folders,
 // "." and "..", and entries named "recycled" (any capitals) are skipped;
 // sub-folders are not entered.
-std::vector<std::wstring> ListFolderFiles(FileSystem& fs, const std::wstring& folder,
-                                          const std::wstring& patterns);
+std::vector<std::wstring> ListFolderFiles(FileSystem& fs, const std::wstring& folder, const std::wstring& patterns);
 
 }  // namespace sonorell

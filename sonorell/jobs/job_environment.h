@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "windows_version.h"
+#include "sonorell/jobs/windows_version.h"
 
 namespace sonorell {
 
@@ -63,8 +63,8 @@ public:
 // user cancelled.
 struct SaveFileRequest {
     std::wstring title;
-    std::wstring filter;        // display text, NUL, pattern (pairs)
-    bool multiSelect = false;   // add the multiple-selection flag
+    std::wstring filter;       // display text, NUL, pattern (pairs)
+    bool multiSelect = false;  // add the multiple-selection flag
     bool centreOnOwner = false;
 };
 struct ChosenFiles {

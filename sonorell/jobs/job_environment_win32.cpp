@@ -1,9 +1,9 @@
-#include "job_environment_win32.h"
+#include "sonorell/jobs/job_environment_win32.h"
 
 #include <vector>
 
-#include "ansi_text_win32.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/ansi_text_win32.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 

@@ -1,8 +1,8 @@
-#include "job_steps.h"
+#include "sonorell/jobs/job_steps.h"
 
-#include "batch_text.h"
-#include "file_tests.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/file_tests.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 
@@ -20,7 +20,9 @@ std::wstring PrepareOutputFolder(JobSettings& s, FileSystem& fs) {
     return s.outputFolder;
 }
 
-std::wstring Quoted(const std::wstring& text) { return L"\"" + BatchQuotedText(text) + L"\""; }
+std::wstring Quoted(const std::wstring& text) {
+    return L"\"" + BatchQuotedText(text) + L"\"";
+}
 
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {
     for (const FileListEntry& e : entries) {

@@ -1,10 +1,10 @@
-#include "other_jobs.h"
+#include "sonorell/jobs/other_jobs.h"
 
-#include "batch_text.h"
-#include "job_steps.h"
-#include "run_script.h"
-#include "script_blocks.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/job_steps.h"
+#include "sonorell/jobs/run_script.h"
+#include "sonorell/jobs/script_blocks.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 

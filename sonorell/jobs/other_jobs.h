@@ -3,15 +3,15 @@
 
 #include <vector>
 
-#include "job_environment.h"
-#include "job_records.h"
+#include "sonorell/jobs/job_environment.h"
+#include "sonorell/jobs/job_records.h"
 
 namespace sonorell {
 
 // Decodes every FLAC and Ogg-FLAC entry to WAV through go.bat. Cleans the
 // output folder in `settings` in place.
-JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& settings,
-                        const JobEnvironment& env, JobServices& services);
+JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& settings, const JobEnvironment& env,
+                        JobServices& services);
 
 // Lets flac test every FLAC and Ogg-FLAC entry through go.bat.
 JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services);

@@ -1,4 +1,4 @@
-#include "run_script.h"
+#include "sonorell/jobs/run_script.h"
 
 namespace sonorell {
 
@@ -19,8 +19,7 @@ std::wstring ScriptNotStartedMessage(const std::wstring& path) {
     return L"无法启动脚本!\r\n" + path;
 }
 
-JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show,
-                     JobServices& services) {
+JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show, JobServices& services) {
     if (services.scripts.IsScriptRunning(path)) return Refuse(services.ui, ScriptStillRunningMessage(path));
     if (!services.scripts.WriteTextFile(text, path, false)) return Refuse(services.ui, ScriptNotWrittenMessage(path));
     if (!services.scripts.StartScript(path, show)) return Refuse(services.ui, ScriptNotStartedMessage(path));

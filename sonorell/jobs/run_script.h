@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "job_environment.h"
-#include "job_records.h"
+#include "sonorell/jobs/job_environment.h"
+#include "sonorell/jobs/job_records.h"
 
 namespace sonorell {
 
@@ -18,8 +18,7 @@ JobOutcome Refuse(JobUi& ui, const std::wstring& message);
 // interpreter reads a batch file piece by piece and would run a mix of
 // both), and a file that cannot be written or started is reported to the
 // user; each of these refuses the job.
-JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show,
-                     JobServices& services);
+JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show, JobServices& services);
 
 // The messages of those refusals.
 std::wstring ScriptStillRunningMessage(const std::wstring& path);

@@ -1,6 +1,6 @@
-#include "script_blocks.h"
+#include "sonorell/jobs/script_blocks.h"
 
-#include "batch_text.h"
+#include "sonorell/jobs/batch_text.h"
 
 namespace sonorell {
 
@@ -35,7 +35,9 @@ std::vector<std::wstring> ToolPathLines(const JobEnvironment& env) {
     return lines;
 }
 
-std::wstring SeparatorLine() { return L"echo " + std::wstring(79, L'-'); }
+std::wstring SeparatorLine() {
+    return L"echo " + std::wstring(79, L'-');
+}
 
 std::wstring ClosingPause(const VersionRecord& version) {
     std::wstring text;

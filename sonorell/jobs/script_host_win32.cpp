@@ -1,10 +1,10 @@
-#include "script_host_win32.h"
+#include "sonorell/jobs/script_host_win32.h"
 
 #include <cwctype>
 #include <string>
 #include <vector>
 
-#include "ansi_text_win32.h"
+#include "sonorell/jobs/ansi_text_win32.h"
 
 namespace sonorell {
 namespace {
@@ -22,8 +22,8 @@ Win32ScriptHost::~Win32ScriptHost() {
 }
 
 bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) {
-    HANDLE file = CreateFileA(ToAnsi(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
-                              nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(ToAnsi(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const std::string bytes = ToAnsi(text);
     DWORD written = 0;
@@ -44,8 +44,8 @@ bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(show);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
+                        &process)) {
         return false;
     }
     CloseHandle(process.hThread);

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "job_environment.h"
+#include "sonorell/jobs/job_environment.h"
 
 namespace sonorell {
 

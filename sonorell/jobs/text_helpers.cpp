@@ -1,4 +1,4 @@
-#include "text_helpers.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {
@@ -10,7 +10,9 @@ std::wstring TrimSpaces(const std::wstring& text) {
     return text.substr(first, last - first + 1);
 }
 
-bool IsLineControl(wchar_t c) { return c == L'\0' || c == L'\r' || c == L'\n'; }
+bool IsLineControl(wchar_t c) {
+    return c == L'\0' || c == L'\r' || c == L'\n';
+}
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "windows_version.h"
+#include "sonorell/jobs/windows_version.h"
 
 namespace sonorell {
 
@@ -15,7 +15,9 @@ bool IsWinME(const VersionRecord& v) {
     return v.valid && v.platformId == kPlatformWindows && v.major == 4 && v.minor == 90;
 }
 
-bool IsWinNT4(const VersionRecord& v) { return v.valid && v.platformId == kPlatformNT && v.major == 4; }
+bool IsWinNT4(const VersionRecord& v) {
+    return v.valid && v.platformId == kPlatformNT && v.major == 4;
+}
 
 bool IsWin2000(const VersionRecord& v) {
     return v.valid && v.platformId == kPlatformNT && v.major == 5 && v.minor == 0;

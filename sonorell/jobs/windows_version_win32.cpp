@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "windows_version.h"
+#include "sonorell/jobs/windows_version.h"
 
 namespace sonorell {
 

@@ -8,12 +8,15 @@ namespace sonorell::state {
 
 namespace {
 
-bool IsKind(const std::wstring& kind, const wchar_t* name) { return kind == name; }
+bool IsKind(const std::wstring& kind, const wchar_t* name) {
+    return kind == name;
+}
 
 // Reads, converts and assigns one 16-bit value; a failure costs only it.
 void RestoreInt16(IniAccess& ini, PropertyBag* target, const std::wstring& property, const std::wstring& key,
                   const std::wstring& file) {
-    std::optional<std::int16_t> value = TextToInt16(ini.ReadIniValue(kControlDataSection, key, file), ini.DecimalMark());
+    std::optional<std::int16_t> value =
+        TextToInt16(ini.ReadIniValue(kControlDataSection, key, file), ini.DecimalMark());
     if (value && target != nullptr) target->SetProperty(property, static_cast<std::int32_t>(*value));
 }
 
@@ -133,14 +136,17 @@ void RestoreControlValues(IniAccess& ini, Window& window, const std::wstring& fi
         } else if (IsKind(kind, kinds::kCcXploreTreeView) || IsKind(kind, kinds::kCcXploreListView)) {
             const std::wstring stem = window.Name() + L"." + control->Name();
             // Assigned even when empty; ".RootFolder" is never read.
-            if (!control->SetProperty(L"CurrentFolder", ini.ReadIniValue(kControlDataSection, stem + L".CurrentFolder", file))) {
+            if (!control->SetProperty(L"CurrentFolder",
+                                      ini.ReadIniValue(kControlDataSection, stem + L".CurrentFolder", file))) {
                 continue;
             }
             if (IsKind(kind, kinds::kCcXploreListView)) {
-                if (!control->SetProperty(L"Pattern", ini.ReadIniValue(kControlDataSection, stem + L".Pattern", file))) {
+                if (!control->SetProperty(L"Pattern",
+                                          ini.ReadIniValue(kControlDataSection, stem + L".Pattern", file))) {
                     continue;
                 }
-                if (IsEmptyText(control->GetProperty(L"Pattern"))) control->SetProperty(L"Pattern", std::wstring(L"*.*"));
+                if (IsEmptyText(control->GetProperty(L"Pattern")))
+                    control->SetProperty(L"Pattern", std::wstring(L"*.*"));
             }
         }
     }

@@ -8,12 +8,14 @@ namespace sonorell::state {
 
 namespace {
 
-bool IsKind(const std::wstring& kind, const wchar_t* name) { return kind == name; }
+bool IsKind(const std::wstring& kind, const wchar_t* name) {
+    return kind == name;
+}
 
 // Writes the property under the key; a property the object cannot give
 // costs only this key.
-void WriteProperty(IniAccess& ini, const PropertyBag& source, const std::wstring& property,
-                   const std::wstring& key, const std::wstring& file) {
+void WriteProperty(IniAccess& ini, const PropertyBag& source, const std::wstring& property, const std::wstring& key,
+                   const std::wstring& file) {
     if (std::optional<PropertyValue> value = source.GetProperty(property)) {
         ini.WriteIniValue(kControlDataSection, key, *value, file);
     }
@@ -45,8 +47,8 @@ void SaveFormGeometry(IniAccess& ini, Window& window, const std::wstring& file) 
         ini.WriteIniValue(kFormDataSection, name + L".Width", window.Width(), file);
     }
     ini.WriteIniValue(kFormDataSection, name + L".Tag", window.Tag(), file);
-    ini.WriteIniValue(kFormDataSection, name + L".WindowState",
-                      std::wstring(state == kWindowMaximized ? L"2" : L""), file);
+    ini.WriteIniValue(kFormDataSection, name + L".WindowState", std::wstring(state == kWindowMaximized ? L"2" : L""),
+                      file);
 }
 
 void SaveControlLayout(IniAccess& ini, Window& window, const std::wstring& file) {

@@ -9,13 +9,13 @@
 
 namespace sonorell::state {
 
-bool Win32PrivateProfile::WriteString(const std::string& section, const std::string& key,
-                                      const std::string& value, const std::string& path) {
+bool Win32PrivateProfile::WriteString(const std::string& section, const std::string& key, const std::string& value,
+                                      const std::string& path) {
     return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != FALSE;
 }
 
-std::string Win32PrivateProfile::GetString(const std::string& section, const std::string& key,
-                                           std::size_t bufferSize, const std::string& path) {
+std::string Win32PrivateProfile::GetString(const std::string& section, const std::string& key, std::size_t bufferSize,
+                                           const std::string& path) {
     if (bufferSize == 0 || bufferSize > UINT_MAX) return std::string();
     // Zeroed first: when a double-byte character does not fit, some
     // implementations leave the byte before the terminator unwritten.

@@ -47,7 +47,9 @@ std::size_t SequenceLength(unsigned char b) {
     return 0;
 }
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -86,7 +88,10 @@ std::wstring Utf8CodePage::ToWide(const std::string& bytes) const {
         bool valid = true;
         for (std::size_t k = 1; k < len; ++k) {
             unsigned char cb = static_cast<unsigned char>(bytes[i + k]);
-            if (!IsContinuation(cb)) { valid = false; break; }
+            if (!IsContinuation(cb)) {
+                valid = false;
+                break;
+            }
             c = (c << 6) | (cb & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not characters.

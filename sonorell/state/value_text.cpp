@@ -8,8 +8,12 @@ namespace sonorell::state {
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // Checks the shape of a decimal number and hands back its ASCII form with
 // "." as the mark, so that the parse itself does not depend on the locale.
@@ -25,11 +29,17 @@ std::optional<std::string> NormalisedNumber(const std::wstring& text, wchar_t de
         ++i;
     }
     std::size_t digits = 0;
-    while (i < end && IsDigit(text[i])) { out += static_cast<char>(text[i++]); ++digits; }
+    while (i < end && IsDigit(text[i])) {
+        out += static_cast<char>(text[i++]);
+        ++digits;
+    }
     if (i < end && text[i] == decimalMark) {
         out += '.';
         ++i;
-        while (i < end && IsDigit(text[i])) { out += static_cast<char>(text[i++]); ++digits; }
+        while (i < end && IsDigit(text[i])) {
+            out += static_cast<char>(text[i++]);
+            ++digits;
+        }
     }
     if (digits == 0) return std::nullopt;
     if (i < end && (text[i] == L'e' || text[i] == L'E')) {
@@ -37,7 +47,10 @@ std::optional<std::string> NormalisedNumber(const std::wstring& text, wchar_t de
         ++i;
         if (i < end && (text[i] == L'+' || text[i] == L'-')) out += static_cast<char>(text[i++]);
         std::size_t expDigits = 0;
-        while (i < end && IsDigit(text[i])) { out += static_cast<char>(text[i++]); ++expDigits; }
+        while (i < end && IsDigit(text[i])) {
+            out += static_cast<char>(text[i++]);
+            ++expDigits;
+        }
         if (expDigits == 0) return std::nullopt;
     }
     if (i != end) return std::nullopt;
@@ -72,7 +85,9 @@ std::wstring Widen(const char* ascii) {
 
 }  // namespace
 
-std::wstring NumberText(std::int32_t value) { return std::to_wstring(value); }
+std::wstring NumberText(std::int32_t value) {
+    return std::to_wstring(value);
+}
 
 std::wstring NumberText(float value, wchar_t decimalMark) {
     if (value == 0) return L"0";  // also turns -0 into 0
@@ -85,7 +100,9 @@ std::wstring NumberText(float value, wchar_t decimalMark) {
     return text;
 }
 
-std::wstring BooleanText(bool value) { return value ? L"True" : L"False"; }
+std::wstring BooleanText(bool value) {
+    return value ? L"True" : L"False";
+}
 
 std::wstring ValueText(const PropertyValue& value, wchar_t decimalMark) {
     struct Visitor {

@@ -1,12 +1,12 @@
-#include "about_box_win32.h"
+#include "sonorell/ui/about_box_win32.h"
 
 #include <shellapi.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "about_info.h"
-#include "twips.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {
@@ -33,7 +33,7 @@ void SizeToText(UiControl& label, const std::wstring& text, HFONT font) {
 AboutBox::AboutBox(bool onTop) : FormWindow(L"frmAbout"), onTop_(onTop) {
     for (int i = 0; i < 3; ++i) lblDescription[i].SetArrayIndex(static_cast<std::int16_t>(i));
     for (UiControl* c : std::initializer_list<UiControl*>{&lblTitle, &lblVersion, &lblDescription[0],
-                                                           &lblDescription[1], &Line1, &Picture2, &lblDescription[2]}) {
+                                                          &lblDescription[1], &Line1, &Picture2, &lblDescription[2]}) {
         Register(*c);
     }
 }
@@ -135,8 +135,10 @@ void AboutBox::DrawLogo(const DRAWITEMSTRUCT& item) {
     const int mid = (r.top + r.bottom) / 2, w = r.right - r.left;
     for (int x = 0; x < w / 3; ++x) {
         const int y = mid + static_cast<int>(((x * 7) % 11 - 5) * (r.bottom - r.top) / 24);
-        if (x == 0) MoveToEx(item.hDC, r.left + 2 + x, y, nullptr);
-        else LineTo(item.hDC, r.left + 2 + x, y);
+        if (x == 0)
+            MoveToEx(item.hDC, r.left + 2 + x, y, nullptr);
+        else
+            LineTo(item.hDC, r.left + 2 + x, y);
     }
     SelectObject(item.hDC, oldPen);
     DeleteObject(pen);

@@ -1,8 +1,8 @@
 // frmAbout: title, version line, credits with links, the FLAC logo.
 #pragma once
 
-#include "controls_win32.h"
-#include "form_window_win32.h"
+#include "sonorell/ui/controls_win32.h"
+#include "sonorell/ui/form_window_win32.h"
 
 namespace sonorell::ui {
 

@@ -1,4 +1,4 @@
-#include "about_info.h"
+#include "sonorell/ui/about_info.h"
 
 namespace sonorell::ui {
 

@@ -15,7 +15,7 @@ std::wstring SettingsNotSavedMessage(const std::wstring& file);
 std::wstring VersionLine(unsigned major, unsigned minor, unsigned revision);
 
 struct AboutLink {
-    std::wstring text;     // the label's text
+    std::wstring text;  // the label's text
     std::wstring tooltip;
     std::wstring address;  // what a click opens
 };

@@ -1,9 +1,9 @@
-#include "controls_win32.h"
+#include "sonorell/ui/controls_win32.h"
 
 #include <windowsx.h>
 
 #include "sonorell/dialogs/list_view_win32.h"
-#include "twips.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {
@@ -64,8 +64,8 @@ int UiControl::Dpi() {
     return dpi;
 }
 
-void UiControl::Create(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
-                       DWORD exStyle, const TwipsRect& place, int id) {
+void UiControl::Create(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD exStyle,
+                       const TwipsRect& place, int id) {
     place_ = place;
     id_ = id;
     const RECT r = PixelRect(place);
@@ -88,7 +88,9 @@ std::wstring UiControl::Text() const {
     return text;
 }
 
-void UiControl::SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+void UiControl::SetText(const std::wstring& text) {
+    SetWindowTextW(hwnd_, text.c_str());
+}
 
 std::optional<state::PropertyValue> UiControl::GetProperty(const std::wstring& name) const {
     if (auto own = GetOwn(name)) return own;
@@ -105,11 +107,16 @@ bool UiControl::SetProperty(const std::wstring& name, const state::PropertyValue
     const auto number = NumberOf(value);
     if (!number) return false;
     TwipsRect p = place_;
-    if (name == L"Left") p.left = *number;
-    else if (name == L"Top") p.top = *number;
-    else if (name == L"Width") p.width = *number;
-    else if (name == L"Height") p.height = *number;
-    else return false;
+    if (name == L"Left")
+        p.left = *number;
+    else if (name == L"Top")
+        p.top = *number;
+    else if (name == L"Width")
+        p.width = *number;
+    else if (name == L"Height")
+        p.height = *number;
+    else
+        return false;
     Move(p);
     return true;
 }
@@ -146,7 +153,9 @@ bool CheckBox::SetOwn(const std::wstring& name, const state::PropertyValue& valu
     return true;
 }
 
-bool OptionButton::Value() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool OptionButton::Value() const {
+    return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void OptionButton::SetValue(bool selected) {
     if (!selected) {
@@ -217,7 +226,9 @@ bool ComboBox::SetOwn(const std::wstring& name, const state::PropertyValue& valu
     return true;
 }
 
-int Slider::Value() const { return static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0)); }
+int Slider::Value() const {
+    return static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0));
+}
 
 void Slider::SetValue(int value) {
     const int low = static_cast<int>(SendMessageW(hwnd_, TBM_GETRANGEMIN, 0, 0));
@@ -264,15 +275,15 @@ void Frame::CreateFrame(HWND parent, const std::wstring& caption, const TwipsRec
     Register();
     Create(parent, kFrameClass, L"", WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, place, id);
     const RECT r = PixelRect(place);
-    HWND box = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0,
-                               r.right - r.left, r.bottom - r.top, hwnd_, reinterpret_cast<HMENU>(0xFFFF),
-                               GetModuleHandleW(nullptr), nullptr);
+    HWND box =
+        CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, r.right - r.left,
+                        r.bottom - r.top, hwnd_, reinterpret_cast<HMENU>(0xFFFF), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(box, WM_SETFONT, SendMessageW(parent, WM_GETFONT, 0, 0), FALSE);
 }
 
 void FileListView::CreateList(HWND parent, const std::wstring& columnTitle, const TwipsRect& place, int id) {
-    Create(parent, WC_LISTVIEWW, L"", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE,
-           place, id);
+    Create(parent, WC_LISTVIEWW, L"", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE, place,
+           id);
     ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -281,7 +292,9 @@ void FileListView::CreateList(HWND parent, const std::wstring& columnTitle, cons
     SendMessageW(hwnd_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 }
 
-int FileListView::RowCount() const { return static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
+int FileListView::RowCount() const {
+    return static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+}
 
 FileListEntry FileListView::Row(int index) const {
     std::wstring text(1024, L'\0');
@@ -330,7 +343,9 @@ int FileListView::CurrentRow() const {
     return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
-void FileListView::FitColumn() { AutoSizeLastColumn(hwnd_); }
+void FileListView::FitColumn() {
+    AutoSizeLastColumn(hwnd_);
+}
 
 int FileListView::Columns::Count() const {
     HWND header = reinterpret_cast<HWND>(SendMessageW(owner_.hwnd(), LVM_GETHEADER, 0, 0));

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "file_list.h"
-#include "layouts.h"
+#include "sonorell/ui/file_list.h"
+#include "sonorell/ui/layouts.h"
 #include "sonorell/state/form_model.h"
 
 namespace sonorell::ui {
@@ -41,9 +41,21 @@ public:
 
     const TwipsRect& Place() const { return place_; }
     void Move(const TwipsRect& place);
-    void SetLeft(double twips) { auto p = place_; p.left = twips; Move(p); }
-    void SetTop(double twips) { auto p = place_; p.top = twips; Move(p); }
-    void SetWidth(double twips) { auto p = place_; p.width = twips; Move(p); }
+    void SetLeft(double twips) {
+        auto p = place_;
+        p.left = twips;
+        Move(p);
+    }
+    void SetTop(double twips) {
+        auto p = place_;
+        p.top = twips;
+        Move(p);
+    }
+    void SetWidth(double twips) {
+        auto p = place_;
+        p.width = twips;
+        Move(p);
+    }
 
     std::wstring Text() const;
     void SetText(const std::wstring& text);
@@ -81,8 +93,8 @@ public:
 class CheckBox : public UiControl {
 public:
     explicit CheckBox(std::wstring name) : UiControl(std::move(name), L"CheckBox") {}
-    int Value() const;                 // 0 clear, 1 ticked, 2 greyed
-    void SetValue(int value);          // runs onClick when it changes
+    int Value() const;         // 0 clear, 1 ticked, 2 greyed
+    void SetValue(int value);  // runs onClick when it changes
     bool Ticked() const { return Value() == 1; }
     std::function<void()> onClick;
     void OnCommand(int code) override;

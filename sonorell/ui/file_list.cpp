@@ -1,7 +1,7 @@
-#include "file_list.h"
+#include "sonorell/ui/file_list.h"
 
-#include "file_tests.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/file_tests.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell::ui {
 
@@ -15,11 +15,16 @@ std::vector<FileListEntry> Entries(const FileListControl& list) {
 
 std::wstring AddFilesFilter() {
     const wchar_t* parts[] = {
-        L"支持文件 (*.wav, *.flac, *.ogg)", L"*.wav;*.flac;*.ogg",
-        L"WAVE 文件 (*.wav)",              L"*.wav",
-        L"FLAC 文件 (*.flac)",             L"*.flac",
-        L"Ogg 文件 (*.ogg)",               L"*.ogg",
-        L"All 文件 (*.*)",                 L"*.*",
+        L"支持文件 (*.wav, *.flac, *.ogg)",
+        L"*.wav;*.flac;*.ogg",
+        L"WAVE 文件 (*.wav)",
+        L"*.wav",
+        L"FLAC 文件 (*.flac)",
+        L"*.flac",
+        L"Ogg 文件 (*.ogg)",
+        L"*.ogg",
+        L"All 文件 (*.*)",
+        L"*.*",
     };
     std::wstring filter;
     for (const wchar_t* part : parts) {

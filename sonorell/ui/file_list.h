@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "job_environment.h"
-#include "job_records.h"
+#include "sonorell/jobs/job_environment.h"
+#include "sonorell/jobs/job_records.h"
 
 namespace sonorell::ui {
 

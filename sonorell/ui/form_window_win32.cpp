@@ -1,8 +1,8 @@
-#include "form_window_win32.h"
+#include "sonorell/ui/form_window_win32.h"
 
 #include <commctrl.h>
 
-#include "twips.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {
@@ -64,9 +64,9 @@ bool FormWindow::CreateForm(const std::wstring& caption, DWORD style, DWORD exSt
     const int dpi = UiControl::Dpi();
     RECT r{0, 0, TwipsToPixels(clientWidth, dpi), TwipsToPixels(clientHeight, dpi)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    hwnd_ = CreateWindowExW(exStyle | WS_EX_CONTROLPARENT, kFormClass, caption.c_str(), style, CW_USEDEFAULT,
-                            CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, owner, nullptr,
-                            GetModuleHandleW(nullptr), this);
+    hwnd_ =
+        CreateWindowExW(exStyle | WS_EX_CONTROLPARENT, kFormClass, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        r.right - r.left, r.bottom - r.top, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) return false;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     // The tooltip window has no owner: under Wine a window that owns a
@@ -127,9 +127,15 @@ UiControl* FormWindow::FindControl(const std::wstring& name, int index) const {
 float FormWindow::Left() const {
     return static_cast<float>(PixelsToTwips(WindowRect(hwnd_).left, UiControl::Dpi()));
 }
-float FormWindow::Top() const { return static_cast<float>(PixelsToTwips(WindowRect(hwnd_).top, UiControl::Dpi())); }
-float FormWindow::Width() const { return static_cast<float>(OuterWidthTwips()); }
-float FormWindow::Height() const { return static_cast<float>(OuterHeightTwips()); }
+float FormWindow::Top() const {
+    return static_cast<float>(PixelsToTwips(WindowRect(hwnd_).top, UiControl::Dpi()));
+}
+float FormWindow::Width() const {
+    return static_cast<float>(OuterWidthTwips());
+}
+float FormWindow::Height() const {
+    return static_cast<float>(OuterHeightTwips());
+}
 
 double FormWindow::OuterWidthTwips() const {
     const RECT r = WindowRect(hwnd_);

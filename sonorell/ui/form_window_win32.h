@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls_win32.h"
+#include "sonorell/ui/controls_win32.h"
 #include "sonorell/state/form_model.h"
 
 namespace sonorell::ui {
@@ -36,7 +36,10 @@ public:
     bool SetWidth(float twips) override;
     bool SetHeight(float twips) override;
     std::wstring Tag() const override { return tag_; }
-    bool SetTag(const std::wstring& tag) override { tag_ = tag; return true; }
+    bool SetTag(const std::wstring& tag) override {
+        tag_ = tag;
+        return true;
+    }
     int WindowState() const override;
     bool SetWindowState(int state) override;
     int ControlCount() const override { return static_cast<int>(controls_.size()); }

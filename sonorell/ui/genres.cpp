@@ -1,4 +1,4 @@
-#include "genres.h"
+#include "sonorell/ui/genres.h"
 
 namespace sonorell::ui {
 

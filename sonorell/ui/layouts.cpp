@@ -1,4 +1,4 @@
-#include "layouts.h"
+#include "sonorell/ui/layouts.h"
 
 namespace sonorell::ui {
 

@@ -15,13 +15,13 @@ constexpr double kMainMinHeight = 5370;
 // What the main window's layout sets for an outer size W x H (already at
 // least the minimum). Positions are within each control's container.
 struct MainLayout {
-    double listWidth, listHeight;      // lvMp3
-    double frame1Top, frame3Top;       // Frame1, Frame3
-    double frame4Top;                  // Frame4
-    double frame2Top, frame2Width;     // Frame2
-    double pathWidth;                  // txtPath in Frame2
-    double browseLeft;                 // Command1 in Frame2
-    double buttonLeft;                 // the right-hand button column
+    double listWidth, listHeight;   // lvMp3
+    double frame1Top, frame3Top;    // Frame1, Frame3
+    double frame4Top;               // Frame4
+    double frame2Top, frame2Width;  // Frame2
+    double pathWidth;               // txtPath in Frame2
+    double browseLeft;              // Command1 in Frame2
+    double buttonLeft;              // the right-hand button column
 };
 
 MainLayout ComputeMainLayout(double outerWidth, double outerHeight);
@@ -31,8 +31,8 @@ constexpr double kTagMinWidth = 4845;
 constexpr double kTagHeight = 4905;
 
 struct TagLayout {
-    double frameWidth;   // Frame1 and Frame2
-    double fieldWidth;   // txtAlbum, txtArtist, txtComment, txtYear, cmbGenre
+    double frameWidth;  // Frame1 and Frame2
+    double fieldWidth;  // txtAlbum, txtArtist, txtComment, txtYear, cmbGenre
     double okLeft, cancelLeft;
 };
 

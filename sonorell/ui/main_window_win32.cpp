@@ -1,20 +1,20 @@
-#include "main_window_win32.h"
+#include "sonorell/ui/main_window_win32.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
 
-#include "about_box_win32.h"
-#include "twips.h"
-#include "about_info.h"
-#include "encode_job.h"
+#include "sonorell/ui/about_box_win32.h"
+#include "sonorell/ui/twips.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/jobs/encode_job.h"
 #include "sonorell/dialogs/file_dialogs_win32.h"
 #include "sonorell/dialogs/folder_browser_win32.h"
-#include "job_environment_win32.h"
-#include "other_jobs.h"
+#include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/other_jobs.h"
 #include "sonorell/state/form_state.h"
-#include "tag_dialog_win32.h"
+#include "sonorell/ui/tag_dialog_win32.h"
 
 namespace sonorell::ui {
 namespace {
@@ -33,10 +33,10 @@ MainWindow::MainWindow(state::IniAccess& ini) : FormWindow(L"frmMain"), ini_(ini
     // The control collection's order, which is also the order of the keys
     // the form-state store writes.
     for (UiControl* c : std::initializer_list<UiControl*>{
-             &lvMp3, &Slider1, &chkVerify, &chkReplayGain, &chkAlbum, &chkAlign, &chkTag, &chkCuesheet, &chkOgg,
-             &chkDelInput, &chkErrors, &chkOntop, &txtPath, &txtLevel, &txtCuesheet, &cmdAdd, &cmdRmv, &cmdClear,
-             &cmdHelp, &cmdAbout, &cmdTag, &Command2, &cmdTest, &cmdDecode, &cmdGo, &Frame1, &Frame3, &Frame4,
-             &Frame2, &Label1, &Command1}) {
+             &lvMp3,  &Slider1,     &chkVerify, &chkReplayGain, &chkAlbum, &chkAlign, &chkTag,      &chkCuesheet,
+             &chkOgg, &chkDelInput, &chkErrors, &chkOntop,      &txtPath,  &txtLevel, &txtCuesheet, &cmdAdd,
+             &cmdRmv, &cmdClear,    &cmdHelp,   &cmdAbout,      &cmdTag,   &Command2, &cmdTest,     &cmdDecode,
+             &cmdGo,  &Frame1,      &Frame3,    &Frame4,        &Frame2,   &Label1,   &Command1}) {
         ids_.push_back(Register(*c));
     }
     faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
@@ -58,8 +58,8 @@ void MainWindow::CreateControls() {
     const HWND w = hwnd();
     const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
     const DWORD check = WS_TABSTOP | BS_AUTOCHECKBOX;
-    auto make = [&](UiControl& c, HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style,
-                    TwipsRect place, DWORD ex = 0) {
+    auto make = [&](UiControl& c, HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, TwipsRect place,
+                    DWORD ex = 0) {
         c.Create(parent, cls, text, style, ex, place, IdOf(c));
         c.SetFont(Font());
     };
@@ -269,9 +269,8 @@ void MainWindow::OnResize() {
     Frame2.Move(place);
     txtPath.SetWidth(l.pathWidth);
     Command1.SetLeft(l.browseLeft);
-    for (UiControl* c : std::initializer_list<UiControl*>{&cmdAdd, &cmdRmv, &cmdClear, &cmdAbout, &cmdGo,
-                                                           &cmdDecode, &cmdTest, &cmdHelp, &Command2, &chkOntop,
-                                                           &cmdTag}) {
+    for (UiControl* c : std::initializer_list<UiControl*>{&cmdAdd, &cmdRmv, &cmdClear, &cmdAbout, &cmdGo, &cmdDecode,
+                                                          &cmdTest, &cmdHelp, &Command2, &chkOntop, &cmdTag}) {
         c->SetLeft(l.buttonLeft);
     }
     lvMp3.FitColumn();

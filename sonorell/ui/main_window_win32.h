@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "controls_win32.h"
-#include "file_system_win32.h"
-#include "form_window_win32.h"
-#include "job_records.h"
-#include "script_host_win32.h"
+#include "sonorell/ui/controls_win32.h"
+#include "sonorell/jobs/file_system_win32.h"
+#include "sonorell/ui/form_window_win32.h"
+#include "sonorell/jobs/job_records.h"
+#include "sonorell/jobs/script_host_win32.h"
 #include "sonorell/state/ini_access.h"
 
 namespace sonorell::ui {
@@ -57,8 +57,8 @@ private:
     FileListView lvMp3{L"lvMp3"};
     Button cmdAdd{L"cmdAdd"}, cmdRmv{L"cmdRmv"}, cmdClear{L"cmdClear"};
     CheckBox chkOntop{L"chkOntop"};
-    Button cmdHelp{L"cmdHelp"}, cmdAbout{L"cmdAbout"}, cmdTag{L"cmdTag"}, Command2{L"Command2"},
-        cmdTest{L"cmdTest"}, cmdDecode{L"cmdDecode"}, cmdGo{L"cmdGo"};
+    Button cmdHelp{L"cmdHelp"}, cmdAbout{L"cmdAbout"}, cmdTag{L"cmdTag"}, Command2{L"Command2"}, cmdTest{L"cmdTest"},
+        cmdDecode{L"cmdDecode"}, cmdGo{L"cmdGo"};
     Frame Frame1{L"Frame1"}, Frame3{L"Frame3"}, Frame4{L"Frame4"}, Frame2{L"Frame2"};
     Label Label1{L"Label1"};
     TextBox txtLevel{L"txtLevel"};

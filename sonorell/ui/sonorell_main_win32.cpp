@@ -3,8 +3,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "about_info.h"
-#include "main_window_win32.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/ui/main_window_win32.h"
 #include "sonorell/state/ansi_code_page_win32.h"
 #include "sonorell/state/private_profile_win32.h"
 #include "sonorell/state/state_environment_win32.h"

@@ -1,11 +1,11 @@
-#include "tag_dialog_win32.h"
+#include "sonorell/ui/tag_dialog_win32.h"
 
 #include <algorithm>
 
-#include "about_info.h"
-#include "genres.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/ui/genres.h"
 #include "sonorell/state/form_state.h"
-#include "twips.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {
@@ -15,13 +15,15 @@ const wchar_t kLegend[] = L"A = 艺术家, L = 专辑, N = 轨道名, T = 标题
 
 }  // namespace
 
-const wchar_t* TagDialog::SchemeMissingMessage() { return L"请输入你的自定义文件名组合或选择 '自动检测'."; }
+const wchar_t* TagDialog::SchemeMissingMessage() {
+    return L"请输入你的自定义文件名组合或选择 '自动检测'.";
+}
 
 TagDialog::TagDialog(state::IniAccess& ini) : FormWindow(L"frmTag"), ini_(ini) {
     for (UiControl* c : std::initializer_list<UiControl*>{
-             &optAuto, &optCustom, &chkCaps, &chkCapsFirst, &txtScheme, &txtArtist, &txtAlbum, &txtYear,
-             &txtComment, &cmbGenre, &Frame2, &Frame1, &cmdClear, &Label2, &Label3, &Label4, &Label5, &Label6,
-             &cmdOK, &cmdCancel}) {
+             &optAuto, &optCustom,  &chkCaps,  &chkCapsFirst, &txtScheme, &txtArtist, &txtAlbum,
+             &txtYear, &txtComment, &cmbGenre, &Frame2,       &Frame1,    &cmdClear,  &Label2,
+             &Label3,  &Label4,     &Label5,   &Label6,       &cmdOK,     &cmdCancel}) {
         ids_.push_back(Register(*c));
     }
     optAuto.group = optCustom.group = {&optAuto, &optCustom};
@@ -36,8 +38,8 @@ bool TagDialog::Load(HWND owner, bool onTop) {
         }
         return 0;
     };
-    auto make = [&](UiControl& c, HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style_,
-                    TwipsRect place, DWORD ex = 0, int fixedId = 0) {
+    auto make = [&](UiControl& c, HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style_, TwipsRect place,
+                    DWORD ex = 0, int fixedId = 0) {
         c.Create(parent, cls, text, style_, ex, place, fixedId ? fixedId : id(c));
         c.SetFont(Font());
     };
@@ -75,12 +77,21 @@ bool TagDialog::Load(HWND owner, bool onTop) {
     AddTooltip(optCustom.hwnd(), kLegend);
     AddTooltip(txtScheme.hwnd(), kLegend);
 
-    optAuto.onClick = [this] { if (optAuto.Value()) txtScheme.SetEnabled(false); };
-    optCustom.onClick = [this] { if (optCustom.Value()) txtScheme.SetEnabled(true); };
-    chkCaps.onClick = [this] { if (chkCaps.Ticked()) chkCapsFirst.SetValue(0); };
-    chkCapsFirst.onClick = [this] { if (chkCapsFirst.Ticked()) chkCaps.SetValue(0); };
+    optAuto.onClick = [this] {
+        if (optAuto.Value()) txtScheme.SetEnabled(false);
+    };
+    optCustom.onClick = [this] {
+        if (optCustom.Value()) txtScheme.SetEnabled(true);
+    };
+    chkCaps.onClick = [this] {
+        if (chkCaps.Ticked()) chkCapsFirst.SetValue(0);
+    };
+    chkCapsFirst.onClick = [this] {
+        if (chkCapsFirst.Ticked()) chkCaps.SetValue(0);
+    };
     cmdClear.onClick = [this] {
-        for (UiControl* c : std::initializer_list<UiControl*>{&txtArtist, &txtAlbum, &txtYear, &cmbGenre, &txtComment}) {
+        for (UiControl* c :
+             std::initializer_list<UiControl*>{&txtArtist, &txtAlbum, &txtYear, &cmbGenre, &txtComment}) {
             c->SetText(L"");
         }
     };

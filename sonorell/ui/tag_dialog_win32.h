@@ -2,9 +2,9 @@
 // first reads it, shown modal by the main window's tag button.
 #pragma once
 
-#include "controls_win32.h"
-#include "form_window_win32.h"
-#include "job_records.h"
+#include "sonorell/ui/controls_win32.h"
+#include "sonorell/ui/form_window_win32.h"
+#include "sonorell/jobs/job_records.h"
 #include "sonorell/state/ini_access.h"
 
 namespace sonorell::ui {

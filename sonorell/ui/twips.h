@@ -13,8 +13,12 @@ inline int TwipsToPixels(double twips, int dpi) {
 }
 
 // The smallest pixel count that covers the twips.
-inline int TwipsToPixelsCeil(double twips, int dpi) { return static_cast<int>(std::ceil(twips * dpi / kTwipsPerInch)); }
+inline int TwipsToPixelsCeil(double twips, int dpi) {
+    return static_cast<int>(std::ceil(twips * dpi / kTwipsPerInch));
+}
 
-inline double PixelsToTwips(int pixels, int dpi) { return static_cast<double>(pixels) * kTwipsPerInch / dpi; }
+inline double PixelsToTwips(int pixels, int dpi) {
+    return static_cast<double>(pixels) * kTwipsPerInch / dpi;
+}
 
 }  // namespace sonorell::ui

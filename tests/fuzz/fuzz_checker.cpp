@@ -2,8 +2,8 @@
 // way a run checks it. Every input must end with a verdict, within a number
 // of steps bounded by its size, and a checker used a second time must give
 // the same verdict (a run reuses one checker for all its files).
-#include "file_check.h"
-#include "flac_checker.h"
+#include "checkwyn/engine/file_check.h"
+#include "checkwyn/engine/flac_checker.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,7 @@
 
 namespace {
 
-const std::string& ScratchPath()
-{
+const std::string& ScratchPath() {
     static const std::string path = [] {
         const char* shm = "/dev/shm";
         const std::string folder = access(shm, W_OK) == 0 ? shm : "/tmp";
@@ -24,44 +23,35 @@ const std::string& ScratchPath()
     return path;
 }
 
-[[noreturn]] void Finding(const char* what, const std::string& detail)
-{
+[[noreturn]] void Finding(const char* what, const std::string& detail) {
     std::fprintf(stderr, "finding: %s (%s)\n", what, detail.c_str());
     std::abort();
 }
 
-FileCheckResult CheckBounded(CFlacChecker& checker, std::size_t size)
-{
+FileCheckResult CheckBounded(CFlacChecker& checker, std::size_t size) {
     // Every step that is not the last consumes at least one byte of the
     // file; anything beyond that is a step that goes nowhere.
     const std::size_t limit = 2 * size + 64;
     std::size_t steps = 0;
     FileCheckHooks hooks;
     hooks.keepGoing = [&] {
-        if (++steps > limit)
-            Finding("no verdict within the step limit", std::to_string(limit));
+        if (++steps > limit) Finding("no verdict within the step limit", std::to_string(limit));
         return true;
     };
     return CheckFile(checker, ScratchPath(), hooks);
 }
 
-void ExpectSound(const FileCheckResult& r)
-{
-    if (r.verdict == FileVerdict::Stopped)
-        Finding("a file ended without a verdict", r.text);
-    if (r.verdict == FileVerdict::Passed && r.text != "OK")
-        Finding("a passed file does not read OK", r.text);
-    if (r.verdict == FileVerdict::Failed && r.text.empty())
-        Finding("a failed file has no message", "");
+void ExpectSound(const FileCheckResult& r) {
+    if (r.verdict == FileVerdict::Stopped) Finding("a file ended without a verdict", r.text);
+    if (r.verdict == FileVerdict::Passed && r.text != "OK") Finding("a passed file does not read OK", r.text);
+    if (r.verdict == FileVerdict::Failed && r.text.empty()) Finding("a failed file has no message", "");
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::FILE* f = std::fopen(ScratchPath().c_str(), "wb");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 

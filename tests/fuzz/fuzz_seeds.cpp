@@ -2,7 +2,7 @@
 // damaged as the checker's tests make them, state files as Sonorell writes
 // them (and as others may have touched them), and dialog answers.
 //   fuzz_seeds OUT_DIR   ->  OUT_DIR/{checker,state_file,dialog_answer}/
-#include "flac_fixtures.h"
+#include "tests/checkwyn/fixtures/flac_fixtures.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,16 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Put(const fs::path& folder, const std::string& name, const std::string& bytes)
-{
+void Put(const fs::path& folder, const std::string& name, const std::string& bytes) {
     fs::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::string Bytes(const FlacImage& image) { return std::string(image.bytes.begin(), image.bytes.end()); }
+std::string Bytes(const FlacImage& image) {
+    return std::string(image.bytes.begin(), image.bytes.end());
+}
 
-void CheckerSeeds(const fs::path& out)
-{
+void CheckerSeeds(const fs::path& out) {
     FlacRecipe stairs;
     stairs.sampleRate = 8000;
     stairs.blockSize = 192;
@@ -61,8 +61,7 @@ void CheckerSeeds(const fs::path& out)
     Put(out, "magic-only.flac", "fLaC");
 }
 
-void StateFileSeeds(const fs::path& out)
-{
+void StateFileSeeds(const fs::path& out) {
     const std::string saved =
         "[Form Data]\r\nfrmMain.Left=1200\r\nfrmMain.Top=900\r\nfrmMain.Height=7395\r\nfrmMain.Width=6135\r\n"
         "frmMain.Tag=\r\n[Control Data]\r\nfrmMain.lvMp3.ColumnHeader.Item(1).Width=2400\r\n"
@@ -73,14 +72,17 @@ void StateFileSeeds(const fs::path& out)
         "[Control Data]\r\nfrmMain.Slider1.Value=2\r\n[Form Data]\r\nfrmMain.Left=-5\r\n"
         "[control data]\r\nfrmMain.Slider1.Value=7\r\nFRMMAIN.SLIDER1.VALUE=3\r\n");
     Put(out, "no-equals.ini", "[Form Data]\nfrmMain.Left\nfrmMain.Top 77\n=\n==1\n[Control Data\n");
-    Put(out, "numbers.ini", "[Form Data]\nfrmMain.Left=1.5e3\nfrmMain.Top= -0,5 \nfrmMain.Width=32767.5\n"
-                            "frmMain.Height=1e999\nfrmMain.WindowState=2\n");
+    Put(out, "numbers.ini",
+        "[Form Data]\nfrmMain.Left=1.5e3\nfrmMain.Top= -0,5 \nfrmMain.Width=32767.5\n"
+        "frmMain.Height=1e999\nfrmMain.WindowState=2\n");
     Put(out, "long-value.ini", "[Control Data]\r\nfrmMain.txtPath.Value=" + std::string(3000, 'v') + "\r\n");
-    Put(out, "zeros.ini", std::string("[Form Data]\r\nfrmMain.Left=1\0" "2\r\n\0\0\0[x]\r\n", 26));
+    Put(out, "zeros.ini",
+        std::string("[Form Data]\r\nfrmMain.Left=1\0"
+                    "2\r\n\0\0\0[x]\r\n",
+                    26));
 }
 
-void DialogSeeds(const fs::path& out)
-{
+void DialogSeeds(const fs::path& out) {
     // offset (2 bytes), dialog and title length, title, name buffer
     auto answer = [](std::size_t offset, bool save, const std::string& title, const std::string& name) {
         std::string s;
@@ -90,19 +92,18 @@ void DialogSeeds(const fs::path& out)
         return s + title + name;
     };
     const std::string folder = "C:\\Music\\";
-    Put(out, "one.bin", answer(folder.size(), false, std::string("a.wav\0", 6), folder + std::string("a.wav\0\0\0", 8)));
-    Put(out, "many.bin", answer(9, false, std::string(4, '\0'),
-                                std::string("C:\\Music\0a.wav\0b c.wav\0\xD2\xF4.wav\0\0\0", 33)));
+    Put(out, "one.bin",
+        answer(folder.size(), false, std::string("a.wav\0", 6), folder + std::string("a.wav\0\0\0", 8)));
+    Put(out, "many.bin",
+        answer(9, false, std::string(4, '\0'), std::string("C:\\Music\0a.wav\0b c.wav\0\xD2\xF4.wav\0\0\0", 33)));
     Put(out, "save.bin", answer(folder.size(), true, "", folder + std::string("list.txt\0\0", 10)));
     Put(out, "unended.bin", answer(3, false, "", "D:\\x"));
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc != 2)
-        return 2;
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
     const fs::path out = argv[1];
     CheckerSeeds(out / "checker");
     StateFileSeeds(out / "state_file");

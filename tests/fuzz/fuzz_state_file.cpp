@@ -8,7 +8,7 @@
 #include "sonorell/state/state_environment.h"
 #include "sonorell/state/utf8_code_page.h"
 #include "sonorell/state/value_text.h"
-#include "test_model.h"
+#include "tests/sonorell/state/test_model.h"
 
 #include <unistd.h>
 
@@ -23,8 +23,7 @@ using namespace sonorell::state::testing;
 
 namespace {
 
-const std::filesystem::path& Folder()
-{
+const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
         const std::filesystem::path base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::filesystem::path f = base / ("sonorell-fuzz-" + std::to_string(getpid()));
@@ -34,8 +33,7 @@ const std::filesystem::path& Folder()
     return folder;
 }
 
-[[noreturn]] void Finding(const char* what)
-{
+[[noreturn]] void Finding(const char* what) {
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
 }
@@ -43,21 +41,18 @@ const std::filesystem::path& Folder()
 struct Geometry {
     float left, top, width, height;
     double slider;
-    bool operator==(const Geometry& o) const
-    {
+    bool operator==(const Geometry& o) const {
         return left == o.left && top == o.top && width == o.width && height == o.height && slider == o.slider;
     }
 };
 
-Geometry GeometryOf(TestWindow& w)
-{
+Geometry GeometryOf(TestWindow& w) {
     return {w.left, w.top, w.width, w.height, w[L"Slider1"].properties.Number(L"Value")};
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path file = Folder() / "Sonorell.ini";
     if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
@@ -81,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::wstring text = ini.ReadIniValue(kFormDataSection, key, L"");
         // At most one character per byte read (bytes that are no character
         // become one replacement character each).
-        if (text.size() > kReadBufferBytes - 1)
-            Finding("a value read longer than the read buffer");
+        if (text.size() > kReadBufferBytes - 1) Finding("a value read longer than the read buffer");
         (void)TextToInt16(text, L'.');
         (void)TextToInt16(text, L',');
         (void)TextToBoolean(text, L'.');
@@ -99,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveFormState(ini, *main, L"", true);
     auto again = MakeMainWindowModel();
     RestoreFormState(ini, *again, L"", false);
-    if (!(GeometryOf(*again) == GeometryOf(*main)))
-        Finding("the saved geometry does not restore");
+    if (!(GeometryOf(*again) == GeometryOf(*main))) Finding("the saved geometry does not restore");
     return 0;
 }

@@ -35,7 +35,8 @@ int wmain(int argc, wchar_t** argv) {
     // Several calls may follow each other quickly; retry while another
     // holds the file.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        HANDLE h = CreateFileW(record.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h =
+            CreateFileW(record.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             DWORD written = 0;
             WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

@@ -9,15 +9,17 @@ TEST(HalfRoundedToEven, ExactHalvesGoToTheEvenNeighbour) {
     const struct {
         long doubled;
         long half;
-    } cases[] = {{0, 0}, {2, 1}, {1, 0}, {3, 2}, {5, 2}, {7, 4}, {49, 24}, {51, 26},
-                 {-1, 0}, {-3, -2}, {-5, -2}, {-4, -2}};
+    } cases[] = {{0, 0},   {2, 1},   {1, 0},  {3, 2},   {5, 2},   {7, 4},
+                 {49, 24}, {51, 26}, {-1, 0}, {-3, -2}, {-5, -2}, {-4, -2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.doubled);
         EXPECT_EQ(HalfRoundedToEven(c.doubled), c.half);
     }
 }
 
-ScreenRect Rect(long left, long top, long width, long height) { return {left, top, left + width, top + height}; }
+ScreenRect Rect(long left, long top, long width, long height) {
+    return {left, top, left + width, top + height};
+}
 
 TEST(CentreOverOwner, Table) {
     const struct {
@@ -52,7 +54,7 @@ TEST(CentreOnScreen, Table) {
     } cases[] = {
         {1280, 1024, Rect(0, 0, 563, 419), {358, 302}},  // 640 - 281.5 = 358.5 -> 358; 512 - 209.5 = 302.5 -> 302
         {1024, 768, Rect(33, 44, 400, 300), {312, 234}},
-        {1024, 768, Rect(0, 0, 401, 301), {312, 234}},   // 311.5 -> 312; 233.5 -> 234
+        {1024, 768, Rect(0, 0, 401, 301), {312, 234}},  // 311.5 -> 312; 233.5 -> 234
         {800, 600, Rect(0, 0, 1000, 700), {-100, -50}},
     };
     for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_code_page.h"
+#include "tests/sonorell/dialogs/fake_code_page.h"
 
 namespace sonorell {
 namespace {
@@ -89,11 +89,14 @@ TEST(ParseOpenAnswer, SeveralFilesTable) {
     const std::string z(1, '\0');
     const Case cases[] = {
         {"two files", "C:\\Music" + z + "a.wav" + z + "b.wav" + z + z, L"C:\\Music", {L"a.wav", L"b.wav"}},
-        {"order kept", "C:\\Music" + z + "b.wav" + z + "a.wav" + z + "c d.ogg" + z + z, L"C:\\Music",
+        {"order kept",
+         "C:\\Music" + z + "b.wav" + z + "a.wav" + z + "c d.ogg" + z + z,
+         L"C:\\Music",
          {L"b.wav", L"a.wav", L"c d.ogg"}},
         {"drive root", "D:\\" + z + "x.flac" + z + "y.flac" + z + z, L"D:\\", {L"x.flac", L"y.flac"}},
         {"double-byte folder and names",
-         std::string("C:\\") + kYin + kYue + z + kYin + ".wav" + z + kCheng + kYue + ".wav" + z + z, L"C:\\音乐",
+         std::string("C:\\") + kYin + kYue + z + kYin + ".wav" + z + kCheng + kYue + ".wav" + z + z,
+         L"C:\\音乐",
          {L"音.wav", L"乗乐.wav"}},
     };
     for (const Case& c : cases) {
@@ -149,8 +152,7 @@ TEST(ParseOpenAnswer, MoreNamesThanTheCountCanHoldIsTooLarge) {
 
 TEST(ParseOpenAnswer, EmptyTitleWithASinglePathStillGivesTheFile) {
     // Nothing is lost if a dialog hands back one path without its title.
-    ExpectNames(ParseOpenAnswer(Buffer("C:\\Music\\a.wav"), Buffer(""), 9, DecodeFake936), L"C:\\Music\\",
-                {L"a.wav"});
+    ExpectNames(ParseOpenAnswer(Buffer("C:\\Music\\a.wav"), Buffer(""), 9, DecodeFake936), L"C:\\Music\\", {L"a.wav"});
 }
 
 TEST(ParseSaveAnswer, SplitsTheOnePathAtTheOffset) {

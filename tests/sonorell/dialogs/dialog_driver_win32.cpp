@@ -1,4 +1,4 @@
-#include "dialog_driver_win32.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -147,8 +147,8 @@ HWND CreateOwnerWindow(int x, int y, int width, int height) {
         RegisterClassW(&wc);
         registered = true;
     }
-    HWND window = CreateWindowExW(0, kClass, L"Sonorell test owner", WS_OVERLAPPEDWINDOW, x, y, width, height,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, kClass, L"Sonorell test owner", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     return window;

@@ -11,9 +11,9 @@
 namespace sonorell::testing {
 
 // Control ids of the common file dialog.
-inline constexpr int kFileNameEdit = 0x480;    // edt1
-inline constexpr int kFileNameCombo = 0x47c;   // cmb13, where the name is a combo box
-inline constexpr int kFilterCombo = 0x470;     // cmb1
+inline constexpr int kFileNameEdit = 0x480;   // edt1
+inline constexpr int kFileNameCombo = 0x47c;  // cmb13, where the name is a combo box
+inline constexpr int kFilterCombo = 0x470;    // cmb1
 
 // Waits up to `timeoutMs` for a visible dialog (class #32770) of `thread`
 // that `accept` takes; null when none came.

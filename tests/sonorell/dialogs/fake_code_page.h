@@ -9,9 +9,9 @@
 
 namespace sonorell::testing {
 
-inline constexpr char kYin[] = "\xD2\xF4";     // 音
-inline constexpr char kYue[] = "\xC0\xD6";     // 乐
-inline constexpr char kCheng[] = "\x81\x5C";   // 乗
+inline constexpr char kYin[] = "\xD2\xF4";    // 音
+inline constexpr char kYue[] = "\xC0\xD6";    // 乐
+inline constexpr char kCheng[] = "\x81\x5C";  // 乗
 
 inline std::wstring DecodeFake936(std::string_view bytes) {
     std::wstring out;
@@ -23,10 +23,14 @@ inline std::wstring DecodeFake936(std::string_view bytes) {
         }
         if (i + 1 >= bytes.size()) throw std::runtime_error("lead byte without trail byte");
         const std::string_view pair = bytes.substr(i, 2);
-        if (pair == kYin) out.push_back(L'音');
-        else if (pair == kYue) out.push_back(L'乐');
-        else if (pair == kCheng) out.push_back(L'乗');
-        else throw std::runtime_error("byte pair outside the fake code page");
+        if (pair == kYin)
+            out.push_back(L'音');
+        else if (pair == kYue)
+            out.push_back(L'乐');
+        else if (pair == kCheng)
+            out.push_back(L'乗');
+        else
+            throw std::runtime_error("byte pair outside the fake code page");
         ++i;
     }
     return out;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver_win32.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "sonorell/dialogs/centring.h"
 #include "sonorell/dialogs/dialog_texts.h"
 #include "sonorell/dialogs/file_dialogs_detail_win32.h"
@@ -22,7 +22,9 @@ const std::wstring kListFilter =
     L"FLAC 文件 (*.flac)|*.flac|Ogg 文件 (*.ogg)|*.ogg|All 文件 (*.*)|*.*";
 const std::wstring kTextFilter = L"文本文档 (*.txt)\0*.txt"s;
 
-ScreenRect ToScreenRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+ScreenRect ToScreenRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 // What the answering thread saw of the dialog before it confirmed it.
 struct Seen {
@@ -104,9 +106,9 @@ void ExpectCentred(const Seen& seen, const ActivationObserver& observer, bool ov
     ASSERT_NE(seen.dialog, nullptr) << "no dialog appeared";
     ASSERT_TRUE(observer.Seen()) << "the dialog was never activated";
     const RECT& a = observer.Activated();
-    const ScreenPoint at = overOwner ? CentreOverOwner(ToScreenRect(seen.owner), ToScreenRect(a))
-                                     : CentreOnScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                                      ToScreenRect(a));
+    const ScreenPoint at =
+        overOwner ? CentreOverOwner(ToScreenRect(seen.owner), ToScreenRect(a))
+                  : CentreOnScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), ToScreenRect(a));
     EXPECT_EQ(a.left, at.x);
     EXPECT_EQ(a.top, at.y);
     EXPECT_EQ(seen.rect.left, at.x);
@@ -149,9 +151,8 @@ protected:
 TEST_F(FileDialogs, OpenOneFileInADoubleByteFolderCentredOnTheScreen) {
     Seen seen;
     ActivationObserver observer;
-    const FileDialogResult r = WhileAnswering(
-        Answerer(seen, owner_, [&](HWND d) { Confirm(d, folder_ + L"\\a.wav"); }),
-        [&] { return ShowOpenDialog(owner_, kListFilter, false); });
+    const FileDialogResult r = WhileAnswering(Answerer(seen, owner_, [&](HWND d) { Confirm(d, folder_ + L"\\a.wav"); }),
+                                              [&] { return ShowOpenDialog(owner_, kListFilter, false); });
     ExpectCentred(seen, observer, false);
     EXPECT_EQ(seen.caption, kOpenDialogTitle);
     EXPECT_FALSE(r.cancelled);
@@ -190,9 +191,9 @@ TEST_F(FileDialogs, OpenSeveralFilesInADriveRoot) {
 TEST_F(FileDialogs, CancelGivesTheCancelledResult) {
     Seen seen;
     ActivationObserver observer;
-    const FileDialogResult r = WhileAnswering(
-        Answerer(seen, owner_, [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); }),
-        [&] { return ShowOpenDialog(owner_, kListFilter, false); });
+    const FileDialogResult r =
+        WhileAnswering(Answerer(seen, owner_, [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); }),
+                       [&] { return ShowOpenDialog(owner_, kListFilter, false); });
     ExpectCentred(seen, observer, false);
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.selectionTooLarge);
@@ -210,13 +211,14 @@ TEST_F(FileDialogs, BarFilterOffersThePairsAndThePickedFilterIsOfferedAgain) {
                                 Confirm(d, folder_ + L"\\c.flac");
                             }),
                    [&] { return ShowOpenDialog(owner_, kListFilter, false); });
-    EXPECT_EQ(first.filters, (std::vector<std::wstring>{L"支持文件 (*.wav, *.flac, *.ogg)", L"WAVE 文件 (*.wav)",
-                                                       L"FLAC 文件 (*.flac)", L"Ogg 文件 (*.ogg)",
-                                                       L"All 文件 (*.*)"}));
+    EXPECT_EQ(first.filters,
+              (std::vector<std::wstring>{L"支持文件 (*.wav, *.flac, *.ogg)", L"WAVE 文件 (*.wav)",
+                                         L"FLAC 文件 (*.flac)", L"Ogg 文件 (*.ogg)", L"All 文件 (*.*)"}));
 
     // The same filter written with NULs, in the next open dialog.
-    const std::wstring withNuls = L"支持文件 (*.wav, *.flac, *.ogg)\0*.wav;*.flac;*.ogg\0WAVE 文件 (*.wav)\0*.wav\0"
-                                  L"FLAC 文件 (*.flac)\0*.flac\0Ogg 文件 (*.ogg)\0*.ogg\0All 文件 (*.*)\0*.*"s;
+    const std::wstring withNuls =
+        L"支持文件 (*.wav, *.flac, *.ogg)\0*.wav;*.flac;*.ogg\0WAVE 文件 (*.wav)\0*.wav\0"
+        L"FLAC 文件 (*.flac)\0*.flac\0Ogg 文件 (*.ogg)\0*.ogg\0All 文件 (*.*)\0*.*"s;
     Seen second;
     WhileAnswering(Answerer(second, owner_, [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); }),
                    [&] { return ShowOpenDialog(owner_, withNuls, false); });
@@ -234,9 +236,9 @@ TEST_F(FileDialogs, BarFilterOffersThePairsAndThePickedFilterIsOfferedAgain) {
 TEST_F(FileDialogs, SaveExistingFileReturnsAtOnceCentredOverTheOwner) {
     Seen seen;
     ActivationObserver observer;
-    const FileDialogResult r = WhileAnswering(
-        Answerer(seen, owner_, [&](HWND d) { Confirm(d, folder_ + L"\\list.txt"); }),
-        [&] { return ShowSaveDialog(owner_, kTextFilter, true, true); });
+    const FileDialogResult r =
+        WhileAnswering(Answerer(seen, owner_, [&](HWND d) { Confirm(d, folder_ + L"\\list.txt"); }),
+                       [&] { return ShowSaveDialog(owner_, kTextFilter, true, true); });
     ExpectCentred(seen, observer, true);
     EXPECT_EQ(seen.caption, kSaveDialogTitle);
     EXPECT_EQ(seen.filters, std::vector<std::wstring>{L"文本文档 (*.txt)"});
@@ -249,9 +251,8 @@ TEST_F(FileDialogs, SaveExistingFileReturnsAtOnceCentredOverTheOwner) {
 TEST_F(FileDialogs, SaveNewNameAndCancel) {
     Seen seen;
     ActivationObserver observer;
-    FileDialogResult r = WhileAnswering(
-        Answerer(seen, owner_, [&](HWND d) { Confirm(d, folder_ + L"\\新.txt"); }),
-        [&] { return ShowSaveDialog(owner_, kTextFilter, false, false); });
+    FileDialogResult r = WhileAnswering(Answerer(seen, owner_, [&](HWND d) { Confirm(d, folder_ + L"\\新.txt"); }),
+                                        [&] { return ShowSaveDialog(owner_, kTextFilter, false, false); });
     ExpectCentred(seen, observer, false);
     EXPECT_EQ(r.folderPath, folder_ + L"\\");
     EXPECT_EQ(r.fileNames, std::vector<std::wstring>{L"新.txt"});
@@ -277,9 +278,8 @@ TEST_F(FileDialogs, OpenTakesHundredsOfNames) {
         typed += L"\"" + names.back() + L"\" ";
     }
     Seen seen;
-    const FileDialogResult r =
-        WhileAnswering(Answerer(seen, owner_, [&](HWND d) { ConfirmIn(d, many, typed); }),
-                       [&] { return ShowOpenDialog(owner_, kListFilter, false); });
+    const FileDialogResult r = WhileAnswering(Answerer(seen, owner_, [&](HWND d) { ConfirmIn(d, many, typed); }),
+                                              [&] { return ShowOpenDialog(owner_, kListFilter, false); });
     EXPECT_FALSE(r.cancelled);
     EXPECT_EQ(r.folderPath, many);
     EXPECT_EQ(r.fileCount, 300);
@@ -292,8 +292,8 @@ TEST_F(FileDialogs, SelectionThatDoesNotFitIsToldToTheUser) {
     std::wstring caption;
     const FileDialogResult r = WhileAnswering(
         [&](DWORD windowThread) {
-            Answerer(seen, owner_, [&](HWND d) { ConfirmIn(d, folder_, L"\"a.wav\" \"b.wav\" \"c.flac\""); })(
-                windowThread);
+            Answerer(seen, owner_,
+                     [&](HWND d) { ConfirmIn(d, folder_, L"\"a.wav\" \"b.wav\" \"c.flac\""); })(windowThread);
             HWND box = testing::WaitForDialog(windowThread, [&](HWND w) { return w != seen.dialog; });
             if (box == nullptr) return;
             caption = testing::WindowText(box);

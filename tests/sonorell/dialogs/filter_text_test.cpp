@@ -38,11 +38,11 @@ TEST(OpenDialogFilter, EndsEveryElementAndTheList) {
         std::wstring out;
     } cases[] = {
         {L"Text|*.txt", L"Text\0*.txt\0\0"s},
-        {L"Text|*.txt|", L"Text\0*.txt\0\0"s},           // a closing bar is an ended last element
+        {L"Text|*.txt|", L"Text\0*.txt\0\0"s},  // a closing bar is an ended last element
         {L"Text\0*.txt\0"s, L"Text\0*.txt\0\0"s},
-        {L"Text\0*.txt\0\0"s, L"Text\0*.txt\0\0"s},      // already closed: unchanged
+        {L"Text\0*.txt\0\0"s, L"Text\0*.txt\0\0"s},          // already closed: unchanged
         {L"A|*.a;*.b|B\0*.b"s, L"A\0*.a;*.b\0B\0*.b\0\0"s},  // both separators at once
-        {L"", L""},                                       // no filter at all
+        {L"", L""},                                          // no filter at all
     };
     for (const auto& c : cases) EXPECT_EQ(OpenDialogFilter(c.in), c.out);
 }

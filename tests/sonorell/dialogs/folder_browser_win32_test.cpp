@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "dialog_driver_win32.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
 
 namespace sonorell {
 namespace {
@@ -97,8 +97,7 @@ TEST_F(FolderBrowser, ChosenFolderEndsWithABackslash) {
         std::wstring chosen;
         std::wstring expected;
     } cases[] = {
-        {folder, folder + L"\\"},
-        {L"C:\\", L"C:\\"},  // a drive root gets no second backslash
+        {folder, folder + L"\\"}, {L"C:\\", L"C:\\"},  // a drive root gets no second backslash
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.chosen.begin(), c.chosen.end()));
@@ -113,9 +112,8 @@ TEST_F(FolderBrowser, ChosenFolderEndsWithABackslash) {
 
 TEST_F(FolderBrowser, CancelGivesAnEmptyText) {
     Seen seen;
-    const std::wstring result =
-        WhileAnswering(Answerer(seen, [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); }),
-                       [&] { return BrowseForFolder(owner_, kPrompt); });
+    const std::wstring result = WhileAnswering(Answerer(seen, [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); }),
+                                               [&] { return BrowseForFolder(owner_, kPrompt); });
     ASSERT_NE(seen.dialog, nullptr);
     EXPECT_EQ(result, L"");
 }
@@ -123,8 +121,8 @@ TEST_F(FolderBrowser, CancelGivesAnEmptyText) {
 TEST_F(FolderBrowser, ItemOutsideTheFileSystemGivesAnEmptyText) {
     // "My Computer" has no file-system path; confirm it anyway.
     Seen seen;
-    const std::wstring result = WhileAnswering(Answerer(seen, ChooseMyComputer),
-                                               [&] { return BrowseForFolder(owner_, kPrompt); });
+    const std::wstring result =
+        WhileAnswering(Answerer(seen, ChooseMyComputer), [&] { return BrowseForFolder(owner_, kPrompt); });
     ASSERT_NE(seen.dialog, nullptr);
     EXPECT_EQ(result, L"");
 }

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "file_system_win32.h"
-#include "job_records.h"
-#include "job_environment_win32.h"
-#include "script_host_win32.h"
-#include "win32_test_support.h"
+#include "sonorell/jobs/file_system_win32.h"
+#include "sonorell/jobs/job_records.h"
+#include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/script_host_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 
@@ -65,7 +65,8 @@ protected:
     }
 
     static std::string ToUtf8(const std::wstring& w) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+        const int n =
+            WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
         std::string s(static_cast<std::size_t>(n), '\0');
         WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
         return s;

@@ -4,8 +4,8 @@
 // then checks the FLAC files with the native flac (see jobs_e2e.sh).
 #include <gtest/gtest.h>
 
-#include "e2e_fixture.h"
-#include "encode_job.h"
+#include "tests/sonorell/jobs/e2e_fixture.h"
+#include "sonorell/jobs/encode_job.h"
 
 namespace sonorell {
 namespace {

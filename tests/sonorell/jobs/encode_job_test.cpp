@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "encode_job.h"
-#include "job_fakes.h"
-#include "run_script.h"
+#include "sonorell/jobs/encode_job.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/jobs/run_script.h"
 
 namespace sonorell {
 namespace {
@@ -45,9 +45,13 @@ TEST_F(EncodeJobTest, PerFileWorkedExampleToTheByte) {
     ASSERT_EQ(fake.scripts.written.size(), 1u);
     EXPECT_EQ(fake.scripts.written[0].text,
               L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
-              L"flac -V -5 \"D:\\cd\\a.wav\"\r\n" + kSep + L"\r\n"
-              L"flac -V -5 \"D:\\cd\\b.wav\"\r\n" + kSep + L"\r\n"
-              L"echo.\r\npause");
+              L"flac -V -5 \"D:\\cd\\a.wav\"\r\n" +
+                  kSep +
+                  L"\r\n"
+                  L"flac -V -5 \"D:\\cd\\b.wav\"\r\n" +
+                  kSep +
+                  L"\r\n"
+                  L"echo.\r\npause");
     EXPECT_EQ(fake.scripts.written[0].path, L"C:\\tools\\go.bat");
     EXPECT_FALSE(fake.scripts.written[0].append);
     ASSERT_EQ(fake.scripts.started.size(), 1u);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "batch_text.h"
-#include "file_tests.h"
-#include "job_fakes.h"
-#include "text_helpers.h"
+#include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/file_tests.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {
@@ -39,9 +39,7 @@ TEST(PathHelpers, BackslashFolderAndNameParts) {
     const struct {
         std::wstring path, name, base;
     } cases[] = {
-        {L"C:\\cd\\a.b.wav", L"a.b.wav", L"a.b"},
-        {L"track", L"track", L"track"},
-        {L".hidden", L".hidden", L""},
+        {L"C:\\cd\\a.b.wav", L"a.b.wav", L"a.b"},    {L"track", L"track", L"track"}, {L".hidden", L".hidden", L""},
         {L"C:\\x.y\\track", L"track", L"track"},  // a dot in the folder is not the name's
         {L"D:/m/01 歌.wav", L"01 歌.wav", L"01 歌"},
     };

@@ -8,9 +8,9 @@
 
 #include <map>
 
-#include "e2e_fixture.h"
-#include "encode_job.h"
-#include "other_jobs.h"
+#include "tests/sonorell/jobs/e2e_fixture.h"
+#include "sonorell/jobs/encode_job.h"
+#include "sonorell/jobs/other_jobs.h"
 
 namespace sonorell {
 namespace {
@@ -53,9 +53,11 @@ TEST_F(HostileNamesEndToEnd, EncodeWithDeletionRemovesOnlyTheListedInputs) {
     // !x!, or a name taken as an option would point at; and the listed
     // names with other endings.
     const std::vector<std::wstring> bystanders = {
-        L".wav", L"R", L"B.wav", L"cd.wav", L"c", L"d.wav", L"ef.wav", L"e.wav", L"x.wav", L"foo", L"g", L"1",
-        L"PATH", L"歌", L"曲.wav", L"out.wav", L"o", L"help", L"V.wav", L"unlisted.wav", L"R&B.wav.bak",
-        L"a b.txt", L"-V.flac.txt", L"%PATH%.flac2",
+        L".wav",        L"R",       L"B.wav",       L"cd.wav",       L"c",
+        L"d.wav",       L"ef.wav",  L"e.wav",       L"x.wav",        L"foo",
+        L"g",           L"1",       L"PATH",        L"歌",           L"曲.wav",
+        L"out.wav",     L"o",       L"help",        L"V.wav",        L"unlisted.wav",
+        L"R&B.wav.bak", L"a b.txt", L"-V.flac.txt", L"%PATH%.flac2",
     };
     for (std::size_t i = 0; i < bystanders.size(); ++i)
         ASSERT_TRUE(WriteBytes(in + L"\\" + bystanders[i], "bystander " + std::to_string(i) + std::string(i, '\0')));
@@ -93,9 +95,9 @@ TEST_F(HostileNamesEndToEnd, DecodeAndTestGetExactlyTheListedFiles) {
     for (const auto& b : kBases) {
         const std::wstring flac = flacs + L"\\" + b + L".flac";
         // "--" so the tool does not take the dashed names as options.
-        ASSERT_EQ(RunAndWait(L"\"" + program + L"\\flac.exe\" -s -o \"" + flac + L"\" -- \"" + wavs + L"\\" + b +
-                             L".wav\""),
-                  0u)
+        ASSERT_EQ(
+            RunAndWait(L"\"" + program + L"\\flac.exe\" -s -o \"" + flac + L"\" -- \"" + wavs + L"\\" + b + L".wav\""),
+            0u)
             << b.size();
         entries.push_back({b + L".flac", flacs + L"\\"});
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "job_environment.h"
+#include "sonorell/jobs/job_environment.h"
 
 namespace sonorell::testing {
 

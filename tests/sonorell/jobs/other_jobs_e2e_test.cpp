@@ -3,8 +3,8 @@
 // cross-built flac.exe and metaflac.exe.
 #include <gtest/gtest.h>
 
-#include "e2e_fixture.h"
-#include "other_jobs.h"
+#include "tests/sonorell/jobs/e2e_fixture.h"
+#include "sonorell/jobs/other_jobs.h"
 
 namespace sonorell {
 namespace {
@@ -24,7 +24,9 @@ protected:
         std::vector<FileListEntry> entries;
         for (const auto& b : bases) {
             const std::wstring flac = flacs + L"\\" + b + L".flac";
-            EXPECT_EQ(RunAndWait(L"\"" + program + L"\\flac.exe\" -s -o \"" + flac + L"\" \"" + wavs + L"\\" + b + L".wav\""), 0u);
+            EXPECT_EQ(
+                RunAndWait(L"\"" + program + L"\\flac.exe\" -s -o \"" + flac + L"\" \"" + wavs + L"\\" + b + L".wav\""),
+                0u);
             entries.push_back({b + L".flac", flacs + L"\\"});
         }
         return entries;
@@ -63,7 +65,8 @@ TEST_F(OtherJobsEndToEnd, TestScriptRunsFlacTestOnEveryFile) {
     // Damage the second file's audio (well past its headers).
     std::string bytes = ReadBytes(entries[1].FullPath());
     ASSERT_GT(bytes.size(), 20000u);
-    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     ASSERT_TRUE(WriteBytes(entries[1].FullPath(), bytes));
 
     ASSERT_TRUE(RunTestJob(entries, Env(), services).started());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "job_fakes.h"
-#include "other_jobs.h"
-#include "run_script.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/jobs/other_jobs.h"
+#include "sonorell/jobs/run_script.h"
 
 namespace sonorell {
 namespace {
@@ -25,8 +25,10 @@ TEST(DecodeJob, WorkedExampleToTheByte) {
     s.ogg = true;
     s.decodeThroughErrors = true;
     ASSERT_TRUE(RunDecodeJob({{L"x.flac", L"D:\\cd\\"}}, s, f.env, f.fake.services).started());
-    EXPECT_EQ(f.Text(), L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\nflac -d --ogg -F \"D:\\cd\\x.flac\"\r\necho.\r\n" +
-                            kSep + L"\r\necho.\r\npause");
+    EXPECT_EQ(
+        f.Text(),
+        L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\nflac -d --ogg -F \"D:\\cd\\x.flac\"\r\necho.\r\n" +
+            kSep + L"\r\necho.\r\npause");
     EXPECT_EQ(f.fake.scripts.started.at(0), std::make_pair(std::wstring(L"C:\\tools\\go.bat"), ShowState::Normal));
     EXPECT_EQ(f.fake.ui.focusCount, 1);
 }
@@ -36,7 +38,8 @@ TEST(DecodeJob, OutputFolderOptionsAndTypeTest) {
     JobSettings s;
     s.outputFolder = L" E:\\wav ";
     s.deleteInput = s.decodeThroughErrors = s.ogg = true;
-    ASSERT_TRUE(RunDecodeJob({{L"song.ogg", L"D:\\a\\"}, {L"song.FLAC", L"D:\\b\\"}}, s, f.env, f.fake.services).started());
+    ASSERT_TRUE(
+        RunDecodeJob({{L"song.ogg", L"D:\\a\\"}, {L"song.FLAC", L"D:\\b\\"}}, s, f.env, f.fake.services).started());
     EXPECT_EQ(s.outputFolder, L"E:\\wav\\");
     EXPECT_EQ(f.fake.files.createdFolders, std::vector<std::wstring>{L"E:\\wav\\"});
     const auto lines = ScriptLines(f.Text());
@@ -71,9 +74,13 @@ TEST(TestJob, LinesAndClosingByVersion) {
         Fixture f;
         f.env.version = c.v;
         ASSERT_TRUE(RunTestJob({{L"a.flac", L"D:\\cd\\"}, {L"b.OGG", L"E:\\x y\\"}}, f.env, f.fake.services).started());
-        EXPECT_EQ(f.Text(), L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
-                            L"flac -t \"D:\\cd\\a.flac\"\r\necho.\r\n" + kSep + L"\r\n"
-                            L"flac -t \"E:\\x y\\b.OGG\"\r\necho.\r\n" + kSep + L"\r\n" + c.tail);
+        EXPECT_EQ(f.Text(),
+                  L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
+                  L"flac -t \"D:\\cd\\a.flac\"\r\necho.\r\n" +
+                      kSep +
+                      L"\r\n"
+                      L"flac -t \"E:\\x y\\b.OGG\"\r\necho.\r\n" +
+                      kSep + L"\r\n" + c.tail);
     }
 }
 
@@ -104,10 +111,18 @@ TEST(Jobs, RefusalsInTheirOrder) {
         JobSettings s;
         JobOutcome o;
         switch (c.job) {
-            case 0: o = RunTestJob(c.entries, f.env, f.fake.services); break;
-            case 1: o = RunFingerprintJob(c.entries, f.env, f.fake.services); break;
-            case 2: o = RunHelpJob(f.env, f.fake.services); break;
-            default: o = RunDecodeJob(c.entries, s, f.env, f.fake.services); break;
+            case 0:
+                o = RunTestJob(c.entries, f.env, f.fake.services);
+                break;
+            case 1:
+                o = RunFingerprintJob(c.entries, f.env, f.fake.services);
+                break;
+            case 2:
+                o = RunHelpJob(f.env, f.fake.services);
+                break;
+            default:
+                o = RunDecodeJob(c.entries, s, f.env, f.fake.services);
+                break;
         }
         EXPECT_EQ(o.kind, JobOutcome::Kind::Refused);
         EXPECT_EQ(f.fake.ui.messages, std::vector<std::wstring>{c.message});
@@ -134,7 +149,8 @@ TEST(FingerprintJob, ScriptForEntriesFromSeveralFolders) {
     Fixture f;
     f.env.version = kWinME;
     f.fake.ui.saveAnswer = {L"E:\\lists 100%\\", {L"sums"}};
-    ASSERT_TRUE(RunFingerprintJob({{L"a.flac", L"D:\\cd 1\\"}, {L"b.wav", L"F:\\x\\"}}, f.env, f.fake.services).started());
+    ASSERT_TRUE(
+        RunFingerprintJob({{L"a.flac", L"D:\\cd 1\\"}, {L"b.wav", L"F:\\x\\"}}, f.env, f.fake.services).started());
     ASSERT_EQ(f.fake.ui.saveRequests.size(), 1u);
     const SaveFileRequest& r = f.fake.ui.saveRequests[0];
     EXPECT_EQ(r.title, L"另存为");
@@ -142,11 +158,16 @@ TEST(FingerprintJob, ScriptForEntriesFromSeveralFolders) {
     EXPECT_TRUE(r.multiSelect);
     EXPECT_TRUE(r.centreOnOwner);
     const std::wstring list = L"\"E:\\lists 100%%\\sums.txt\"";
-    EXPECT_EQ(f.Text(), L"@echo off\r\npath=%path%;\"C:\\tools\"\r\npath=%path%;\"C:\\tools\"\r\n"
-                        L"win2dos \"C:\\TEMP\\ffp.bat\"\r\necho Writing FLAC Fingerprint...\r\n"
-                        L"D:\r\ncd \"D:\\cd 1\\\"\r\nmetaflac --with-filename --show-md5sum \"a.flac\" >> " + list + L"\r\n"
-                        L"F:\r\ncd \"F:\\x\\\"\r\nmetaflac --with-filename --show-md5sum \"b.wav\" >> " + list + L"\r\n"
-                        L"echo Finished\r\n");
+    EXPECT_EQ(f.Text(),
+              L"@echo off\r\npath=%path%;\"C:\\tools\"\r\npath=%path%;\"C:\\tools\"\r\n"
+              L"win2dos \"C:\\TEMP\\ffp.bat\"\r\necho Writing FLAC Fingerprint...\r\n"
+              L"D:\r\ncd \"D:\\cd 1\\\"\r\nmetaflac --with-filename --show-md5sum \"a.flac\" >> " +
+                  list +
+                  L"\r\n"
+                  L"F:\r\ncd \"F:\\x\\\"\r\nmetaflac --with-filename --show-md5sum \"b.wav\" >> " +
+                  list +
+                  L"\r\n"
+                  L"echo Finished\r\n");
     EXPECT_EQ(f.fake.scripts.started.at(0), std::make_pair(std::wstring(L"C:\\TEMP\\ffp.bat"), ShowState::Minimized));
 }
 
@@ -175,9 +196,12 @@ TEST(HelpJob, HelpLineByVersion) {
         VersionRecord v;
         std::wstring line;
     } cases[] = {
-        {"95", kWin95, L"flac.exe -H | more"},          {"98", kWin98, L"flac.exe -H | more"},
-        {"ME", kWinME, L"flac.exe -H | more | more"},   {"NT4", kNT4, L"flac.exe -H | more\r\npause"},
-        {"2000", kWin2000, L"flac.exe -H\r\npause"},    {"XP", kWinXP, L"flac.exe -H\r\npause"},
+        {"95", kWin95, L"flac.exe -H | more"},
+        {"98", kWin98, L"flac.exe -H | more"},
+        {"ME", kWinME, L"flac.exe -H | more | more"},
+        {"NT4", kNT4, L"flac.exe -H | more\r\npause"},
+        {"2000", kWin2000, L"flac.exe -H\r\npause"},
+        {"XP", kWinXP, L"flac.exe -H\r\npause"},
         {"7", kWin7, L"flac.exe -H"},
     };
     for (const auto& c : cases) {
@@ -186,7 +210,8 @@ TEST(HelpJob, HelpLineByVersion) {
         f.env.version = c.v;
         ASSERT_TRUE(RunHelpJob(f.env, f.fake.services).started());
         EXPECT_EQ(f.Text(), head + c.line);
-        EXPECT_EQ(f.fake.scripts.started.at(0), std::make_pair(std::wstring(L"C:\\TEMP\\help.bat"), ShowState::Maximized));
+        EXPECT_EQ(f.fake.scripts.started.at(0),
+                  std::make_pair(std::wstring(L"C:\\TEMP\\help.bat"), ShowState::Maximized));
     }
 }
 
@@ -199,8 +224,8 @@ TEST(Jobs, StillRunningOrUnwritableScriptsAreReportedByEveryJob) {
     EXPECT_EQ(RunTestJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services).kind, JobOutcome::Kind::Refused);
     EXPECT_EQ(RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services).kind, JobOutcome::Kind::Refused);
     EXPECT_EQ(f.fake.ui.messages, (std::vector<std::wstring>{ScriptStillRunningMessage(L"C:\\tools\\go.bat"),
-                                                            ScriptStillRunningMessage(L"C:\\tools\\go.bat"),
-                                                            ScriptStillRunningMessage(L"C:\\TEMP\\ffp.bat")}));
+                                                             ScriptStillRunningMessage(L"C:\\tools\\go.bat"),
+                                                             ScriptStillRunningMessage(L"C:\\TEMP\\ffp.bat")}));
     f.fake.scripts.failWrite = true;
     EXPECT_EQ(RunHelpJob(f.env, f.fake.services).message, ScriptNotWrittenMessage(L"C:\\TEMP\\help.bat"));
 }

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ansi_text_win32.h"
-#include "file_system_win32.h"
-#include "file_tests.h"
-#include "job_environment_win32.h"
-#include "run_script.h"
-#include "script_host_win32.h"
-#include "win32_test_support.h"
+#include "sonorell/jobs/ansi_text_win32.h"
+#include "sonorell/jobs/file_system_win32.h"
+#include "sonorell/jobs/file_tests.h"
+#include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/run_script.h"
+#include "sonorell/jobs/script_host_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell {
 namespace {
@@ -123,7 +123,8 @@ TEST_F(Win32Seams, StartedScriptRunsAndAStillRunningOneIsNotRewritten) {
     JobServices services{fs, host, ui};
     const std::wstring path = dir + L"\\go.bat";
     // Waits for a flag file, then leaves a marker.
-    const std::wstring script = L"@echo off\r\ncd /d \"" + dir + L"\"\r\n:wait\r\nif not exist flag.txt goto wait\r\necho done> marker.txt\r\n";
+    const std::wstring script =
+        L"@echo off\r\ncd /d \"" + dir + L"\"\r\n:wait\r\nif not exist flag.txt goto wait\r\necho done> marker.txt\r\n";
     ASSERT_TRUE(RunScript(script, path, ShowState::Minimized, services).started());
     EXPECT_TRUE(host.IsScriptRunning(path));
 
@@ -139,7 +140,9 @@ TEST_F(Win32Seams, StartedScriptRunsAndAStillRunningOneIsNotRewritten) {
     EXPECT_FALSE(Exists(dir + L"\\second.txt"));
 
     // Once it has ended the next job may write and start it again.
-    ASSERT_TRUE(RunScript(L"@echo off\r\necho second> \"" + dir + L"\\second.txt\"\r\n", path, ShowState::Normal, services).started());
+    ASSERT_TRUE(
+        RunScript(L"@echo off\r\necho second> \"" + dir + L"\\second.txt\"\r\n", path, ShowState::Normal, services)
+            .started());
     ASSERT_TRUE(host.WaitForScripts(60000));
     EXPECT_TRUE(Exists(dir + L"\\second.txt"));
 }

@@ -29,7 +29,8 @@ inline std::wstring EnvPath(const char* name) {
     if (!value || !*value) return {};
     std::wstring path = Widen(value);
     if (path[0] == L'/') {
-        for (auto& c : path) if (c == L'/') c = L'\\';
+        for (auto& c : path)
+            if (c == L'/') c = L'\\';
         path = L"Z:" + path;
     }
     return path;
@@ -70,7 +71,8 @@ inline std::wstring FreshDir(const std::wstring& path) {
 }
 
 inline std::string ReadBytes(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {};
     std::string data;
     char buffer[65536];
@@ -89,15 +91,24 @@ inline bool WriteBytes(const std::wstring& path, const std::string& data) {
     return ok && written == data.size();
 }
 
-inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+inline bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
-inline bool CopyTo(const std::wstring& from, const std::wstring& to) { return CopyFileW(from.c_str(), to.c_str(), FALSE) != 0; }
+inline bool CopyTo(const std::wstring& from, const std::wstring& to) {
+    return CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+}
 
 // A canonical 16-bit stereo 44.1 kHz WAV file of a tone; `seed` varies the
 // audio so that every fixture is different.
 inline std::string MakeWav(int frames, int seed) {
-    auto put32 = [](std::string& s, std::uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff); };
-    auto put16 = [](std::string& s, std::uint16_t v) { s += static_cast<char>(v & 0xff); s += static_cast<char>(v >> 8); };
+    auto put32 = [](std::string& s, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto put16 = [](std::string& s, std::uint16_t v) {
+        s += static_cast<char>(v & 0xff);
+        s += static_cast<char>(v >> 8);
+    };
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 4;
     std::string s = "RIFF";
     put32(s, 36 + dataBytes);

@@ -1,4 +1,4 @@
-#include "backends.h"
+#include "tests/sonorell/state/backends.h"
 
 #include "sonorell/state/ini_file_profile.h"
 #include "sonorell/state/utf8_code_page.h"

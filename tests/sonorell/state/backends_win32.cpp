@@ -1,4 +1,4 @@
-#include "backends.h"
+#include "tests/sonorell/state/backends.h"
 
 #include "sonorell/state/ansi_code_page_win32.h"
 #include "sonorell/state/ini_file_profile.h"

@@ -1,4 +1,4 @@
-#include "file_blockers.h"
+#include "tests/sonorell/state/file_blockers.h"
 
 #include <windows.h>
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "sonorell/state/form_state.h"
-#include "test_model.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_model.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {
@@ -119,12 +119,14 @@ struct GeometryCase {
 TEST(RestoreFormGeometry, Table) {
     // Designed: 100, 200, height 400, width 300, no tag, normal.
     const GeometryCase cases[] = {
-        {"all keys", "w.Left=1\r\nw.Top=2\r\nw.Height=3\r\nw.Width=4\r\nw.Tag=t\r\nw.WindowState=2\r\n", 1, 2, 3, 4, L"t", 2},
+        {"all keys", "w.Left=1\r\nw.Top=2\r\nw.Height=3\r\nw.Width=4\r\nw.Tag=t\r\nw.WindowState=2\r\n", 1, 2, 3, 4,
+         L"t", 2},
         {"state 1 maximizes", "w.WindowState=1\r\n", 100, 200, 400, 300, L"", 2},
         {"any state text maximizes", "w.WindowState=normal\r\n", 100, 200, 400, 300, L"", 2},
         {"empty state keeps", "w.WindowState=\r\n", 100, 200, 400, 300, L"", 0},
-        {"left out of range drops the rest", "w.Left=40000\r\nw.Top=2\r\nw.Height=3\r\nw.Width=4\r\nw.Tag=t\r\nw.WindowState=2\r\n",
-         100, 200, 400, 300, L"", 0},
+        {"left out of range drops the rest",
+         "w.Left=40000\r\nw.Top=2\r\nw.Height=3\r\nw.Width=4\r\nw.Tag=t\r\nw.WindowState=2\r\n", 100, 200, 400, 300,
+         L"", 0},
         {"bad top keeps the left", "w.Left=1\r\nw.Top=abc\r\nw.Height=3\r\nw.Width=4\r\nw.Tag=t\r\nw.WindowState=2\r\n",
          1, 200, 400, 300, L"", 0},
         {"bad width keeps height", "w.Height=3\r\nw.Width=4.5x\r\nw.Tag=t\r\n", 100, 200, 3, 300, L"", 0},

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "sonorell/state/form_state.h"
-#include "test_model.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_model.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {
@@ -76,10 +76,18 @@ TEST(SaveFormState, TagDialogWritesItsKeysInOrder) {
 }
 
 TEST(SaveFormGeometry, WhatEachWindowStateWrites) {
-    struct Case { int state; Keys expected; };
+    struct Case {
+        int state;
+        Keys expected;
+    };
     const Case cases[] = {
-        {kWindowNormal, {{"w.Left", "10"}, {"w.Top", "20"}, {"w.Height", "40"}, {"w.Width", "30.5"},
-                         {"w.Tag", "t"}, {"w.WindowState", ""}}},
+        {kWindowNormal,
+         {{"w.Left", "10"},
+          {"w.Top", "20"},
+          {"w.Height", "40"},
+          {"w.Width", "30.5"},
+          {"w.Tag", "t"},
+          {"w.WindowState", ""}}},
         {kWindowMinimized, {}},
         {kWindowMaximized, {{"w.Tag", "t"}, {"w.WindowState", "2"}}},
     };
@@ -123,7 +131,10 @@ TEST(SaveFormGeometry, MinimizedAndMaximizedSavesKeepTheLastNormalPlace) {
 }
 
 TEST(SaveControlValues, PasswordBoxesAndTheIncludeTextFlagStoreEmptyTexts) {
-    struct Case { bool includeText; Keys expected; };
+    struct Case {
+        bool includeText;
+        Keys expected;
+    };
     const Case cases[] = {
         {true, {{"w.txtPlain.Value", "plain"}, {"w.txtSecret.Value", ""}, {"w.cmb.Value", "combo"}}},
         {false, {{"w.txtPlain.Value", ""}, {"w.txtSecret.Value", ""}, {"w.cmb.Value", "combo"}}},
@@ -131,8 +142,10 @@ TEST(SaveControlValues, PasswordBoxesAndTheIncludeTextFlagStoreEmptyTexts) {
     for (const Case& c : cases) {
         StoreRig rig;
         TestWindow w(L"w");
-        AddValueControl(w, L"txtPlain", L"TextBox", L"Text", std::wstring(L"plain")).properties.Define(L"PasswordChar", std::wstring());
-        AddValueControl(w, L"txtSecret", L"TextBox", L"Text", std::wstring(L"hunter2")).properties.Define(L"PasswordChar", std::wstring(L"*"));
+        AddValueControl(w, L"txtPlain", L"TextBox", L"Text", std::wstring(L"plain"))
+            .properties.Define(L"PasswordChar", std::wstring());
+        AddValueControl(w, L"txtSecret", L"TextBox", L"Text", std::wstring(L"hunter2"))
+            .properties.Define(L"PasswordChar", std::wstring(L"*"));
         AddValueControl(w, L"cmb", L"ComboBox", L"Text", std::wstring(L"combo"));
         SaveFormState(rig.ini, w, L"", c.includeText);
         EXPECT_EQ(rig.Written("Control Data"), c.expected) << c.includeText;
@@ -152,7 +165,8 @@ TEST(SaveControlValues, EveryValueKindAndWhatAnEmptyValueWrites) {
     AddValueControl(w, L"drvEmpty", L"DriveListBox", L"Drive", std::wstring());
     AddValueControl(w, L"dir", L"DirListBox", L"Path", std::wstring(L"C:\\"));
     AddValueControl(w, L"fil", L"FileListBox", L"Path", std::wstring());
-    AddValueControl(w, L"txtEmpty", L"TextBox", L"Text", std::wstring()).properties.Define(L"PasswordChar", std::wstring());
+    AddValueControl(w, L"txtEmpty", L"TextBox", L"Text", std::wstring())
+        .properties.Define(L"PasswordChar", std::wstring());
     AddValueControl(w, L"cmbEmpty", L"ComboBox", L"Text", std::wstring());
     // Kinds outside the table, and a kind name with other capitals.
     for (const wchar_t* kind : {L"CommandButton", L"Frame", L"Label", L"Menu", L"PictureBox", L"checkbox"}) {
@@ -249,16 +263,26 @@ TEST(SaveControlLayout, ListViewColumnsCoolBarBandsAndSlidingDividers) {
         d->properties.Define(L"Width", 4.0f);
     }
     SaveFormState(rig.ini, w, L"", true);
-    EXPECT_EQ(rig.Written("Control Data"),
-              (Keys{{"w.lv.ColumnHeader.Item(1).Width", "1000"}, {"w.lv.ColumnHeader.Item(2).Width", "1234.5"},
-                    {"w.lv.ColumnHeader.Item(3).Width", "10"},
-                    {"w.cb.Bands.Item(1).NewRow", "False"}, {"w.cb.Bands.Item(1).Position", "1"},
-                    {"w.cb.Bands.Item(1).Height", "390"}, {"w.cb.Bands.Item(1).Width", "2000"},
-                    {"w.cb.Bands.Item(2).NewRow", "True"}, {"w.cb.Bands.Item(2).Position", "2"},
-                    {"w.cb.Bands.Item(2).Height", "390"}, {"w.cb.Bands.Item(2).Width", "2000"},
-                    {"w.sd.Left", "1"}, {"w.sd.Top", "2"}, {"w.sd.Height", "3"}, {"w.sd.Width", "4"},
-                    {"w.sda(4).Index", "4"}, {"w.sda(4).Left", "1"}, {"w.sda(4).Top", "2"},
-                    {"w.sda(4).Height", "3"}, {"w.sda(4).Width", "4"}}));
+    EXPECT_EQ(rig.Written("Control Data"), (Keys{{"w.lv.ColumnHeader.Item(1).Width", "1000"},
+                                                 {"w.lv.ColumnHeader.Item(2).Width", "1234.5"},
+                                                 {"w.lv.ColumnHeader.Item(3).Width", "10"},
+                                                 {"w.cb.Bands.Item(1).NewRow", "False"},
+                                                 {"w.cb.Bands.Item(1).Position", "1"},
+                                                 {"w.cb.Bands.Item(1).Height", "390"},
+                                                 {"w.cb.Bands.Item(1).Width", "2000"},
+                                                 {"w.cb.Bands.Item(2).NewRow", "True"},
+                                                 {"w.cb.Bands.Item(2).Position", "2"},
+                                                 {"w.cb.Bands.Item(2).Height", "390"},
+                                                 {"w.cb.Bands.Item(2).Width", "2000"},
+                                                 {"w.sd.Left", "1"},
+                                                 {"w.sd.Top", "2"},
+                                                 {"w.sd.Height", "3"},
+                                                 {"w.sd.Width", "4"},
+                                                 {"w.sda(4).Index", "4"},
+                                                 {"w.sda(4).Left", "1"},
+                                                 {"w.sda(4).Top", "2"},
+                                                 {"w.sda(4).Height", "3"},
+                                                 {"w.sda(4).Width", "4"}}));
 }
 
 TEST(SaveFormState, APropertyThatCannotBeReadCostsOnlyItsKey) {
@@ -275,8 +299,7 @@ TEST(SaveFormState, APropertyThatCannotBeReadCostsOnlyItsKey) {
     lv.columns->items.back()->Define(L"Width", 500.0f);
     w.Add(L"lvNoColumns", L"ListView");  // no column collection at all
     SaveFormState(rig.ini, w, L"", true);
-    EXPECT_EQ(rig.Written("Control Data"),
-              (Keys{{"w.lv.ColumnHeader.Item(2).Width", "500"}, {"w.chkB.Value", "1"}}));
+    EXPECT_EQ(rig.Written("Control Data"), (Keys{{"w.lv.ColumnHeader.Item(2).Width", "500"}, {"w.chkB.Value", "1"}}));
     EXPECT_EQ(rig.Written("Form Data"), (Keys{{"w.Tag", ""}, {"w.WindowState", "2"}}));
 }
 

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "sonorell/state/form_state.h"
-#include "test_model.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_model.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {
@@ -61,14 +61,16 @@ TEST(GarbageStateFile, ValidKeysAmongRandomBytesAreStillFound) {
 
 TEST(GarbageStateFile, BinaryZerosAndBrokenLines) {
     StoreRig rig;
-    std::string file("[Form Data]\r\nfrmMain.Left=12\0" "34\r\nfrmMain.Top=\xFF\xFE\r\n[Control Data\r\n"
-                     "frmMain.txtPath.Value=D:\\\0hidden\r\n\r\r\r=\r\n==\r\n[]\r\n",
-                     100);
+    std::string file(
+        "[Form Data]\r\nfrmMain.Left=12\0"
+        "34\r\nfrmMain.Top=\xFF\xFE\r\n[Control Data\r\n"
+        "frmMain.txtPath.Value=D:\\\0hidden\r\n\r\r\r=\r\n==\r\n[]\r\n",
+        100);
     rig.WriteStateFile(file);
     auto main = MakeMainWindowModel();
     RestoreFormState(rig.ini, *main, L"", false);
-    EXPECT_EQ(main->left, 12);   // the value ends at the zero byte
-    EXPECT_EQ(main->top, 900);   // not a number: the rest of the geometry is dropped
+    EXPECT_EQ(main->left, 12);  // the value ends at the zero byte
+    EXPECT_EQ(main->top, 900);  // not a number: the rest of the geometry is dropped
     EXPECT_EQ(main->width, 6135);
     // "[Control Data" has no "]": the key stays in the Form Data section.
     EXPECT_EQ((*main)[L"txtPath"].properties.Text(L"Text"), L"<< same as input directory >>");

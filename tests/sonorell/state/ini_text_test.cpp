@@ -14,7 +14,12 @@ std::optional<std::string> Find(const std::string& text, const std::string& sect
 }
 
 TEST(IniParseLine, Table) {
-    struct Case { std::string line; LineKind kind; std::string name; std::string value; };
+    struct Case {
+        std::string line;
+        LineKind kind;
+        std::string name;
+        std::string value;
+    };
     const Case cases[] = {
         {"", LineKind::kBlank, "", ""},
         {"  \t\r", LineKind::kBlank, "", ""},

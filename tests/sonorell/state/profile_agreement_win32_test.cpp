@@ -13,8 +13,8 @@
 #include "sonorell/state/ini_file_profile.h"
 #include "sonorell/state/private_profile_win32.h"
 #include "sonorell/state/state_environment_win32.h"
-#include "test_model.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_model.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {
@@ -35,7 +35,7 @@ std::vector<Entry> Sequence() {
         {L"Form Data", L"frmMain.Tag", L""},
         {L"Control Data", L"frmTag.txtArtist.Value", L"\x738B\x83F2"},
         {L"Control Data", L"frmTag.txtAlbum.Value", L"\x552F\x4E00 Only"},
-        {L"Control Data", L"frmTag.txtComment.Value", chinese},                              // 300 bytes
+        {L"Control Data", L"frmTag.txtComment.Value", chinese},                                   // 300 bytes
         {L"Control Data", L"frmTag.txtScheme.Value", std::wstring(253, L'a') + L"\x4E2D\x6587"},  // cut inside
         {L"Control Data", L"frmTag.txtYear.Value", std::wstring(300, L'9')},
         {L"Control Data", L"frmMain.txtPath.Value", L"  D:\\\x97F3\x4E50\\  "},
@@ -46,12 +46,18 @@ std::vector<Entry> Sequence() {
 }
 
 const wchar_t* const kReadKeys[][2] = {
-    {L"Form Data", L"frmMain.Left"},           {L"Form Data", L"frmMain.WindowState"},
-    {L"Form Data", L"frmMain.Tag"},            {L"Form Data", L"frmMain.Missing"},
-    {L"Missing Section", L"frmMain.Left"},     {L"Control Data", L"frmTag.txtArtist.Value"},
-    {L"Control Data", L"frmTag.txtAlbum.Value"}, {L"Control Data", L"frmTag.txtComment.Value"},
-    {L"Control Data", L"frmTag.txtScheme.Value"}, {L"Control Data", L"frmTag.txtYear.Value"},
-    {L"Control Data", L"frmMain.txtPath.Value"}, {L"Control Data", L"frmMain.txtCuesheet.Value"},
+    {L"Form Data", L"frmMain.Left"},
+    {L"Form Data", L"frmMain.WindowState"},
+    {L"Form Data", L"frmMain.Tag"},
+    {L"Form Data", L"frmMain.Missing"},
+    {L"Missing Section", L"frmMain.Left"},
+    {L"Control Data", L"frmTag.txtArtist.Value"},
+    {L"Control Data", L"frmTag.txtAlbum.Value"},
+    {L"Control Data", L"frmTag.txtComment.Value"},
+    {L"Control Data", L"frmTag.txtScheme.Value"},
+    {L"Control Data", L"frmTag.txtYear.Value"},
+    {L"Control Data", L"frmMain.txtPath.Value"},
+    {L"Control Data", L"frmMain.txtCuesheet.Value"},
     {L"control data", L"frmmain.chkogg.value"},
 };
 
@@ -77,7 +83,9 @@ protected:
     IniAccess own;
 };
 
-TEST_F(ProfileAgreement, RunsInTheChineseCodePage) { EXPECT_EQ(GetACP(), 936u); }
+TEST_F(ProfileAgreement, RunsInTheChineseCodePage) {
+    EXPECT_EQ(GetACP(), 936u);
+}
 
 TEST_F(ProfileAgreement, TheSameSequenceReadsBackTheSameValues) {
     const std::wstring systemFile = folder.Wide() + L"\\system.ini";
@@ -96,12 +104,18 @@ TEST_F(ProfileAgreement, TheSameSequenceReadsBackTheSameValues) {
     // And the values are the ones expected, character for character.
     std::wstring chinese = Sequence()[6].value;
     const std::vector<std::wstring> expected = {
-        L"1200", L"", L"", L"", L"", L"\x738B\x83F2", L"\x552F\x4E00 Only",
-        chinese.substr(0, 127),           // 254 bytes of two-byte characters
-        std::wstring(253, L'a'),          // no half character
+        L"1200",
+        L"",
+        L"",
+        L"",
+        L"",
+        L"\x738B\x83F2",
+        L"\x552F\x4E00 Only",
+        chinese.substr(0, 127),   // 254 bytes of two-byte characters
+        std::wstring(253, L'a'),  // no half character
         std::wstring(254, L'9'),
-        L"D:\\\x97F3\x4E50\\",            // blanks around a value drop
-        L"quoted",                        // so do quotes
+        L"D:\\\x97F3\x4E50\\",  // blanks around a value drop
+        L"quoted",              // so do quotes
         L"0",
     };
     EXPECT_EQ(fromSystem, expected);

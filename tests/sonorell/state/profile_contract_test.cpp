@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "backends.h"
+#include "tests/sonorell/state/backends.h"
 #include "sonorell/state/ini_access.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {
@@ -85,8 +85,8 @@ TEST_P(ProfileContract, NamesMatchWithoutRegardToCapitalsAndBlanksAndQuotesDropO
 }
 
 TEST_P(ProfileContract, WideTextReadsBackCharacterForCharacter) {
-    const std::wstring artist = L"\x738B\x83F2";                            // 王菲
-    const std::wstring album = L"\x552F\x4E00 Only \x4E00\x4E8C\x4E09";     // 唯一 Only 一二三
+    const std::wstring artist = L"\x738B\x83F2";                         // 王菲
+    const std::wstring album = L"\x552F\x4E00 Only \x4E00\x4E8C\x4E09";  // 唯一 Only 一二三
     if (!Holds(artist) || !Holds(album)) GTEST_SKIP() << "code page cannot hold Chinese";
     ini.WriteIniValue(kControlDataSection, L"frmTag.txtArtist.Value", artist, WideFile());
     ini.WriteIniValue(kControlDataSection, L"frmTag.txtAlbum.Value", album, WideFile());
@@ -126,14 +126,18 @@ TEST_P(ProfileContract, ALongValueReadsBackAsItsFirst254BytesWithoutAHalfCharact
 }
 
 TEST_P(ProfileContract, ReadIniFlagTable) {
-    struct Case { const wchar_t* stored; bool expected; };
-    const Case cases[] = {{L"1", true},  {L"true", true}, {L"True", true}, {L"TRUE", true},
-                          {L"", false},  {L"0", false},   {L"-1", false},  {L"yes", false}};
+    struct Case {
+        const wchar_t* stored;
+        bool expected;
+    };
+    const Case cases[] = {{L"1", true}, {L"true", true}, {L"True", true}, {L"TRUE", true},
+                          {L"", false}, {L"0", false},   {L"-1", false},  {L"yes", false}};
     int n = 0;
     for (const Case& c : cases) {
         std::wstring key = L"flag" + std::to_wstring(n++);
         ini.WriteIniValue(L"Flags", key, std::wstring(c.stored), WideFile());
-        EXPECT_EQ(ini.ReadIniFlag(L"Flags", key, WideFile()), c.expected) << ::testing::PrintToString(std::wstring(c.stored));
+        EXPECT_EQ(ini.ReadIniFlag(L"Flags", key, WideFile()), c.expected)
+            << ::testing::PrintToString(std::wstring(c.stored));
     }
     EXPECT_FALSE(ini.ReadIniFlag(L"Flags", L"missing", WideFile()));
 }

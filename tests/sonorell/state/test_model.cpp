@@ -1,4 +1,4 @@
-#include "test_model.h"
+#include "tests/sonorell/state/test_model.h"
 
 #include <stdexcept>
 
@@ -62,7 +62,9 @@ double TestProperties::Number(const std::wstring& name) const {
     throw std::logic_error("not a number");
 }
 
-bool TestProperties::Flag(const std::wstring& name) const { return Number(name) != 0; }
+bool TestProperties::Flag(const std::wstring& name) const {
+    return Number(name) != 0;
+}
 
 PropertyBag* TestItems::Item(int j) {
     if (j < 1 || j > Count()) return nullptr;
@@ -212,7 +214,8 @@ std::unique_ptr<TestWindow> MakeMainWindowModel() {
         win->topmost = (*win)[L"chkOntop"].properties.Number(L"Value") == 1;
     };
     m[L"chkReplayGain"].properties.onChange = [win](const std::wstring&) {
-        (*win)[L"chkAlbum"].properties.SetProperty(L"Enabled", (*win)[L"chkReplayGain"].properties.Number(L"Value") == 1);
+        (*win)[L"chkAlbum"].properties.SetProperty(L"Enabled",
+                                                   (*win)[L"chkReplayGain"].properties.Number(L"Value") == 1);
     };
     m[L"chkCuesheet"].properties.onChange = [win](const std::wstring&) {
         bool ticked = (*win)[L"chkCuesheet"].properties.Number(L"Value") == 1;

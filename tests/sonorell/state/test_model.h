@@ -101,7 +101,8 @@ public:
     int ControlCount() const override { return static_cast<int>(controls.size()); }
     Control* ControlAt(int position) override;
 
-    TestControl& Add(const std::wstring& name, const std::wstring& kind, std::optional<std::int16_t> index = std::nullopt);
+    TestControl& Add(const std::wstring& name, const std::wstring& kind,
+                     std::optional<std::int16_t> index = std::nullopt);
     // The first control of that name (and index).
     TestControl& operator[](const std::wstring& name);
     TestControl* Find(const std::wstring& name, std::optional<std::int16_t> index);

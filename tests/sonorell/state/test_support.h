@@ -35,9 +35,7 @@ struct ProfileCall {
     std::string section;
     std::string key;
     std::string value;  // written value; empty for reads
-    bool operator==(const ProfileCall& o) const {
-        return section == o.section && key == o.key && value == o.value;
-    }
+    bool operator==(const ProfileCall& o) const { return section == o.section && key == o.key && value == o.value; }
 };
 
 // Passes every call on and keeps a list of the writes and the reads.

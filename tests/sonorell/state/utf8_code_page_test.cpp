@@ -16,26 +16,33 @@ TEST(Utf8CodePage, ChineseAndAsciiRoundTrip) {
 
 TEST(Utf8CodePage, InvalidBytesBecomeReplacementCharacters) {
     Utf8CodePage cp;
-    EXPECT_EQ(cp.ToWide("a\xFF" "b"), L"a\xFFFD" L"b");
-    EXPECT_EQ(cp.ToWide("\xE6\xA0"), L"\xFFFD\xFFFD");       // cut sequence
-    EXPECT_EQ(cp.ToWide("\xC0\xAF"), L"\xFFFD\xFFFD");       // overlong "/"
+    EXPECT_EQ(cp.ToWide("a\xFF"
+                        "b"),
+              L"a\xFFFD"
+              L"b");
+    EXPECT_EQ(cp.ToWide("\xE6\xA0"), L"\xFFFD\xFFFD");            // cut sequence
+    EXPECT_EQ(cp.ToWide("\xC0\xAF"), L"\xFFFD\xFFFD");            // overlong "/"
     EXPECT_EQ(cp.ToWide("\xED\xA0\x80"), L"\xFFFD\xFFFD\xFFFD");  // surrogate
 }
 
 TEST(Utf8CodePage, WholeCharacterPrefixDropsOnlyACutLastCharacter) {
     Utf8CodePage cp;
-    struct Case { std::string bytes; std::size_t expected; };
+    struct Case {
+        std::string bytes;
+        std::size_t expected;
+    };
     const Case cases[] = {
         {"", 0},
         {"abc", 3},
-        {"a\xE6\xA0\x87", 4},       // whole
-        {"a\xE6\xA0", 1},           // cut after two of three bytes
-        {"a\xE6", 1},               // cut after the first byte
-        {"\xF0\x9F\x8E", 0},        // four-byte character cut
+        {"a\xE6\xA0\x87", 4},  // whole
+        {"a\xE6\xA0", 1},      // cut after two of three bytes
+        {"a\xE6", 1},          // cut after the first byte
+        {"\xF0\x9F\x8E", 0},   // four-byte character cut
         {"\xF0\x9F\x8E\xB5", 4},
-        {"\x80\x80\x80\x80", 4},    // stray continuation bytes are left to the decoder
+        {"\x80\x80\x80\x80", 4},  // stray continuation bytes are left to the decoder
     };
-    for (const Case& c : cases) EXPECT_EQ(cp.WholeCharacterPrefix(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
+    for (const Case& c : cases)
+        EXPECT_EQ(cp.WholeCharacterPrefix(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "backends.h"
-#include "file_blockers.h"
+#include "tests/sonorell/state/backends.h"
+#include "tests/sonorell/state/file_blockers.h"
 #include "sonorell/state/form_state.h"
-#include "test_model.h"
-#include "test_support.h"
+#include "tests/sonorell/state/test_model.h"
+#include "tests/sonorell/state/test_support.h"
 
 namespace sonorell::state::testing {
 namespace {
@@ -33,9 +33,7 @@ public:
         text << in.rdbuf();
         return text.str();
     }
-    void WriteFile(const std::string& text) const {
-        std::ofstream(StateFile(), std::ios::binary) << text;
-    }
+    void WriteFile(const std::string& text) const { std::ofstream(StateFile(), std::ios::binary) << text; }
     // Saves the main window with a changed setting.
     void SaveMainWindow() {
         auto main = MakeMainWindowModel();

@@ -3,17 +3,19 @@
 // highlighting, on top with the main window.
 #include <windows.h>
 
-#include "about_box_win32.h"
-#include "about_info.h"
-#include "twips.h"
-#include "ui_fixture_win32.h"
+#include "sonorell/ui/about_box_win32.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/ui/twips.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
 
 namespace sonorell::testing {
 namespace {
 
 using ui::AboutBox;
 
-int Px(double twips) { return ui::TwipsToPixels(twips, ui::UiControl::Dpi()); }
+int Px(double twips) {
+    return ui::TwipsToPixels(twips, ui::UiControl::Dpi());
+}
 
 LOGFONTW FontOf(HWND control) {
     LOGFONTW font{};

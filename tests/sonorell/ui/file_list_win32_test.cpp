@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "dialog_driver_win32.h"
-#include "ui_fixture_win32.h"
-#include "win32_test_support.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {
@@ -92,7 +92,8 @@ TEST_F(FileListTest, TheOpenDialogAddsTheChosenFilesWithTheirFolder) {
     const std::wstring music = FreshDir(Folder() + L"\\音乐 Music");
     for (const wchar_t* name : {L"a.wav", L"b.wav", L"c.flac"}) MakeFileAt(music + L"\\" + name);
     std::vector<std::wstring> filters;
-    WhileAnsweringOn(OpenDialogAnswer(music, L"a.wav", &filters), [&] { Click(Main().FindControl(L"cmdAdd")->hwnd()); });
+    WhileAnsweringOn(OpenDialogAnswer(music, L"a.wav", &filters),
+                     [&] { Click(Main().FindControl(L"cmdAdd")->hwnd()); });
     EXPECT_EQ(filters, (std::vector<std::wstring>{L"支持文件 (*.wav, *.flac, *.ogg)", L"WAVE 文件 (*.wav)",
                                                   L"FLAC 文件 (*.flac)", L"Ogg 文件 (*.ogg)", L"All 文件 (*.*)"}));
     EXPECT_EQ(RowsNow(), (Rows{{L"a.wav", music + L"\\"}}));

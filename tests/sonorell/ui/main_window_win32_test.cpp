@@ -3,11 +3,11 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include "dialog_driver_win32.h"
-#include "layouts.h"
-#include "twips.h"
-#include "ui_fixture_win32.h"
-#include "win32_test_support.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "sonorell/ui/layouts.h"
+#include "sonorell/ui/twips.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {
@@ -16,7 +16,9 @@ using ui::CheckBox;
 using ui::Slider;
 using ui::TwipsToPixels;
 
-int Px(double twips) { return TwipsToPixels(twips, ui::UiControl::Dpi()); }
+int Px(double twips) {
+    return TwipsToPixels(twips, ui::UiControl::Dpi());
+}
 
 struct Colours {
     COLORREF back, text;
@@ -34,8 +36,8 @@ Colours EditColours(HWND edit) {
     return c;
 }
 
-const wchar_t* const kCheckBoxes[] = {L"chkVerify", L"chkTag",   L"chkReplayGain", L"chkAlbum",  L"chkAlign",
-                                      L"chkCuesheet", L"chkDelInput", L"chkOgg",    L"chkErrors", L"chkOntop"};
+const wchar_t* const kCheckBoxes[] = {L"chkVerify",   L"chkTag",      L"chkReplayGain", L"chkAlbum",  L"chkAlign",
+                                      L"chkCuesheet", L"chkDelInput", L"chkOgg",        L"chkErrors", L"chkOntop"};
 
 using MainWindowTest = UiTest;
 
@@ -102,7 +104,8 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsAndTooltips) {
     const struct {
         const wchar_t* frame;
         const wchar_t* caption;
-    } frames[] = {{L"Frame1", L"编码选项"}, {L"Frame3", L"综合选项"}, {L"Frame4", L"解码选项"}, {L"Frame2", L"输出文件夹"}};
+    } frames[] = {
+        {L"Frame1", L"编码选项"}, {L"Frame3", L"综合选项"}, {L"Frame4", L"解码选项"}, {L"Frame2", L"输出文件夹"}};
     for (const auto& f : frames) {
         HWND box = GetDlgItem(M(f.frame).hwnd(), 0xFFFF);
         ASSERT_NE(box, nullptr);
@@ -138,9 +141,9 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsAndTooltips) {
 TEST_F(MainWindowTest, CaptionsFitTheirControls) {
     StartMain();
     const int box = GetSystemMetrics(SM_CXMENUCHECK) + 4;  // a check box's square and gap
-    for (const wchar_t* name : {L"Label1", L"chkVerify", L"chkTag", L"chkReplayGain", L"chkAlbum", L"chkAlign",
-                                L"chkCuesheet", L"chkDelInput", L"chkOgg", L"chkErrors", L"cmdAdd", L"cmdTest",
-                                L"Command2", L"chkOntop"}) {
+    for (const wchar_t* name :
+         {L"Label1", L"chkVerify", L"chkTag", L"chkReplayGain", L"chkAlbum", L"chkAlign", L"chkCuesheet",
+          L"chkDelInput", L"chkOgg", L"chkErrors", L"cmdAdd", L"cmdTest", L"Command2", L"chkOntop"}) {
         SCOPED_TRACE(std::string(name, name + wcslen(name)));
         const HWND c = M(name).hwnd();
         const bool check = std::wstring(name).rfind(L"chk", 0) == 0 && std::wstring(name) != L"chkOntop";
@@ -150,11 +153,11 @@ TEST_F(MainWindowTest, CaptionsFitTheirControls) {
 
 TEST_F(MainWindowTest, TheKeyboardOrderFollowsTheDesign) {
     auto& main = StartMain();
-    const wchar_t* const order[] = {L"lvMp3",     L"cmdAdd",        L"cmdRmv",    L"cmdClear",    L"chkOntop",
-                                    L"cmdHelp",   L"cmdAbout",      L"cmdTag",    L"Command2",    L"cmdTest",
-                                    L"cmdDecode", L"cmdGo",         L"Slider1",   L"chkVerify",   L"chkTag",
-                                    L"chkReplayGain", L"chkAlbum",  L"chkAlign",  L"chkCuesheet", L"txtCuesheet",
-                                    L"chkDelInput", L"chkOgg",      L"chkErrors", L"txtPath",     L"Command1"};
+    const wchar_t* const order[] = {L"lvMp3",         L"cmdAdd",   L"cmdRmv",    L"cmdClear",    L"chkOntop",
+                                    L"cmdHelp",       L"cmdAbout", L"cmdTag",    L"Command2",    L"cmdTest",
+                                    L"cmdDecode",     L"cmdGo",    L"Slider1",   L"chkVerify",   L"chkTag",
+                                    L"chkReplayGain", L"chkAlbum", L"chkAlign",  L"chkCuesheet", L"txtCuesheet",
+                                    L"chkDelInput",   L"chkOgg",   L"chkErrors", L"txtPath",     L"Command1"};
     // chkAlbum is skipped while disabled; enable it so the whole order shows.
     Click(M(L"chkReplayGain"));
     HWND at = M(order[0]).hwnd();
@@ -197,21 +200,21 @@ TEST_F(MainWindowTest, BelowTheMinimumItSnapsBackAndEverythingStandsWhereTheDesi
     // At exactly the minimum: the list 4900 x 2050, Frame2 3015 wide,
     // txtPath 2375 wide, Command1 at 2535; the rest as designed.
     const Expected places[] = {
-        {L"lvMp3", {60, 60, 4900, 2050}},      {L"Frame2", {2960, 4190, 3015, 700}},
-        {L"txtPath", {120, 260, 2375, 315}},   {L"Command1", {2535, 260, 400, 315}},
-        {L"cmdAdd", {5040, 60, 915, 375}},     {L"cmdRmv", {5040, 435, 915, 375}},
-        {L"cmdClear", {5040, 810, 915, 375}},  {L"chkOntop", {5040, 1185, 915, 375}},
-        {L"cmdHelp", {5040, 1560, 915, 375}},  {L"cmdAbout", {5040, 1935, 915, 375}},
-        {L"cmdTag", {5040, 2310, 915, 375}},   {L"Command2", {5040, 2685, 915, 375}},
-        {L"cmdTest", {5040, 3060, 915, 375}},  {L"cmdDecode", {5040, 3435, 915, 375}},
-        {L"cmdGo", {5040, 3810, 915, 375}},    {L"Frame1", {60, 2180, 2800, 2710}},
-        {L"Frame3", {2960, 2180, 1975, 910}},  {L"Frame4", {2960, 3150, 1975, 630}},
-        {L"txtLevel", {600, 280, 350, 285}},   {L"Slider1", {1000, 320, 1600, 255}},
-        {L"chkVerify", {120, 700, 800, 195}},  {L"chkTag", {120, 1000, 1000, 195}},
+        {L"lvMp3", {60, 60, 4900, 2050}},           {L"Frame2", {2960, 4190, 3015, 700}},
+        {L"txtPath", {120, 260, 2375, 315}},        {L"Command1", {2535, 260, 400, 315}},
+        {L"cmdAdd", {5040, 60, 915, 375}},          {L"cmdRmv", {5040, 435, 915, 375}},
+        {L"cmdClear", {5040, 810, 915, 375}},       {L"chkOntop", {5040, 1185, 915, 375}},
+        {L"cmdHelp", {5040, 1560, 915, 375}},       {L"cmdAbout", {5040, 1935, 915, 375}},
+        {L"cmdTag", {5040, 2310, 915, 375}},        {L"Command2", {5040, 2685, 915, 375}},
+        {L"cmdTest", {5040, 3060, 915, 375}},       {L"cmdDecode", {5040, 3435, 915, 375}},
+        {L"cmdGo", {5040, 3810, 915, 375}},         {L"Frame1", {60, 2180, 2800, 2710}},
+        {L"Frame3", {2960, 2180, 1975, 910}},       {L"Frame4", {2960, 3150, 1975, 630}},
+        {L"txtLevel", {600, 280, 350, 285}},        {L"Slider1", {1000, 320, 1600, 255}},
+        {L"chkVerify", {120, 700, 800, 195}},       {L"chkTag", {120, 1000, 1000, 195}},
         {L"chkReplayGain", {120, 1300, 1150, 195}}, {L"chkAlbum", {360, 1600, 2415, 195}},
-        {L"chkAlign", {120, 1950, 2300, 195}}, {L"chkCuesheet", {120, 2320, 1020, 195}},
-        {L"txtCuesheet", {1150, 2260, 1530, 315}}, {L"chkDelInput", {120, 280, 1700, 195}},
-        {L"chkOgg", {120, 580, 1335, 195}},    {L"chkErrors", {120, 280, 1695, 195}},
+        {L"chkAlign", {120, 1950, 2300, 195}},      {L"chkCuesheet", {120, 2320, 1020, 195}},
+        {L"txtCuesheet", {1150, 2260, 1530, 315}},  {L"chkDelInput", {120, 280, 1700, 195}},
+        {L"chkOgg", {120, 580, 1335, 195}},         {L"chkErrors", {120, 280, 1695, 195}},
     };
     for (const Expected& e : places) ExpectPlaced(main, e);
     // Each control sits in its frame.
@@ -285,7 +288,8 @@ TEST_F(MainWindowTest, TheSliderShowsItsLevelAndTheJobReadsIt) {
     const HWND slider = M(L"Slider1").hwnd();
     for (int level : {8, 0, 3}) {
         SendMessageW(slider, TBM_SETPOS, TRUE, level);
-        SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, level), reinterpret_cast<LPARAM>(slider));
+        SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, level),
+                     reinterpret_cast<LPARAM>(slider));
         EXPECT_EQ(M(L"txtLevel").Text(), std::to_wstring(level));
         EXPECT_EQ(Main().ReadSettings().level, std::to_wstring(level));
     }

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver_win32.h"
-#include "win32_test_support.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {
@@ -118,7 +118,9 @@ HWND ListOf(HWND main) {
 
 // Presses a button whose reaction may open something modal: posted, so
 // this driver does not wait for the reaction to end.
-void Press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+void Press(HWND button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
 
 // Answers the open dialog that `add` brings up: opens the folder, chooses
 // the names.
@@ -164,7 +166,9 @@ bool WaitForScript(const std::vector<std::wstring>& outputs) {
         90000);
 }
 
-bool Ticked(HWND check) { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool Ticked(HWND check) {
+    return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 // Starts the sonorell.exe in `program` (its working folder too) and waits
 // for its main window; false when it did not start.
@@ -198,7 +202,8 @@ std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId) {
             GetClassNameW(w, cls, 64);
             if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
             std::wstring text;
-            for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c; c = FindWindowExW(w, c, L"Static", nullptr)) {
+            for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c;
+                 c = FindWindowExW(w, c, L"Static", nullptr)) {
                 text += TextOf(c);
             }
             s->boxes.emplace_back(w, text);
@@ -393,7 +398,8 @@ int Shots(const std::wstring& shots) {
 
     Press(Control(p.main, L"标签."));
     HWND tag = nullptr;
-    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", L"标签配置")) != nullptr && IsWindowVisible(tag); }, 10000);
+    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", L"标签配置")) != nullptr && IsWindowVisible(tag); },
+              10000);
     if (tag) {
         SetWindowPos(tag, nullptr, 460, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         Stop(shots, L"tag-options");
@@ -402,7 +408,8 @@ int Shots(const std::wstring& shots) {
     Sleep(500);
     Press(Control(p.main, L"关于"));
     HWND about = nullptr;
-    WaitUntil([&] { return (about = FindWindowW(L"SonorellForm", L"关于")) != nullptr && IsWindowVisible(about); }, 10000);
+    WaitUntil([&] { return (about = FindWindowW(L"SonorellForm", L"关于")) != nullptr && IsWindowVisible(about); },
+              10000);
     if (about) {
         Stop(shots, L"about");
         PostMessageW(about, WM_CLOSE, 0, 0);

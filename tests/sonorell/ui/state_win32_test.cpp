@@ -5,10 +5,10 @@
 
 #include <sstream>
 
-#include "layouts.h"
-#include "tag_dialog_win32.h"
-#include "twips.h"
-#include "ui_fixture_win32.h"
+#include "sonorell/ui/layouts.h"
+#include "sonorell/ui/tag_dialog_win32.h"
+#include "sonorell/ui/twips.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
 
 namespace sonorell::testing {
 namespace {
@@ -43,7 +43,9 @@ std::string Twips(int pixels) {
     return std::to_string(static_cast<int>(ui::PixelsToTwips(pixels, ui::UiControl::Dpi())));
 }
 
-void SetTextOf(HWND c, const std::wstring& text) { SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+void SetTextOf(HWND c, const std::wstring& text) {
+    SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
 
 using StateTest = UiTest;
 
@@ -151,9 +153,9 @@ TEST_F(StateTest, TheStateFileHoldsBothWindowsKeysInOrder) {
           "chkErrors.Value", "chkOntop.Value", "txtPath.Value", "txtLevel.Value", "txtCuesheet.Value"}) {
         expected.push_back(std::string("Control Data/frmMain.") + key);
     }
-    for (const char* key : {"optAuto.Value", "optCustom.Value", "chkCaps.Value", "chkCapsFirst.Value",
-                            "txtScheme.Value", "txtArtist.Value", "txtAlbum.Value", "txtYear.Value",
-                            "txtComment.Value", "cmbGenre.Value"}) {
+    for (const char* key :
+         {"optAuto.Value", "optCustom.Value", "chkCaps.Value", "chkCapsFirst.Value", "txtScheme.Value",
+          "txtArtist.Value", "txtAlbum.Value", "txtYear.Value", "txtComment.Value", "cmbGenre.Value"}) {
         expected.push_back(std::string("Control Data/frmTag.") + key);
     }
     const std::string text = ReadFileAt(StateFile());

@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "dialog_driver_win32.h"
-#include "genres.h"
-#include "layouts.h"
-#include "tag_dialog_win32.h"
-#include "twips.h"
-#include "ui_fixture_win32.h"
-#include "win32_test_support.h"
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "sonorell/ui/genres.h"
+#include "sonorell/ui/layouts.h"
+#include "sonorell/ui/tag_dialog_win32.h"
+#include "sonorell/ui/twips.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {
@@ -18,7 +18,9 @@ using ui::CheckBox;
 using ui::OptionButton;
 using ui::TagDialog;
 
-int Px(double twips) { return ui::TwipsToPixels(twips, ui::UiControl::Dpi()); }
+int Px(double twips) {
+    return ui::TwipsToPixels(twips, ui::UiControl::Dpi());
+}
 
 const wchar_t kLegend[] = L"A = 艺术家, L = 专辑, N = 轨道名, T = 标题, Y = 发行年, C = 评论, G = 流派, X = 忽略";
 const wchar_t* const kFields[] = {L"txtArtist", L"txtAlbum", L"txtYear", L"cmbGenre", L"txtComment"};

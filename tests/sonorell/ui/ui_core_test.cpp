@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "../jobs/job_fakes.h"
-#include "about_info.h"
-#include "file_list.h"
-#include "genres.h"
-#include "layouts.h"
-#include "twips.h"
+#include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/ui/about_info.h"
+#include "sonorell/ui/file_list.h"
+#include "sonorell/ui/genres.h"
+#include "sonorell/ui/layouts.h"
+#include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
 namespace {
@@ -52,7 +52,10 @@ TEST(Genres, TheListInItsOrder) {
     EXPECT_NE(std::find(g.begin(), g.end(), L"Christian Gangsta"), g.end());
     EXPECT_NE(std::find(g.begin(), g.end(), L"Contemporary C"), g.end());
     // Sorted without regard to capitals (the list is shown as it stands).
-    auto lower = [](std::wstring s) { for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c)); return s; };
+    auto lower = [](std::wstring s) {
+        for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
+        return s;
+    };
     for (std::size_t i = 1; i < g.size(); ++i) EXPECT_LE(lower(g[i - 1]), lower(g[i])) << i;
 }
 
@@ -78,7 +81,10 @@ public:
         rows.erase(rows.begin() + i);
         if (current >= RowCount()) current = RowCount() - 1;
     }
-    void RemoveAllRows() override { rows.clear(); current = -1; }
+    void RemoveAllRows() override {
+        rows.clear();
+        current = -1;
+    }
     bool IsSelected(int i) const override { return rows.at(i).selected; }
     void SetSelected(int i, bool s) override { rows.at(i).selected = s; }
     int CurrentRow() const override { return current; }

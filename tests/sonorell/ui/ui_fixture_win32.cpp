@@ -1,4 +1,4 @@
-#include "ui_fixture_win32.h"
+#include "tests/sonorell/ui/ui_fixture_win32.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "win32_test_support.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
 namespace {
@@ -15,15 +15,13 @@ namespace {
 class ProgramSetUp : public ::testing::Environment {
 public:
     void SetUp() override {
-        INITCOMMONCONTROLSEX controls{sizeof(controls),
-                                      ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         OleInitialize(nullptr);
     }
     void TearDown() override { OleUninitialize(); }
 };
-[[maybe_unused]] ::testing::Environment* const kProgramSetUp =
-    ::testing::AddGlobalTestEnvironment(new ProgramSetUp);
+[[maybe_unused]] ::testing::Environment* const kProgramSetUp = ::testing::AddGlobalTestEnvironment(new ProgramSetUp);
 
 struct Found {
     const std::wstring* caption;
@@ -59,8 +57,12 @@ bool Pump(int rounds) {
     return quit;
 }
 
-void Click(HWND control) { SendMessageW(control, BM_CLICK, 0, 0); }
-void Click(ui::UiControl& control) { Click(control.hwnd()); }
+void Click(HWND control) {
+    SendMessageW(control, BM_CLICK, 0, 0);
+}
+void Click(ui::UiControl& control) {
+    Click(control.hwnd());
+}
 
 RECT PlaceInParent(HWND control) {
     RECT r{};
@@ -113,7 +115,9 @@ SIZE TextExtent(HWND control) {
     return extent;
 }
 
-bool IsTopmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+bool IsTopmost(HWND window) {
+    return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 
 std::wstring TextOf(HWND window) {
     wchar_t buffer[2048] = {};
@@ -154,8 +158,12 @@ void WhileAnsweringOn(const std::function<void(DWORD)>& answer, const std::funct
     Pump();
 }
 
-void MakeFileAt(const std::wstring& path, const std::string& data) { WriteBytes(path, data); }
-std::string ReadFileAt(const std::wstring& path) { return ReadBytes(path); }
+void MakeFileAt(const std::wstring& path, const std::string& data) {
+    WriteBytes(path, data);
+}
+std::string ReadFileAt(const std::wstring& path) {
+    return ReadBytes(path);
+}
 
 ScratchStateEnvironment* UiTest::MakeEnvironment() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -166,7 +174,9 @@ ScratchStateEnvironment* UiTest::MakeEnvironment() {
     return environment_.get();
 }
 
-void UiTest::SetUp() { Pump(); }
+void UiTest::SetUp() {
+    Pump();
+}
 
 void UiTest::TearDown() {
     if (main_ && main_->hwnd()) CloseMain();

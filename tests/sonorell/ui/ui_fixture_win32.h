@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "controls_win32.h"
-#include "form_window_win32.h"
-#include "main_window_win32.h"
+#include "sonorell/ui/controls_win32.h"
+#include "sonorell/ui/form_window_win32.h"
+#include "sonorell/ui/main_window_win32.h"
 #include "sonorell/state/ansi_code_page_win32.h"
 #include "sonorell/state/ini_access.h"
 #include "sonorell/state/private_profile_win32.h"

@@ -1,0 +1,97 @@
+// checkwyn-cli: the verification run without the window, for scripts and
+// schedules. Paths are collected as a drop collects them.
+#include "checkwyn/cli/cli_options.h"
+#include "checkwyn/cli/cli_platform.h"
+#include "checkwyn/engine/collection.h"
+#include "checkwyn/engine/console_verify.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#ifndef CHECKWYN_VERSION
+#define CHECKWYN_VERSION "0"
+#endif
+
+namespace {
+
+// One line on standard error that is redrawn in place and wiped at the end.
+class CProgressLine {
+public:
+    explicit CProgressLine(bool bEnabled) : m_bEnabled(bEnabled) {}
+    void Show(const ConsoleProgress& progress)
+    {
+        if (!m_bEnabled)
+            return;
+        std::string text =
+            "[" + std::to_string(progress.nDone) + "/" + std::to_string(progress.nTotal) + "] " + progress.current;
+        if (text.size() > kWidth)
+            text = text.substr(0, kWidth - 3) + "...";
+        const std::size_t shown = text.size();
+        if (shown < m_nShown)
+            text.append(m_nShown - shown, ' ');
+        CliWriteErr("\r" + text);
+        m_nShown = shown;
+    }
+    void Clear()
+    {
+        if (!m_bEnabled || m_nShown == 0)
+            return;
+        CliWriteErr("\r" + std::string(m_nShown, ' ') + "\r");
+        m_nShown = 0;
+    }
+
+private:
+    static constexpr std::size_t kWidth = 78;
+    bool m_bEnabled;
+    std::size_t m_nShown = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CliOptions options = ParseCliOptions(CliArguments(argc, argv));
+    switch (options.action) {
+    case CliOptions::Action::Help:
+        CliWriteOut(CliUsageText());
+        return 0;
+    case CliOptions::Action::Version:
+        CliWriteOut("checkwyn-cli " CHECKWYN_VERSION "\n");
+        return 0;
+    case CliOptions::Action::UsageError:
+        CliWriteErr("checkwyn-cli: " + options.error + "\n");
+        return 2;
+    case CliOptions::Action::Verify:
+        break;
+    }
+
+    std::vector<std::string> paths;
+    bool bMissing = false;
+    for (const std::string& name : options.paths) {
+        // A drop quietly ignores a name that is not there; a script that
+        // names one should hear of it and not see success.
+        if (PlatformFileSystem().KindOf(name) == IFileSystem::PathKind::Missing) {
+            CliWriteErr("checkwyn-cli: not found: " + name + "\n");
+            bMissing = true;
+            continue;
+        }
+        CollectPath(PlatformFileSystem(), name, [&](const std::string& path) { paths.push_back(path); });
+    }
+
+    unsigned jobs = options.jobs;
+    if (jobs == 0)
+        jobs = std::max(1u, std::thread::hardware_concurrency());
+
+    CProgressLine progressLine(CliStderrIsTerminal());
+    const ConsoleRunTotals totals = VerifyInRunOrder(
+        paths, jobs,
+        [&](const std::string& line) {
+            progressLine.Clear();
+            CliWriteOut(line + "\n");
+            CliFlushOut();
+        },
+        [&](const ConsoleProgress& progress) { progressLine.Show(progress); });
+    progressLine.Clear();
+    return totals.nErrors == 0 && !bMissing ? 0 : 1;
+}

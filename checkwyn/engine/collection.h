@@ -1,0 +1,27 @@
+// File collection: which FLAC files a run is to check, from a folder, the
+// command line or a drop.
+#pragma once
+
+#include "checkwyn/engine/file_system.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using PathSink = std::function<void(const std::string& path)>;
+
+// The extension test: the text after the last "." of the whole path is
+// "flac" or "fla", capitals or not.
+bool IsFlacFile(const std::string& path);
+
+// Appends every FLAC file under the folder, depth-first, in the order the
+// file system gives; folders whose names begin with "." are skipped.
+void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink);
+
+// One dropped or command-line path: a folder (or anything that is not an
+// existing file) is searched, a file is taken when it is a FLAC file.
+void CollectPath(const IFileSystem& fs, const std::string& path, const PathSink& sink);
+
+// The command line after the program name: double quotes removed, the rest
+// is one path.
+void CollectFromCommandLine(const IFileSystem& fs, const std::string& cmdLine, const PathSink& sink);

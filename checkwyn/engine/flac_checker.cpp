@@ -1,0 +1,181 @@
+#include "checkwyn/engine/flac_checker.h"
+
+#include "checkwyn/engine/long_path.h"
+
+DecoderOutcome ClassifyDecoderState(FLAC__StreamDecoderState state)
+{
+    switch (state) {
+    // Still inside the stream: metadata or frames remain to be read.
+    case FLAC__STREAM_DECODER_SEARCH_FOR_METADATA:
+    case FLAC__STREAM_DECODER_READ_METADATA:
+    case FLAC__STREAM_DECODER_SEARCH_FOR_FRAME_SYNC:
+    case FLAC__STREAM_DECODER_READ_FRAME:
+        return DecoderOutcome::GoOn;
+    case FLAC__STREAM_DECODER_END_OF_STREAM:
+        return DecoderOutcome::EndOfStream;
+    // OGG_ERROR, SEEK_ERROR, ABORTED, MEMORY_ALLOCATION_ERROR, UNINITIALIZED
+    // and anything a later libFLAC adds.
+    default:
+        return DecoderOutcome::Failed;
+    }
+}
+
+CFlacChecker::CFlacChecker() : m_pDecoder(FLAC__stream_decoder_new()) {}
+
+CFlacChecker::~CFlacChecker()
+{
+    Reset();
+    if (m_pDecoder)
+        FLAC__stream_decoder_delete(m_pDecoder);
+}
+
+void CFlacChecker::Reset()
+{
+    if (m_bInitialised) {
+        FLAC__stream_decoder_finish(m_pDecoder);
+        m_bInitialised = false;
+    }
+    m_nLastBlock = 0;
+    m_nTotalSamples = 0;
+    m_nSamplesDecoded = 0;
+    m_bError = false;
+    m_strMessage.clear();
+}
+
+bool CFlacChecker::Open(const std::string& path)
+{
+    if (!m_pDecoder)
+        return false;
+    Reset();
+    // libFLAC keeps the previous stream's sample rate until a frame of the
+    // next one is read, which would put an earlier file's time on an error
+    // met before this file's first frame; a fresh decoder starts at 0.
+    if (m_bDecoderUsed) {
+        FLAC__stream_decoder_delete(m_pDecoder);
+        m_pDecoder = FLAC__stream_decoder_new();
+        m_bDecoderUsed = false;
+        if (!m_pDecoder)
+            return false;
+    }
+    m_bDecoderUsed = true;
+
+    // Settings first (they only take on an uninitialised decoder); the file
+    // name, client data and callbacks go with the init call in this libFLAC.
+    FLAC__stream_decoder_set_metadata_ignore_all(m_pDecoder);
+    FLAC__stream_decoder_set_metadata_respond(m_pDecoder, FLAC__METADATA_TYPE_STREAMINFO);
+    FLAC__stream_decoder_set_md5_checking(m_pDecoder, true);
+
+    const FLAC__StreamDecoderInitStatus init = FLAC__stream_decoder_init_file(
+        m_pDecoder, SystemPath(path).c_str(), WriteCallback, MetadataCallback, ErrorCallback, this);
+    if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+        // The decoder state says nothing here; the init status names the failure.
+        if (m_strMessage.empty())
+            m_strMessage = FLAC__StreamDecoderInitStatusString[init];
+        FLAC__stream_decoder_finish(m_pDecoder);
+        return false;
+    }
+
+    FLAC__stream_decoder_process_until_end_of_metadata(m_pDecoder);
+    m_nState = FLAC__stream_decoder_get_state(m_pDecoder);
+    if (ClassifyDecoderState(FLAC__StreamDecoderState(m_nState)) == DecoderOutcome::GoOn) {
+        m_bInitialised = true;
+        return true;
+    }
+    SetMessageFromState();
+    FLAC__stream_decoder_finish(m_pDecoder);
+    return false;
+}
+
+int CFlacChecker::Step()
+{
+    if (!m_bInitialised) {
+        // Only reachable by a caller that ignored Open's answer.
+        m_nLastBlock = -1;
+        if (m_strMessage.empty())
+            m_strMessage = FLAC__StreamDecoderStateString[FLAC__STREAM_DECODER_UNINITIALIZED];
+        return -1;
+    }
+    FLAC__stream_decoder_process_single(m_pDecoder);
+    m_nState = FLAC__stream_decoder_get_state(m_pDecoder);
+    switch (ClassifyDecoderState(FLAC__StreamDecoderState(m_nState))) {
+    case DecoderOutcome::GoOn:
+        // Not cleared between steps: a step that delivered no frame repeats it.
+        return m_nLastBlock;
+    case DecoderOutcome::EndOfStream:
+        m_bInitialised = false;
+        if (FLAC__stream_decoder_finish(m_pDecoder)) {
+            m_nLastBlock = 0;
+        } else {
+            m_nLastBlock = -1;
+            m_strMessage = "ERROR_MD5_CHECK";
+        }
+        return m_nLastBlock;
+    case DecoderOutcome::Failed:
+    default:
+        m_nLastBlock = -1;
+        SetMessageFromState();
+        return -1;
+    }
+}
+
+void CFlacChecker::SetMessageFromState()
+{
+    if (m_strMessage.empty())
+        m_strMessage = FLAC__stream_decoder_get_resolved_state_string(m_pDecoder);
+}
+
+void CFlacChecker::AppendErrorTime()
+{
+    if (m_strMessage.empty() || !m_pDecoder)
+        return;
+    const unsigned rate = FLAC__stream_decoder_get_sample_rate(m_pDecoder);
+    if (rate == 0)
+        return;
+    const int seconds = int(m_nSamplesDecoded / std::int64_t(rate));
+    m_strMessage += " @ " + std::to_string(seconds / 60) + "m " + std::to_string(seconds % 60) + "s";
+}
+
+FLAC__StreamDecoderWriteStatus CFlacChecker::WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                           const FLAC__int32* const[], void* clientData)
+{
+    auto* self = static_cast<CFlacChecker*>(clientData);
+    self->m_nLastBlock = int(frame->header.blocksize);
+    self->m_nSamplesDecoded += frame->header.blocksize;
+    // Aborting is what stops the file at its first error.
+    return self->m_bError ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData)
+{
+    // Only STREAMINFO is passed on.
+    static_cast<CFlacChecker*>(clientData)->m_nTotalSamples = metadata->data.stream_info.total_samples;
+}
+
+void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)
+{
+    auto* self = static_cast<CFlacChecker*>(clientData);
+    const char* word = nullptr;
+    switch (status) {
+    case FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC:
+        word = "ERROR_LOST_SYNC";
+        break;
+    case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER:
+        word = "ERROR_BAD_HEADER";
+        break;
+    case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH:
+        word = "ERROR_FRAME_CRC_MISMATCH";
+        break;
+    default:
+        break;
+    }
+    // Other statuses leave the message alone, time included: appending a
+    // second time to an earlier word would garble it. libFLAC reports lost
+    // sync while it searches for the next frame after a frame that failed
+    // its checks; that search is part of the earlier error, not a new one.
+    const bool bResync = self->m_bError && status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC;
+    if (word && !bResync) {
+        self->m_strMessage = word;
+        self->AppendErrorTime();
+    }
+    self->m_bError = true;
+}

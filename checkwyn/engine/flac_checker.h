@@ -1,0 +1,53 @@
+// Decides whether one FLAC file is intact by decoding all of it with MD5
+// checking on, one frame per Step so the caller can react between frames.
+#pragma once
+
+#include <FLAC/stream_decoder.h>
+
+#include <cstdint>
+#include <string>
+
+// How a libFLAC stream-decoder state reads for the checker.
+enum class DecoderOutcome { GoOn, EndOfStream, Failed };
+DecoderOutcome ClassifyDecoderState(FLAC__StreamDecoderState state);
+
+class CFlacChecker {
+public:
+    CFlacChecker();
+    virtual ~CFlacChecker();
+    CFlacChecker(const CFlacChecker&) = delete;
+    CFlacChecker& operator=(const CFlacChecker&) = delete;
+
+    // true: open, metadata read, Step may be called. false: m_strMessage says why.
+    // The path is UTF-8 (libFLAC opens UTF-8 names on Windows too).
+    bool Open(const std::string& path);
+    // >0: one more frame, the value is the block size to add to the progress;
+    // 0: done and passed; -1: failed, m_strMessage says why.
+    int Step();
+    void Reset();
+
+    std::uint64_t TotalSamples() const { return m_nTotalSamples; }
+    std::int64_t SamplesDecoded() const { return m_nSamplesDecoded; }
+    const std::string& Message() const { return m_strMessage; }
+    bool HasDecoder() const { return m_pDecoder != nullptr; }
+    bool IsInitialised() const { return m_bInitialised; }
+
+private:
+    void SetMessageFromState();
+    void AppendErrorTime();
+
+    static FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                        const FLAC__int32* const buffer[], void* clientData);
+    static void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData);
+    static void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData);
+
+    std::uint64_t m_nTotalSamples = 0;
+    std::int64_t m_nSamplesDecoded = 0;
+    std::string m_strMessage;
+    bool m_bError = false;
+    int m_nLastBlock = 0;
+    bool m_bInitialised = false;
+    bool m_bDecoderUsed = false; // an earlier Open used this decoder
+    FLAC__StreamDecoder* m_pDecoder = nullptr;
+    int m_nState = 0;
+};

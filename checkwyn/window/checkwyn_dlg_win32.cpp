@@ -1,0 +1,267 @@
+#include "checkwyn/window/checkwyn_dlg_win32.h"
+
+#include "checkwyn/window/checkwyn_ids.h"
+#include "checkwyn/engine/run_collection.h"
+#include "common/text_win32.h"
+#include "checkwyn/window/window_layout.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace {
+
+// The log box's tab stop, in dialog template units: it lines up the paths
+// after the bracketed file numbers.
+constexpr int kLogTabStop = 40;
+
+class CWaitCursor {
+public:
+    CWaitCursor() : m_hOld(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~CWaitCursor() { SetCursor(m_hOld); }
+
+private:
+    HCURSOR m_hOld;
+};
+
+} // namespace
+
+CCheckwynDlg::CCheckwynDlg(HWND hParent) : CDialog(IDD_CHECKWYN_DIALOG, hParent)
+{
+    const HINSTANCE hInstance = GetModuleHandleW(nullptr);
+    m_hIcon = LoadIconW(hInstance, MAKEINTRESOURCEW(IDR_MAINFRAME));
+    m_hIconSmall = static_cast<HICON>(LoadImageW(hInstance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+}
+
+CCheckwynDlg::~CCheckwynDlg()
+{
+    m_run.Cancel();
+    m_run.WaitForEnd();
+    if (m_hIconSmall)
+        DestroyIcon(m_hIconSmall);
+}
+
+BOOL CCheckwynDlg::OnInitDialog()
+{
+    m_nWindowThread = GetCurrentThreadId();
+    m_btnStart = GetDlgItem(IDC_START);
+    m_btnClose = GetDlgItem(IDC_CLOSE);
+    m_editPath = GetDlgItem(IDC_EDIT_PATH);
+    m_btnBrowse = GetDlgItem(IDC_BROWSE);
+    m_editLog = GetDlgItem(IDC_EDIT_LOG);
+    m_progress = GetDlgItem(IDC_PROGRESS);
+
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIconSmall ? m_hIconSmall : m_hIcon));
+
+    int tabStop = kLogTabStop;
+    SendMessageW(m_editLog, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
+    // The log of a long run is far beyond an edit box's default limit.
+    SendMessageW(m_editLog, EM_SETLIMITTEXT, 0, 0);
+
+    DragAcceptFiles(m_hWnd, TRUE);
+
+    CollectCommandLine(PlatformFileSystem(), WideToUtf8(m_strCmdLine), m_run);
+
+    GetWindowRect(m_hWnd, &m_rcLastWindow);
+    m_bLayoutReady = TRUE;
+    return TRUE;
+}
+
+void CCheckwynDlg::OnOK()
+{
+    if (m_run.IsBusy()) {
+        m_run.PauseOrContinue();
+        return;
+    }
+    const std::wstring folder = GetDlgItemText(IDC_EDIT_PATH);
+    if (folder.empty())
+        return;
+    // A run that ended may still be finishing its last calls; the next run
+    // waits for it inside StartRun.
+    CWaitCursor wait;
+    CollectForStart(PlatformFileSystem(), WideToUtf8(folder), m_run);
+}
+
+void CCheckwynDlg::OnCancel()
+{
+    if (m_run.IsBusy()) {
+        m_run.Cancel();
+        return;
+    }
+    // The worker may still be on its last view calls after leaving the busy
+    // state; the window stays until it has returned.
+    m_run.WaitForEnd();
+    ApplyViewUpdates();
+    EndDialog(IDCANCEL);
+}
+
+bool CCheckwynDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_PAINT:
+        if (!IsIconic(m_hWnd))
+            return false;
+        OnPaint();
+        return true;
+    case WM_QUERYDRAGICON:
+        result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
+        return true;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_BROWSE && HIWORD(wParam) == BN_CLICKED) {
+            OnBrowse();
+            return true;
+        }
+        return false;
+    case WM_SIZE:
+        OnSize(UINT(wParam));
+        return false; // the default handling goes on
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return true;
+    case WM_GETMINMAXINFO:
+        OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+        return true;
+    case WM_CHECKWYN_VIEW:
+        ApplyViewUpdates();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CCheckwynDlg::OnPaint()
+{
+    // Minimised: the icon, centred in the client area.
+    PAINTSTRUCT paint;
+    HDC hDC = BeginPaint(m_hWnd, &paint);
+    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hDC), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    RECT rect;
+    GetClientRect(m_hWnd, &rect);
+    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    DrawIcon(hDC, x, y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+}
+
+void CCheckwynDlg::OnBrowse()
+{
+    wchar_t displayName[MAX_PATH] = {};
+    BROWSEINFOW info = {};
+    info.hwndOwner = m_hWnd;
+    info.pszDisplayName = displayName;
+    info.lpszTitle = L"Choose a folder to scan for flac files:";
+    info.ulFlags = BIF_EDITBOX;
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info);
+    if (item) {
+        // Long enough for any path the shell can give.
+        std::vector<wchar_t> path(32768, L'\0');
+        if (SHGetPathFromIDListEx(item, path.data(), DWORD(path.size()), GPFIDL_DEFAULT) && path[0]) {
+            SetDlgItemText(IDC_EDIT_PATH, path.data());
+            // Caret before the last character: the end of a long path comes into view.
+            const LRESULT n = SendMessageW(m_editPath, EM_LINELENGTH, WPARAM(-1), 0);
+            SendMessageW(m_editPath, EM_SETSEL, WPARAM(n - 1), LPARAM(n - 1));
+            SendMessageW(m_editPath, EM_SCROLLCARET, 0, 0);
+        }
+        CoTaskMemFree(item);
+    }
+}
+
+void CCheckwynDlg::OnDropFiles(HDROP hDropInfo)
+{
+    const UINT count = DragQueryFileW(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    std::vector<std::string> names;
+    for (UINT i = 0; i < count; ++i) {
+        // The whole name, however long, so that no cut name is checked.
+        const UINT length = DragQueryFileW(hDropInfo, i, nullptr, 0);
+        std::wstring name(std::size_t(length) + 1, L'\0');
+        const UINT got = DragQueryFileW(hDropInfo, i, &name[0], length + 1);
+        name.resize(got);
+        names.push_back(WideToUtf8(name));
+    }
+    {
+        CWaitCursor wait;
+        CollectDrop(PlatformFileSystem(), names, m_run);
+    }
+    DragFinish(hDropInfo);
+}
+
+void CCheckwynDlg::OnGetMinMaxInfo(MINMAXINFO* pInfo) const
+{
+    pInfo->ptMinTrackSize.x = kMinTrackWidth;
+    pInfo->ptMinTrackSize.y = kMinTrackHeight;
+}
+
+void CCheckwynDlg::OnSize(UINT nType)
+{
+    if (!m_bLayoutReady || nType == SIZE_MINIMIZED)
+        return;
+    RECT rcWindow;
+    GetWindowRect(m_hWnd, &rcWindow);
+    const int dx = (rcWindow.right - rcWindow.left) - (m_rcLastWindow.right - m_rcLastWindow.left);
+    const int dy = (rcWindow.bottom - rcWindow.top) - (m_rcLastWindow.bottom - m_rcLastWindow.top);
+    for (const EdgeRule& rule : kCheckwynLayout) {
+        HWND hControl = GetDlgItem(rule.id);
+        RECT rc;
+        GetWindowRect(hControl, &rc);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+        const LayoutRect moved = MoveEdges({int(rc.left), int(rc.top), int(rc.right), int(rc.bottom)}, rule, dx, dy);
+        MoveWindow(hControl, moved.left, moved.top, moved.right - moved.left, moved.bottom - moved.top, FALSE);
+    }
+    m_rcLastWindow = rcWindow;
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void CCheckwynDlg::ShowLog(const std::string& text, bool bReplace)
+{
+    Wake(m_updates.AddLog(text, bReplace));
+}
+
+void CCheckwynDlg::SetProgress(int value, bool bReset)
+{
+    Wake(m_updates.SetProgress(value, bReset));
+}
+
+void CCheckwynDlg::UpdateButtons(const char* okText, const char* cancelText)
+{
+    Wake(m_updates.SetButtons(okText, cancelText));
+}
+
+void CCheckwynDlg::Wake(bool bMustWake)
+{
+    // On the window's own thread (pause, continue) the change shows at once,
+    // so the button reads right as soon as the click returns.
+    if (GetCurrentThreadId() == m_nWindowThread)
+        ApplyViewUpdates();
+    else if (bMustWake)
+        PostMessageW(m_hWnd, WM_CHECKWYN_VIEW, 0, 0);
+}
+
+void CCheckwynDlg::ApplyViewUpdates()
+{
+    const PendingView view = m_updates.Take();
+    if (view.bLogChanged) {
+        const std::wstring text = Utf8ToWide(view.logText);
+        if (view.bReplaceLog) {
+            SetWindowTextW(m_editLog, text.c_str());
+        } else if (!text.empty()) {
+            const int end = GetWindowTextLengthW(m_editLog);
+            SendMessageW(m_editLog, EM_SETSEL, WPARAM(end), LPARAM(end));
+            SendMessageW(m_editLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        const LRESULT lines = SendMessageW(m_editLog, EM_GETLINECOUNT, 0, 0);
+        SendMessageW(m_editLog, EM_LINESCROLL, 0, lines);
+    }
+    if (view.bRangeChanged)
+        SendMessageW(m_progress, PBM_SETRANGE32, 0, view.nRange);
+    if (view.bPosChanged)
+        SendMessageW(m_progress, PBM_SETPOS, WPARAM(view.nPos), 0);
+    if (view.bButtonsChanged) {
+        SetWindowTextW(m_btnStart, Utf8ToWide(view.okText).c_str());
+        SetWindowTextW(m_btnClose, Utf8ToWide(view.cancelText).c_str());
+    }
+}

@@ -1,0 +1,63 @@
+// Checkwyn's main dialog: the folder box and Browse, the log box, the
+// progress bar, Start (pause, continue) and Close (cancel); it accepts
+// dropped files and a path on the command line, and is the run's view.
+#pragma once
+
+#include "checkwyn/window/dialog_win32.h"
+#include "checkwyn/engine/verify_run.h"
+#include "checkwyn/engine/verify_view.h"
+#include "checkwyn/window/view_updates.h"
+
+#include <shellapi.h>
+
+#include <string>
+
+class CCheckwynDlg : public CDialog, private IVerifyView {
+public:
+    explicit CCheckwynDlg(HWND hParent = nullptr);
+    // Never lets the dialog go while a worker still uses it as its view.
+    ~CCheckwynDlg() override;
+
+    std::wstring m_strCmdLine; // the command line after the program name
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void OnPaint();
+    HICON OnQueryDragIcon() const { return m_hIcon; }
+    void OnBrowse();
+    void OnDropFiles(HDROP hDropInfo);
+    void OnSize(UINT nType);
+    void OnGetMinMaxInfo(MINMAXINFO* pInfo) const;
+
+    // IVerifyView, called from the worker (and from this thread on pause).
+    void ShowLog(const std::string& text, bool bReplace) override;
+    void SetProgress(int value, bool bReset) override;
+    void UpdateButtons(const char* okText, const char* cancelText) override;
+    void Wake(bool bMustWake);
+    // Shows what the run asked for, on the window's thread.
+    void ApplyViewUpdates();
+
+    CViewUpdates m_updates;
+    // The path list, the run and busy flags and the pause event live in the run.
+    CVerifyRun m_run{*this};
+    DWORD m_nWindowThread = 0;
+
+    HWND m_btnStart = nullptr;
+    HWND m_btnClose = nullptr;
+    HWND m_editPath = nullptr;
+    HWND m_btnBrowse = nullptr;
+    HWND m_editLog = nullptr;
+    HWND m_progress = nullptr;
+    BOOL m_bLayoutReady = FALSE;
+    HICON m_hIcon = nullptr;
+    HICON m_hIconSmall = nullptr;
+    RECT m_rcLastWindow = {};
+};
+
+// The window's own message that says: the run has something to show.
+inline constexpr UINT WM_CHECKWYN_VIEW = WM_APP + 1;

@@ -1,0 +1,191 @@
+// Collection rules over a fake file system whose listing order is fixed, so
+// the order of the results is exact.
+#include "checkwyn/engine/collection.h"
+#include "tests/checkwyn/engine/recording_view.h"
+#include "checkwyn/engine/run_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class CFakeFileSystem : public IFileSystem {
+public:
+    // Entries of each folder in listing order; a name ending in "\" is a folder.
+    std::map<std::string, std::vector<std::string>> folders;
+    std::vector<std::string>* listed = nullptr;
+
+    PathKind KindOf(const std::string& path) const override
+    {
+        if (folders.count(Trim(path)))
+            return PathKind::Folder;
+        for (const auto& [folder, names] : folders)
+            for (const std::string& name : names)
+                if (folder + "\\" + name == path)
+                    return PathKind::File;
+        return PathKind::Missing;
+    }
+    void ForEachEntry(const std::string& folder,
+                      const std::function<void(const std::string&, bool)>& onEntry) const override
+    {
+        auto it = folders.find(Trim(folder));
+        if (it == folders.end())
+            return;
+        onEntry(".", true);
+        onEntry("..", true);
+        for (const std::string& name : it->second) {
+            const bool isFolder = name.back() == '\\';
+            onEntry(isFolder ? name.substr(0, name.size() - 1) : name, isFolder);
+        }
+    }
+    char Separator() const override { return '\\'; }
+    bool IsSeparator(char c) const override { return c == '\\'; }
+
+private:
+    static std::string Trim(const std::string& path)
+    {
+        return !path.empty() && path.back() == '\\' ? path.substr(0, path.size() - 1) : path;
+    }
+};
+
+CFakeFileSystem MusicTree()
+{
+    CFakeFileSystem fs;
+    fs.folders["C:\\Music"] = {"z.flac", "B\\", "a.FLAC", ".hidden\\", "notes.txt", "A\\", "c.Fla"};
+    fs.folders["C:\\Music\\B"] = {"b2.flac", "b1.flac"};
+    fs.folders["C:\\Music\\.hidden"] = {"h.flac"};
+    fs.folders["C:\\Music\\A"] = {"deep\\", "a1.flac.bak", "a2.flac2", "noext"};
+    fs.folders["C:\\Music\\A\\deep"] = {"d.flac"};
+    fs.folders["C:\\My Music"] = {"song.flac"};
+    fs.folders["C:\\v1.0"] = {"noext", "x.flac"};
+    return fs;
+}
+
+std::vector<std::string> Scan(const IFileSystem& fs, const std::string& folder)
+{
+    std::vector<std::string> found;
+    ScanFolder(fs, folder, [&](const std::string& p) { found.push_back(p); });
+    return found;
+}
+
+} // namespace
+
+TEST(IsFlacFile, ExtensionRules)
+{
+    const std::pair<const char*, bool> table[] = {
+        {"a.flac", true},
+        {"a.FLAC", true},
+        {"a.Fla", true},
+        {"a.fLa", true},
+        {"a.flac.bak", false},
+        {"a.flac2", false},
+        {"a.fl", false},
+        {"a.wav", false},
+        {"noext", false},
+        {"C:\\v1.0\\noext", false},
+        {"C:\\x.flac\\noext", false},
+        {u8"C:\\音乐\\测试.flac", true},
+        {u8"音乐.FLA", true},
+        {"", false},
+        {"a.", false},
+    };
+    for (const auto& [path, expected] : table)
+        EXPECT_EQ(IsFlacFile(path), expected) << path;
+}
+
+TEST(ScanFolder, DepthFirstInListingOrderSkippingDotFolders)
+{
+    const CFakeFileSystem fs = MusicTree();
+    const std::vector<std::string> expected = {"C:\\Music\\z.flac",          "C:\\Music\\B\\b2.flac",
+                                               "C:\\Music\\B\\b1.flac",      "C:\\Music\\a.FLAC",
+                                               "C:\\Music\\A\\deep\\d.flac", "C:\\Music\\c.Fla"};
+    EXPECT_EQ(Scan(fs, "C:\\Music"), expected);
+    EXPECT_EQ(Scan(fs, "C:\\Music\\"), expected); // trailing separator alike
+    EXPECT_EQ(Scan(fs, "C:\\v1.0"), std::vector<std::string>{"C:\\v1.0\\x.flac"});
+    EXPECT_TRUE(Scan(fs, "").empty());
+    EXPECT_TRUE(Scan(fs, "C:\\Nowhere").empty());
+}
+
+TEST(CollectFromCommandLine, OnePathWithoutQuotes)
+{
+    const CFakeFileSystem fs = MusicTree();
+    std::vector<std::string> found;
+    auto sink = [&](const std::string& p) { found.push_back(p); };
+    CollectFromCommandLine(fs, "\"C:\\My Music\"", sink);
+    EXPECT_EQ(found, std::vector<std::string>{"C:\\My Music\\song.flac"});
+    found.clear();
+    CollectFromCommandLine(fs, "\"C:\\Music\\B\\b1.flac\"", sink);
+    EXPECT_EQ(found, std::vector<std::string>{"C:\\Music\\B\\b1.flac"});
+    found.clear();
+    CollectFromCommandLine(fs, "C:\\Music\\missing.flac", sink); // missing: searched as a folder, nothing
+    CollectFromCommandLine(fs, "C:\\Music\\notes.txt", sink);
+    CollectFromCommandLine(fs, "", sink);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(RunCollection, DropTwiceListsTwiceAndStartsOneRun)
+{
+    const CFakeFileSystem fs = MusicTree();
+    CRecordingView view;
+    CVerifyRun run(view);
+    // The paths do not exist on disk; the run reports them unopenable.
+    EXPECT_TRUE(CollectDrop(
+        fs, {"C:\\Music\\B\\b1.flac", "C:\\Music\\B", "C:\\Music\\B\\b1.flac", "C:\\Music\\notes.txt"}, run));
+    run.WaitForEnd();
+    const std::string log = view.Log();
+    EXPECT_NE(log.find("[1/4]\tC:\\Music\\B\\b1.flac..."), std::string::npos) << log;
+    EXPECT_NE(log.find("[2/4]\tC:\\Music\\B\\b2.flac..."), std::string::npos);
+    EXPECT_NE(log.find("[3/4]\tC:\\Music\\B\\b1.flac..."), std::string::npos);
+    EXPECT_NE(log.find("[4/4]\tC:\\Music\\B\\b1.flac..."), std::string::npos);
+
+    // An idle drop that finds nothing empties the list, starts nothing and
+    // leaves the log alone.
+    EXPECT_FALSE(CollectDrop(fs, {"C:\\Music\\notes.txt"}, run));
+    EXPECT_EQ(run.PathCount(), 0u);
+    EXPECT_EQ(view.Log(), log);
+}
+
+TEST(RunCollection, StartButtonAndCommandLine)
+{
+    const CFakeFileSystem fs = MusicTree();
+    CRecordingView view;
+    CVerifyRun run(view);
+    EXPECT_FALSE(CollectForStart(fs, "", run));
+    EXPECT_TRUE(view.Events().empty());
+    // A folder without FLAC files still starts a run.
+    EXPECT_TRUE(CollectForStart(fs, "C:\\Nowhere", run));
+    run.WaitForEnd();
+    EXPECT_EQ(view.Log(), "0 files, 0 errors");
+    // A command line that finds nothing starts nothing.
+    EXPECT_FALSE(CollectCommandLine(fs, "\"C:\\Music\\gone.flac\"", run));
+    EXPECT_EQ(run.PathCount(), 0u);
+    EXPECT_TRUE(CollectCommandLine(fs, "\"C:\\My Music\"", run));
+    run.WaitForEnd();
+    EXPECT_EQ(run.PathCount(), 1u);
+    EXPECT_NE(view.Log().find("[1/1]\tC:\\My Music\\song.flac..."), std::string::npos);
+}
+
+TEST(RunCollection, DropDuringARunJoinsTheListWithoutASecondRun)
+{
+    const CFakeFileSystem fs = MusicTree();
+    CRecordingView view;
+    CVerifyRun run(view);
+    bool dropped = false;
+    view.hook = [&](const ViewEvent& e) {
+        if (!dropped && e.kind == ViewEvent::Buttons && e.text == "Pause|Cancel") {
+            dropped = true;
+            EXPECT_FALSE(CollectDrop(fs, {"C:\\Music\\B"}, run)); // busy: no new run
+        }
+    };
+    run.AppendPath("C:\\first.flac");
+    run.AppendPath("C:\\second.flac");
+    ASSERT_TRUE(run.StartRun());
+    run.WaitForEnd();
+    const std::string log = view.Log();
+    EXPECT_NE(log.find("[1/4]\tC:\\first.flac..."), std::string::npos) << log;
+    EXPECT_NE(log.find("[4/4]\tC:\\Music\\B\\b1.flac..."), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n4 files, 4 errors [1,2,3,4]"), std::string::npos) << log;
+    EXPECT_EQ(view.EventsOf(ViewEvent::Log).front().flag, true);
+    EXPECT_EQ(view.EventsOf(ViewEvent::Log).size(), 2u); // only start and summary: nothing opened
+}

@@ -1,0 +1,249 @@
+// The dialog hosted in this process on a thread of its own, driven with the
+// same messages as the program: drops (an HDROP built here is only valid
+// in the process that made it, so drops are tested in-process), the places
+// of the controls in dialog units, and a run over thousands of files.
+#include "checkwyn/window/checkwyn_dlg_win32.h"
+#include "checkwyn/engine/collection.h"
+#include "tests/checkwyn/fixtures/flac_fixtures.h"
+#include "common/text_win32.h"
+#include "tests/checkwyn/window/window_driver_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class CHostedCheckwyn {
+public:
+    explicit CHostedCheckwyn(const std::wstring& cmdLine = L"")
+    {
+        m_thread = std::thread([this, cmdLine] {
+            INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+            InitCommonControlsEx(&controls);
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            {
+                CCheckwynDlg dlg;
+                dlg.m_strCmdLine = cmdLine;
+                dlg.DoModal();
+            }
+            CoUninitialize();
+            m_bClosed = true;
+        });
+        WaitUntil([this] { return (m_hDlg = FindCheckwynDialog(GetCurrentProcessId())) != nullptr; });
+    }
+    ~CHostedCheckwyn()
+    {
+        for (int i = 0; i < 3 && !m_bClosed && m_hDlg; ++i) {
+            PostMessageW(m_hDlg, WM_CLOSE, 0, 0);
+            WaitUntil([this] { return m_bClosed || RunFinished(m_hDlg); }, 10000);
+        }
+        m_thread.join();
+    }
+    HWND Dialog() const { return m_hDlg; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_bClosed{false};
+    HWND m_hDlg = nullptr;
+};
+
+FlacImage SmallFile(std::uint64_t samples = 4096 * 6, unsigned blockSize = 4096)
+{
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.blockSize = blockSize;
+    recipe.totalSamples = samples;
+    return EncodeFlac(recipe);
+}
+
+std::wstring W(const std::string& utf8)
+{
+    return Utf8ToWide(utf8);
+}
+
+std::wstring Header(int n, std::size_t count, const std::string& path)
+{
+    return L"[" + std::to_wstring(n) + L"/" + std::to_wstring(count) + L"]\t" + W(path) + L"...";
+}
+
+std::vector<std::string> FilesUnder(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    ScanFolder(PlatformFileSystem(), folder, [&](const std::string& p) { paths.push_back(p); });
+    return paths;
+}
+
+TEST(HostedWindow, ControlsStandWhereTheResourcePutsThem)
+{
+    CHostedCheckwyn checkwyn;
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    struct Place {
+        int id;
+        RECT units; // x, y, width, height in dialog units
+    };
+    const Place places[] = {
+        {IDOK, {287, 229, 50, 13}}, {IDCANCEL, {343, 229, 50, 13}}, {1004, {7, 7, 329, 13}},
+        {1005, {343, 7, 50, 13}},   {1006, {7, 27, 386, 196}},      {1007, {7, 229, 273, 13}},
+    };
+    for (const Place& p : places) {
+        // The dialog manager converts the place and the size each on its own.
+        RECT expected = p.units;
+        MapDialogRect(hDlg, &expected);
+        expected.right += expected.left;
+        expected.bottom += expected.top;
+        const RECT got = ItemRect(hDlg, p.id);
+        EXPECT_TRUE(EqualRect(&expected, &got))
+            << p.id << ": " << expected.left << "," << expected.top << "," << expected.right << "," << expected.bottom
+            << " vs " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+    }
+    RECT client0 = {0, 0, 400, 249};
+    MapDialogRect(hDlg, &client0);
+    RECT client;
+    GetClientRect(hDlg, &client);
+    EXPECT_TRUE(EqualRect(&client0, &client));
+}
+
+TEST(HostedWindow, DropWhileIdleReplacesTheListAndStartsRun)
+{
+    TempFolder root("drop");
+    const FlacImage good = SmallFile();
+    FlacImage bad = good;
+    FlipFrameCrc16(bad, 2);
+    root.Write("album/a.flac", good);
+    root.Write("album/b.Flac", bad);
+    root.Write(u8"album/.hidden/c.flac", good);
+    root.Write(u8"album/sub/歌 🎵.fla", good);
+    root.Write("album/cover.jpg", good.bytes);
+    const std::string other = root.Write("other/x.flac", good);
+    root.Write("empty/readme.txt", good.bytes);
+
+    CHostedCheckwyn checkwyn(L"\"" + W(other) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
+    EXPECT_EQ(ItemText(hDlg, 1006), Header(1, 1, other) + L"OK\r\n1 files, 0 errors");
+
+    // A folder, one file twice and a file of another kind: the list is
+    // replaced, the file is checked twice.
+    PostDrop(hDlg, {W(root.Join("album")), W(other), W(other), W(root.Join("album/cover.jpg"))});
+    std::vector<std::string> all = FilesUnder(root.Join("album"));
+    ASSERT_EQ(all.size(), 3u) << "the dot folder is skipped";
+    all.push_back(other);
+    all.push_back(other);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"[1/5]") == 0; }));
+    std::wstring expected;
+    std::wstring failed;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool isBad = all[i].find("b.Flac") != std::string::npos;
+        expected +=
+            Header(int(i + 1), all.size(), all[i]) + (isBad ? L"ERROR_FRAME_CRC_MISMATCH @ 0m 1s" : L"OK") + L"\r\n";
+        if (isBad)
+            failed = std::to_wstring(i + 1);
+    }
+    expected += L"5 files, 1 errors [" + failed + L"]";
+    EXPECT_EQ(ItemText(hDlg, 1006), expected);
+    EXPECT_EQ(ButtonTexts(hDlg), L"Start|Close");
+
+    // A drop that finds nothing starts no run and leaves the log as it was.
+    PostDrop(hDlg, {W(root.Join("empty")), W(root.Join("missing.flac")), W(root.Join("album/cover.jpg"))});
+    Sleep(500);
+    EXPECT_EQ(ItemText(hDlg, 1006), expected);
+    EXPECT_EQ(ButtonTexts(hDlg), L"Start|Close");
+}
+
+TEST(HostedWindow, FilesDroppedDuringRunJoinIt)
+{
+    TempFolder root("dropwhile");
+    const FlacImage longFile = SmallFile(64 * 6000, 64);
+    for (int i = 1; i <= 3; ++i)
+        root.Write("long/" + std::to_string(i) + ".flac", longFile);
+    const std::string late = root.Write("late/late.flac", SmallFile());
+    const std::vector<std::string> paths = FilesUnder(root.Join("long"));
+
+    CHostedCheckwyn checkwyn;
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    const std::wstring folder = W(root.Join("long"));
+    SendMessageW(GetDlgItem(hDlg, 1004), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    Click(hDlg, IDOK); // start
+    Click(hDlg, IDOK); // pause inside the first file
+    ASSERT_EQ(ButtonTexts(hDlg), L"Continue|Cancel");
+
+    PostDrop(hDlg, {W(root.Join("late")), W(late)});
+    ASSERT_TRUE(WaitUntil([&] { return ProgressPos(hDlg) > 0; }));
+    Sleep(300);
+    EXPECT_EQ(ButtonTexts(hDlg), L"Continue|Cancel") << "the drop starts no second run";
+    EXPECT_EQ(WindowsOfProcess(GetCurrentProcessId(), L"#32770").size(), 1u);
+    Click(hDlg, IDOK); // continue
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }, 60000));
+
+    // Headers written before the drop landed count 3 files, the later ones
+    // count the two dropped files too, which the same run checks. Where the
+    // drop lands depends on the machine's speed (the pause may take effect
+    // before or inside the first file), so every split point is allowed; the
+    // dropped files' own headers always count 5.
+    const std::string names[] = {paths[0], paths[1], paths[2], late, late};
+    const std::wstring log = ItemText(hDlg, 1006);
+    bool matched = false;
+    for (int before = 0; before <= 3 && !matched; ++before) {
+        std::wstring expected;
+        for (int i = 1; i <= 5; ++i)
+            expected += Header(i, i <= before ? 3 : 5, names[i - 1]) + L"OK\r\n";
+        expected += L"5 files, 0 errors";
+        matched = log == expected;
+    }
+    EXPECT_TRUE(matched) << L"log:\n" << log;
+}
+
+// Several thousand small files in one run: every line in place, the summary
+// right, the box holding the whole log.
+TEST(HostedWindow, RunOverThousandsOfFiles)
+{
+    constexpr int kFiles = 3000;
+    constexpr int kBadEvery = 1000;
+    TempFolder root("many");
+    const FlacImage good = SmallFile(256, 256);
+    FlacImage bad = good;
+    FlipMd5(bad);
+    for (int i = 0; i < kFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "d%02d/f%05d.flac", i / 100, i);
+        root.Write(name, (i % kBadEvery == kBadEvery - 1) ? bad : good);
+    }
+    const std::vector<std::string> paths = FilesUnder(root.Path());
+    ASSERT_EQ(paths.size(), std::size_t(kFiles));
+
+    CHostedCheckwyn checkwyn(L"\"" + W(root.Path()) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }, 90000));
+    const ULONGLONG ms = GetTickCount64() - start;
+
+    std::wstring expected;
+    std::wstring failed;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const bool isBad = paths[i].find("f00999") != std::string::npos ||
+                           paths[i].find("f01999") != std::string::npos || paths[i].find("f02999") != std::string::npos;
+        expected += Header(int(i + 1), paths.size(), paths[i]) + (isBad ? L"ERROR_MD5_CHECK" : L"OK") + L"\r\n";
+        if (isBad)
+            failed += (failed.empty() ? L"" : L",") + std::to_wstring(i + 1);
+    }
+    expected += std::to_wstring(kFiles) + L" files, 3 errors [" + failed + L"]";
+    const std::wstring log = ItemText(hDlg, 1006);
+    EXPECT_EQ(log.size(), expected.size());
+    EXPECT_TRUE(log == expected) << "first difference at "
+                                 << std::mismatch(log.begin(), log.end(), expected.begin(), expected.end()).first -
+                                        log.begin();
+    EXPECT_EQ(SendMessageW(GetDlgItem(hDlg, 1006), EM_GETLINECOUNT, 0, 0), kFiles + 1);
+    EXPECT_EQ(ProgressPos(hDlg), 0);
+    std::printf("%d files checked in the window in %llu ms\n", kFiles, ms);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// The window's portable parts: the edges each control moves on resizing,
+// and how the run's view updates add up until the window takes them.
+#include "checkwyn/window/view_updates.h"
+#include "checkwyn/window/window_layout.h"
+
+#include <gtest/gtest.h>
+
+TEST(WindowLayout, EdgesFollowTheWindow)
+{
+    const LayoutRect r{10, 20, 110, 220};
+    struct Case {
+        int id;
+        LayoutRect moved;
+    };
+    // dx = 30, dy = -15
+    const Case cases[] = {
+        {1004, {10, 20, 140, 220}}, {1005, {40, 20, 140, 220}}, {1006, {10, 20, 140, 205}},
+        {1007, {10, 5, 140, 205}},  {1, {40, 5, 140, 205}},     {2, {40, 5, 140, 205}},
+    };
+    ASSERT_EQ(std::size(kCheckwynLayout), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(kCheckwynLayout[i].id, cases[i].id);
+        EXPECT_TRUE(MoveEdges(r, kCheckwynLayout[i], 30, -15) == cases[i].moved) << cases[i].id;
+        EXPECT_TRUE(MoveEdges(r, kCheckwynLayout[i], 0, 0) == r);
+    }
+}
+
+TEST(ViewUpdates, OneWakeUntilTaken)
+{
+    CViewUpdates updates;
+    EXPECT_TRUE(updates.AddLog("a", false));
+    EXPECT_FALSE(updates.SetProgress(5, false));
+    EXPECT_FALSE(updates.SetButtons("Pause", "Cancel"));
+    updates.Take();
+    EXPECT_TRUE(updates.SetProgress(6, false));
+}
+
+TEST(ViewUpdates, LogAppendsAfterTheLastReplace)
+{
+    CViewUpdates updates;
+    updates.AddLog("old", false);
+    updates.AddLog("", true);
+    updates.AddLog("[1/1]", false);
+    updates.AddLog("...OK", false);
+    PendingView v = updates.Take();
+    EXPECT_TRUE(v.bLogChanged);
+    EXPECT_TRUE(v.bReplaceLog);
+    EXPECT_EQ(v.logText, "[1/1]...OK");
+
+    updates.AddLog("\r\n1 files", false);
+    v = updates.Take();
+    EXPECT_FALSE(v.bReplaceLog);
+    EXPECT_EQ(v.logText, "\r\n1 files");
+    v = updates.Take();
+    EXPECT_FALSE(v.bLogChanged);
+}
+
+TEST(ViewUpdates, ProgressKeepsTheLastRangeAndPosition)
+{
+    CViewUpdates updates;
+    updates.SetProgress(100, true);
+    updates.SetProgress(40, false);
+    updates.SetProgress(200, true); // next file
+    PendingView v = updates.Take();
+    EXPECT_TRUE(v.bRangeChanged);
+    EXPECT_EQ(v.nRange, 200);
+    EXPECT_TRUE(v.bPosChanged);
+    EXPECT_EQ(v.nPos, 0);
+
+    updates.SetProgress(64, false);
+    updates.SetButtons("Continue", "Cancel");
+    updates.SetButtons("Start", "Close");
+    v = updates.Take();
+    EXPECT_FALSE(v.bRangeChanged);
+    EXPECT_EQ(v.nPos, 64);
+    EXPECT_EQ(v.okText + "|" + v.cancelText, "Start|Close");
+}
