@@ -23,7 +23,10 @@ std::vector<std::u16string> SplitCommandLine(const std::u16string& line) {
             const char16_t c = line[i];
             if (c == u'\\') {
                 std::size_t slashes = 0;
-                while (i < n && line[i] == u'\\') { ++slashes; ++i; }
+                while (i < n && line[i] == u'\\') {
+                    ++slashes;
+                    ++i;
+                }
                 if (i < n && line[i] == u'"') {
                     arg.append(slashes / 2, u'\\');
                     if (slashes % 2 == 1) {

@@ -6,31 +6,27 @@
 
 #include <cstdio>
 
+#include "common/text_win32.h"
 #include "tag/file_access.h"
-#include "tag/utf.h"
 
 namespace tag {
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
-    const std::u16string w = Utf8ToUtf16(utf8);
-    return std::wstring(w.begin(), w.end());
+    return Utf8ToWide(utf8);
 }
 
 std::string SystemMessage(DWORD code) {
     wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::u16string message;
-    if (text) {
-        for (const wchar_t* p = text; *p; ++p) message += static_cast<char16_t>(*p);
-        LocalFree(text);
-    }
-    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ')) {
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = text ? text : L"";
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
         message.pop_back();
     }
     if (message.empty()) return "error " + std::to_string(code);
-    return Utf16ToUtf8(message);
+    return WideToUtf8(message);
 }
 
 class Win32Files : public FileAccess {
@@ -58,8 +54,8 @@ public:
         for (unsigned n = 0; n < 1000; ++n) {
             const std::wstring candidate =
                 base + L".tagtmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
-            HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE h =
+                CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h == INVALID_HANDLE_VALUE) {
                 if (GetLastError() == ERROR_FILE_EXISTS) continue;
                 error = "cannot create a temporary file beside it: " + SystemMessage(GetLastError());
@@ -70,7 +66,7 @@ public:
                 DeleteFileW(candidate.c_str());
                 return nullptr;
             }
-            tempPath = Utf16ToUtf8(std::u16string(candidate.begin(), candidate.end()));
+            tempPath = WideToUtf8(candidate);
             return std::make_unique<StdioSink>(f.release());
         }
         error = "cannot create a temporary file beside it";

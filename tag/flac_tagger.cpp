@@ -9,13 +9,21 @@
 namespace tag {
 namespace {
 
-size_t ReadCb(void* ptr, size_t size, size_t n, FLAC__IOHandle h) { return std::fread(ptr, size, n, static_cast<std::FILE*>(h)); }
+size_t ReadCb(void* ptr, size_t size, size_t n, FLAC__IOHandle h) {
+    return std::fread(ptr, size, n, static_cast<std::FILE*>(h));
+}
 size_t WriteCb(const void* ptr, size_t size, size_t n, FLAC__IOHandle h) {
     return std::fwrite(ptr, size, n, static_cast<std::FILE*>(h));
 }
-int SeekCb(FLAC__IOHandle h, FLAC__int64 offset, int whence) { return Seek64(static_cast<std::FILE*>(h), offset, whence); }
-FLAC__int64 TellCb(FLAC__IOHandle h) { return Tell64(static_cast<std::FILE*>(h)); }
-int EofCb(FLAC__IOHandle h) { return std::feof(static_cast<std::FILE*>(h)); }
+int SeekCb(FLAC__IOHandle h, FLAC__int64 offset, int whence) {
+    return Seek64(static_cast<std::FILE*>(h), offset, whence);
+}
+FLAC__int64 TellCb(FLAC__IOHandle h) {
+    return Tell64(static_cast<std::FILE*>(h));
+}
+int EofCb(FLAC__IOHandle h) {
+    return std::feof(static_cast<std::FILE*>(h));
+}
 
 FLAC__IOCallbacks FileCallbacks() {
     FLAC__IOCallbacks cb{};
@@ -118,9 +126,8 @@ bool TagFlacFile(FileAccess& files, const std::string& path, FilePtr& file, cons
     if (!sink) return false;
     FLAC__IOCallbacks sinkCallbacks{};
     sinkCallbacks.write = SinkWriteCb;
-    const bool written =
-        FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, file.get(), callbacks, sink.get(),
-                                                               sinkCallbacks);
+    const bool written = FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, file.get(),
+                                                                                callbacks, sink.get(), sinkCallbacks);
     const bool closed = sink->Close();
     if (!written || !closed) {
         error = written ? "cannot finish the new file" : "cannot write the new file: " + ChainError(chain.get());

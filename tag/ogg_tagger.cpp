@@ -149,7 +149,9 @@ private:
     long pages_ = 0;
 };
 
-bool IsLastBlock(const std::string& block) { return !block.empty() && (static_cast<unsigned char>(block[0]) & kLastBlockFlag); }
+bool IsLastBlock(const std::string& block) {
+    return !block.empty() && (static_cast<unsigned char>(block[0]) & kLastBlockFlag);
+}
 
 std::string BlockHeader(unsigned char type, bool last, std::size_t length) {
     std::string h(4, '\0');
@@ -264,7 +266,11 @@ bool TagOggFlacFile(FileAccess& files, const std::string& path, FilePtr& file, c
     PageReader reader(file.get());
     std::string first;
     if (!reader.NextHeaderPacket(first, error)) return false;
-    if (first.size() < kFirstPacketPrefix + kStreamInfoLength || std::memcmp(first.data(), "\x7F" "FLAC", 5) != 0 ||
+    if (first.size() < kFirstPacketPrefix + kStreamInfoLength ||
+        std::memcmp(first.data(),
+                    "\x7F"
+                    "FLAC",
+                    5) != 0 ||
         std::memcmp(first.data() + 9, "fLaC", 4) != 0) {
         error = "it is an Ogg file, but not Ogg-FLAC";
         return false;

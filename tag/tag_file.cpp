@@ -9,7 +9,9 @@
 namespace tag {
 namespace {
 
-FileOutcome Failed(const std::string& path, const std::string& why) { return {false, path + ": " + why + "; file left as it was"}; }
+FileOutcome Failed(const std::string& path, const std::string& why) {
+    return {false, path + ": " + why + "; file left as it was"};
+}
 
 }  // namespace
 
@@ -27,12 +29,14 @@ FileOutcome TagOneFile(FileAccess& files, const std::string& path, const TagRequ
     std::string how;
     if (request.scheme) {
         auto fields = MatchScheme(*request.scheme, base);
-        if (!fields) return Failed(path, "the name \"" + base + "\" does not match the scheme \"" + *request.scheme + "\"");
+        if (!fields)
+            return Failed(path, "the name \"" + base + "\" does not match the scheme \"" + *request.scheme + "\"");
         values = *fields;
     } else {
         auto match = MatchAuto(base);
         if (!match) {
-            if (request.fixed.Empty()) return Failed(path, "the name \"" + base + "\" matches none of the known schemes");
+            if (request.fixed.Empty())
+                return Failed(path, "the name \"" + base + "\" matches none of the known schemes");
         } else {
             values = match->fields;
             how = " (scheme \"" + match->scheme + "\")";

@@ -11,15 +11,33 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
             r.files.push_back(a);
             continue;
         }
-        if (a == "--") { optionsEnded = true; continue; }
-        if (a == "--help" || a == "-h") { r.help = true; continue; }
-        if (a == "--version") { r.version = true; continue; }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            r.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            r.version = true;
+            continue;
+        }
         if (a == "--auto") continue;
-        if (a == "--caps") { r.capitals = Capitals::AllCapitals; continue; }
-        if (a == "--Caps") { r.capitals = Capitals::WordCapitals; continue; }
-        const struct { const char* option; std::optional<Field> field; } valued[] = {
+        if (a == "--caps") {
+            r.capitals = Capitals::AllCapitals;
+            continue;
+        }
+        if (a == "--Caps") {
+            r.capitals = Capitals::WordCapitals;
+            continue;
+        }
+        const struct {
+            const char* option;
+            std::optional<Field> field;
+        } valued[] = {
             {"--scheme", std::nullopt}, {"--album", Field::Album}, {"--artist", Field::Artist},
-            {"--year", Field::Date}, {"--genre", Field::Genre}, {"--comment", Field::Comment},
+            {"--year", Field::Date},    {"--genre", Field::Genre}, {"--comment", Field::Comment},
         };
         bool known = false;
         for (const auto& v : valued) {

@@ -17,7 +17,7 @@ struct TagRequest {
     std::optional<std::string> scheme;  // none: the built-in schemes
     FieldValues fixed;                  // --album ... --comment
     Capitals capitals = Capitals::AsGiven;
-    std::vector<std::string> files;     // UTF-8
+    std::vector<std::string> files;  // UTF-8
 };
 
 struct ParsedArgs {

@@ -9,7 +9,9 @@ bool IsFieldLetter(char32_t c) {
     return c == U'A' || c == U'L' || c == U'N' || c == U'T' || c == U'Y' || c == U'C' || c == U'G' || c == U'X';
 }
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
 
 std::u32string Trim(const std::u32string& s) {
     std::size_t b = 0, e = s.size();
@@ -77,14 +79,29 @@ std::optional<FieldValues> MatchScheme(const std::string& scheme, const std::str
     for (const auto& [letter, part] : m.parts) {
         const std::string v = Utf32ToUtf8(part);
         switch (letter) {
-            case U'A': values.Set(Field::Artist, v); break;
-            case U'L': values.Set(Field::Album, v); break;
-            case U'N': values.Set(Field::TrackNumber, v); break;
-            case U'T': values.Set(Field::Title, v); break;
-            case U'Y': values.Set(Field::Date, v); break;
-            case U'C': values.Set(Field::Comment, v); break;
-            case U'G': values.Set(Field::Genre, v); break;
-            default: break;  // X: ignored
+            case U'A':
+                values.Set(Field::Artist, v);
+                break;
+            case U'L':
+                values.Set(Field::Album, v);
+                break;
+            case U'N':
+                values.Set(Field::TrackNumber, v);
+                break;
+            case U'T':
+                values.Set(Field::Title, v);
+                break;
+            case U'Y':
+                values.Set(Field::Date, v);
+                break;
+            case U'C':
+                values.Set(Field::Comment, v);
+                break;
+            case U'G':
+                values.Set(Field::Genre, v);
+                break;
+            default:
+                break;  // X: ignored
         }
     }
     return values;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/text_win32.h"
 #include "win2dos/oem_conversion.h"
 
 namespace {
@@ -21,17 +22,15 @@ void Say(const std::wstring& text) {
     if (GetConsoleMode(h, &mode)) {
         WriteConsoleW(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
     } else {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-        std::string bytes(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), n, nullptr, nullptr);
+        const std::string bytes = WideToUtf8(line);
         WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     }
 }
 
 std::wstring SystemMessage(DWORD code) {
     wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = text ? text : L"";
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
@@ -45,12 +44,13 @@ win2dos::CharacterMapping SystemMapping(UINT ansi, UINT oem) {
     m.ansiLength = [ansi](unsigned char lead) -> std::size_t { return IsDBCSLeadByteEx(ansi, lead) ? 2 : 1; };
     m.toOem = [ansi, oem](const std::string& character) -> std::string {
         wchar_t wide[4] = {};
-        const int n = MultiByteToWideChar(ansi, MB_ERR_INVALID_CHARS, character.data(), static_cast<int>(character.size()),
-                                          wide, 4);
+        const int n = MultiByteToWideChar(ansi, MB_ERR_INVALID_CHARS, character.data(),
+                                          static_cast<int>(character.size()), wide, 4);
         if (n <= 0) return {};
         char bytes[8] = {};
         BOOL usedDefault = FALSE;
-        const int m = WideCharToMultiByte(oem, WC_NO_BEST_FIT_CHARS, wide, n, bytes, sizeof(bytes), nullptr, &usedDefault);
+        const int m =
+            WideCharToMultiByte(oem, WC_NO_BEST_FIT_CHARS, wide, n, bytes, sizeof(bytes), nullptr, &usedDefault);
         if (m <= 0 || usedDefault) return {};
         return std::string(bytes, static_cast<std::size_t>(m));
     };
@@ -59,8 +59,9 @@ win2dos::CharacterMapping SystemMapping(UINT ansi, UINT oem) {
 
 int Convert(const std::wstring& path) {
     // Shared every way: the cmd that runs this script keeps it open.
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         Say(L"win2dos: cannot open " + path + L": " + SystemMessage(GetLastError()));
         return 1;
@@ -73,7 +74,8 @@ int Convert(const std::wstring& path) {
     }
     std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
     DWORD got = 0;
-    if (!text.empty() && (!ReadFile(h, text.data(), static_cast<DWORD>(text.size()), &got, nullptr) || got != text.size())) {
+    if (!text.empty() &&
+        (!ReadFile(h, text.data(), static_cast<DWORD>(text.size()), &got, nullptr) || got != text.size())) {
         const DWORD e = GetLastError();
         CloseHandle(h);
         Say(L"win2dos: cannot read " + path + L": " + SystemMessage(e));

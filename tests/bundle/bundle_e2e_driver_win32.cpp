@@ -40,7 +40,8 @@ std::wstring Env(const wchar_t* name) {
     if (n == 0 || n >= 32768) return {};
     std::wstring value(buffer, n);
     if (value[0] == L'/') {
-        for (auto& c : value) if (c == L'/') c = L'\\';
+        for (auto& c : value)
+            if (c == L'/') c = L'\\';
         value = L"Z:" + value;
     }
     return value;
@@ -101,7 +102,8 @@ std::wstring Quoted(const std::vector<std::wstring>& names) {
 void SetTagOptions(const Program& p, const std::wstring& scheme, const std::wstring& album) {
     Press(Control(p.main, L"标签."));
     HWND tag = nullptr;
-    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", L"标签配置")) != nullptr && IsWindowVisible(tag); }, 10000);
+    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", L"标签配置")) != nullptr && IsWindowVisible(tag); },
+              10000);
     Check(tag != nullptr, "the tag options dialog appeared");
     if (!tag) return;
     if (scheme.empty()) {
@@ -180,7 +182,8 @@ int Run() {
     for (int i = 2; i < 5; ++i) flacs.push_back(output + L"\\" + tracks[i].base + L".flac");
     Check(WaitForScript(flacs), "the encode made the FLAC files in the output folder");
     const std::string go2 = ReadBytes(program + L"\\go.bat");
-    Check((go2.find("--sector-align ") != std::string::npos) == toolPath, "go.bat encodes with --sector-align when asked");
+    Check((go2.find("--sector-align ") != std::string::npos) == toolPath,
+          "go.bat encodes with --sector-align when asked");
     Check(go2.find("Tag.exe --auto --album ") != std::string::npos, "go.bat tags automatically with the album");
     for (int i = 2; i < 5; ++i) {
         manifest += "audio\t" + Narrow(flacs[i - 2]) + "\t" + Narrow(music + L"\\" + tracks[i].base + L".wav") + "\n";
@@ -239,4 +242,6 @@ int Run() {
 }  // namespace
 }  // namespace sonorell::testing
 
-int wmain() { return sonorell::testing::Run(); }
+int wmain() {
+    return sonorell::testing::Run();
+}

@@ -29,9 +29,9 @@ TEST(CommandLine, FollowsTheWindowsRules) {
         {"Tag.exe --comment \"say \"\"hi\"\"\" f", {"--comment", "say \"hi\"", "f"}},
         {"Tag.exe --comment \"\"\"\"", {"--comment", "\""}},
         {"Tag.exe \"\"", {""}},
-        {"Tag.exe a\\\\\\\"b", {"a\\\"b"}},        // 3 backslashes + quote: one backslash, a quote
-        {"Tag.exe \"a\\\\\" b", {"a\\", "b"}},      // 2 backslashes + quote: one backslash, closes
-        {"Tag.exe a\\b\\\\c", {"a\\b\\\\c"}},       // backslashes without a quote stay
+        {"Tag.exe a\\\\\\\"b", {"a\\\"b"}},     // 3 backslashes + quote: one backslash, a quote
+        {"Tag.exe \"a\\\\\" b", {"a\\", "b"}},  // 2 backslashes + quote: one backslash, closes
+        {"Tag.exe a\\b\\\\c", {"a\\b\\\\c"}},   // backslashes without a quote stay
         {"Tag.exe \"R&B 100%\" \"晨曲 Café\"", {"R&B 100%", "晨曲 Café"}},
         {"Tag.exe ab\"c d\"e", {"abc de"}},
         {"Tag.exe", {}},
@@ -48,18 +48,30 @@ TEST(Scheme, ReadsTheFieldsOfAName) {
         bool matches;
         Fields fields;
     } cases[] = {
-        {"N - A - T", "01 - Artist - Title", true, {{Field::Artist, "Artist"}, {Field::TrackNumber, "01"}, {Field::Title, "Title"}}},
-        {"N - A - T", "01 - A - B - C", true, {{Field::Artist, "A"}, {Field::TrackNumber, "01"}, {Field::Title, "B - C"}}},
+        {"N - A - T",
+         "01 - Artist - Title",
+         true,
+         {{Field::Artist, "Artist"}, {Field::TrackNumber, "01"}, {Field::Title, "Title"}}},
+        {"N - A - T",
+         "01 - A - B - C",
+         true,
+         {{Field::Artist, "A"}, {Field::TrackNumber, "01"}, {Field::Title, "B - C"}}},
         {"N - A - T", "x1 - A - B", false, {}},
-        {"A - L (Y) - N - T", "Björk - Post (1995) - 03 - Hyperballad", true,
-         {{Field::Artist, "Björk"}, {Field::Album, "Post"}, {Field::TrackNumber, "03"}, {Field::Title, "Hyperballad"}, {Field::Date, "1995"}}},
+        {"A - L (Y) - N - T",
+         "Björk - Post (1995) - 03 - Hyperballad",
+         true,
+         {{Field::Artist, "Björk"},
+          {Field::Album, "Post"},
+          {Field::TrackNumber, "03"},
+          {Field::Title, "Hyperballad"},
+          {Field::Date, "1995"}}},
         {"A - L (Y)", "Band - Album (95)", false, {}},  // a year has four digits
         {"N_X_T", "07_ignored_周杰伦", true, {{Field::TrackNumber, "07"}, {Field::Title, "周杰伦"}}},
         {"G; C", "Jazz; live take", true, {{Field::Comment, "live take"}, {Field::Genre, "Jazz"}}},
         {"N-T", "01 - Title", true, {{Field::TrackNumber, "01"}, {Field::Title, "Title"}}},  // parts lose their spaces
-        {"N - T", "01 - ", false, {}},  // no part is empty
+        {"N - T", "01 - ", false, {}},                                                       // no part is empty
         {"a - T", "a - x", true, {{Field::Title, "x"}}},  // small letters are literal text
-        {"X", "anything", false, {}},   // a scheme must set something
+        {"X", "anything", false, {}},                     // a scheme must set something
         {"N T", "01 R&B 100%", true, {{Field::TrackNumber, "01"}, {Field::Title, "R&B 100%"}}},
     };
     for (const auto& c : cases) {
@@ -103,7 +115,8 @@ TEST(Capitals, AllOrFirstOfEachWord) {
     EXPECT_EQ(ApplyCapitals("café müller ǆ straße", Capitals::AllCapitals), "CAFÉ MÜLLER ǆ STRAßE");
     EXPECT_EQ(ApplyCapitals("łódź ÿ ĳ", Capitals::AllCapitals), "ŁÓDŹ Ÿ Ĳ");
     EXPECT_EQ(ApplyCapitals("ελλάδα москва", Capitals::AllCapitals), "ΕΛΛΆΔΑ МОСКВА");
-    EXPECT_EQ(ApplyCapitals("the köln concert-part two (live)", Capitals::WordCapitals), "The Köln Concert-Part Two (Live)");
+    EXPECT_EQ(ApplyCapitals("the köln concert-part two (live)", Capitals::WordCapitals),
+              "The Köln Concert-Part Two (Live)");
     EXPECT_EQ(ApplyCapitals("mIxEd", Capitals::WordCapitals), "MIxEd");
     EXPECT_EQ(ApplyCapitals("晨曲 abc", Capitals::AllCapitals), "晨曲 ABC");
     EXPECT_EQ(ApplyCapitals("as is", Capitals::AsGiven), "as is");
@@ -115,7 +128,8 @@ TEST(Comments, FieldsReplaceTheirOwnNamesOnly) {
     v.Set(Field::Title, "New title");
     v.Set(Field::Artist, "New");
     WriteFields(comments, v);
-    EXPECT_EQ(comments, (std::vector<std::string>{"REPLAYGAIN_TRACK_GAIN=-3 dB", "X=1", "ARTIST=New", "TITLE=New title"}));
+    EXPECT_EQ(comments,
+              (std::vector<std::string>{"REPLAYGAIN_TRACK_GAIN=-3 dB", "X=1", "ARTIST=New", "TITLE=New title"}));
     EXPECT_EQ(Describe(v), "ARTIST=New, TITLE=New title");
 }
 
@@ -126,7 +140,8 @@ TEST(Comments, VorbisCommentBodyRoundTrips) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->vendor, "vendor");
     EXPECT_EQ(back->comments, c.comments);
-    for (std::size_t cut = 0; cut < body.size(); ++cut) EXPECT_FALSE(DecodeVorbisComment(body.substr(0, cut)).has_value()) << cut;
+    for (std::size_t cut = 0; cut < body.size(); ++cut)
+        EXPECT_FALSE(DecodeVorbisComment(body.substr(0, cut)).has_value()) << cut;
 }
 
 TEST(Options, TheCommandLineSonorellWrites) {
@@ -134,8 +149,11 @@ TEST(Options, TheCommandLineSonorellWrites) {
                               "--genre", "Jazz", "--comment", "c", "--caps", "--Caps", "D:\\out\\01 x.flac", "b.oga"});
     ASSERT_TRUE(p.request.has_value()) << p.error;
     EXPECT_EQ(*p.request->scheme, "N - T");
-    EXPECT_EQ(p.request->fixed.Entries(), (Fields{{Field::Artist, "A"}, {Field::Album, "Live"}, {Field::Date, "1999"},
-                                                  {Field::Comment, "c"}, {Field::Genre, "Jazz"}}));
+    EXPECT_EQ(p.request->fixed.Entries(), (Fields{{Field::Artist, "A"},
+                                                  {Field::Album, "Live"},
+                                                  {Field::Date, "1999"},
+                                                  {Field::Comment, "c"},
+                                                  {Field::Genre, "Jazz"}}));
     EXPECT_EQ(p.request->capitals, Capitals::WordCapitals);  // the last of the two counts
     EXPECT_EQ(p.request->files, (std::vector<std::string>{"D:\\out\\01 x.flac", "b.oga"}));
 }

@@ -79,7 +79,9 @@ std::vector<std::string> CommentsOf(const std::string& path, bool ogg) {
     FLAC__Metadata_Chain* chain = FLAC__metadata_chain_new();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     FLAC__IOCallbacks cb{};
-    cb.read = [](void* p, size_t s, size_t n, FLAC__IOHandle h) { return std::fread(p, s, n, static_cast<std::FILE*>(h)); };
+    cb.read = [](void* p, size_t s, size_t n, FLAC__IOHandle h) {
+        return std::fread(p, s, n, static_cast<std::FILE*>(h));
+    };
     cb.seek = [](FLAC__IOHandle h, FLAC__int64 o, int w) { return Seek64(static_cast<std::FILE*>(h), o, w); };
     cb.tell = [](FLAC__IOHandle h) -> FLAC__int64 { return Tell64(static_cast<std::FILE*>(h)); };
     const bool read = f && (ogg ? FLAC__metadata_chain_read_ogg_with_callbacks(chain, f, cb)
@@ -114,7 +116,9 @@ bool DecodesWithGoodMd5(const std::string& path, bool ogg) {
     auto write = [](const FLAC__StreamDecoder*, const FLAC__Frame*, const FLAC__int32* const[], void*) {
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     };
-    auto error = [](const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* s) { static_cast<State*>(s)->error = true; };
+    auto error = [](const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* s) {
+        static_cast<State*>(s)->error = true;
+    };
     std::FILE* f = std::fopen(path.c_str(), "rb");
     const auto init = ogg ? FLAC__stream_decoder_init_ogg_FILE(d, f, write, nullptr, error, &state)
                           : FLAC__stream_decoder_init_FILE(d, f, write, nullptr, error, &state);
@@ -142,7 +146,8 @@ std::vector<std::pair<std::string, ogg_int64_t>> OggAudio(const std::string& byt
         ogg_packet p;
         while (ogg_stream_packetout(&stream, &p) == 1) {
             if (p.bytes >= 2 && p.packet[0] == 0xFF && (p.packet[1] & 0xFE) == 0xF8) {
-                packets.emplace_back(std::string(reinterpret_cast<char*>(p.packet), static_cast<std::size_t>(p.bytes)), p.granulepos);
+                packets.emplace_back(std::string(reinterpret_cast<char*>(p.packet), static_cast<std::size_t>(p.bytes)),
+                                     p.granulepos);
             }
         }
     }
@@ -167,7 +172,8 @@ TEST_P(Rewrite, WritesTheFieldsAndKeepsEverythingElse) {
     const Kind k = GetParam();
     const std::string folder = ScratchFolder(std::string("keep") + k.extension + std::to_string(k.padding));
     const std::string path = folder + "/03 - Old Band - New Song" + k.extension;
-    const std::string before = MakeFlacBytes(k.ogg, {"ARTIST=Someone else", "REPLAYGAIN_TRACK_GAIN=-3.00 dB", "title=x"}, k.padding);
+    const std::string before =
+        MakeFlacBytes(k.ogg, {"ARTIST=Someone else", "REPLAYGAIN_TRACK_GAIN=-3.00 dB", "title=x"}, k.padding);
     ASSERT_TRUE(WriteAll(path, before));
     const FileOutcome out = TagOneFile(SystemFiles(), path, Request(std::nullopt, {{Field::Album, "Live \"93\""}}));
     ASSERT_TRUE(out.ok) << out.message;
@@ -215,16 +221,18 @@ TEST_P(FailedRewrite, LeavesTheOriginalByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Rewrite,
-                         ::testing::Values(Kind{false, ".flac", 8192}, Kind{false, ".flac", 0}, Kind{true, ".oga", 8192},
-                                           Kind{true, ".ogg", 0}),
+                         ::testing::Values(Kind{false, ".flac", 8192}, Kind{false, ".flac", 0},
+                                           Kind{true, ".oga", 8192}, Kind{true, ".ogg", 0}),
                          [](const auto& info) {
-                             return std::string(info.param.ogg ? "Ogg" : "Flac") + (info.param.padding ? "Padded" : "Bare");
+                             return std::string(info.param.ogg ? "Ogg" : "Flac") +
+                                    (info.param.padding ? "Padded" : "Bare");
                          });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FailedRewrite,
                          ::testing::Values(Kind{false, ".flac", 0}, Kind{true, ".oga", 8192}, Kind{true, ".ogg", 0}),
                          [](const auto& info) {
-                             return std::string(info.param.ogg ? "Ogg" : "Flac") + (info.param.padding ? "Padded" : "Bare");
+                             return std::string(info.param.ogg ? "Ogg" : "Flac") +
+                                    (info.param.padding ? "Padded" : "Bare");
                          });
 
 TEST(OggRewrite, HeadersOnMorePagesRenumberTheAudioPages) {

@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& utf8) { return fs::u8path(utf8); }
+fs::path PathOf(const std::string& utf8) {
+    return fs::u8path(utf8);
+}
 
 FLAC__StreamEncoderWriteStatus Collect(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes, uint32_t,
                                        uint32_t, void* data) {
@@ -81,11 +83,14 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-bool Exists(const std::string& path) { return fs::exists(PathOf(path)); }
+bool Exists(const std::string& path) {
+    return fs::exists(PathOf(path));
+}
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(PathOf(folder))) names.push_back(entry.path().filename().u8string());
+    for (const auto& entry : fs::directory_iterator(PathOf(folder)))
+        names.push_back(entry.path().filename().u8string());
     return names;
 }
 

@@ -26,10 +26,12 @@ TEST(OemConversion, KeepsEveryByteInItsPlace) {
         std::string in, out;
     } cases[] = {
         {"@echo off\r\nflac \"Caf\xE9.wav\"\r\n", "@echo off\r\nflac \"Caf\x82.wav\"\r\n"},
-        {"a\x80z", "a?z"},                    // no OEM form: one '?'
+        {"a\x80z", "a?z"},  // no OEM form: one '?'
         {"\x81\x40!", std::string("\x90\x41!")},
-        {"\x81\x41!", "?" "?!"},                 // another length: '?' per byte
-        {"end\x81", "end?"},                  // a lead byte cut off by the end
+        {"\x81\x41!",
+         "?"
+         "?!"},               // another length: '?' per byte
+        {"end\x81", "end?"},  // a lead byte cut off by the end
         {"", ""},
         {"plain ASCII 100% & more\r\n", "plain ASCII 100% & more\r\n"},
     };

@@ -42,7 +42,9 @@ void Check(bool ok, const std::string& what) {
     if (!ok) ++failures;
 }
 
-int Failures() { return failures; }
+int Failures() {
+    return failures;
+}
 
 std::string Narrow(const std::wstring& w) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
@@ -132,9 +134,13 @@ HWND ListOf(HWND main) {
     return found;
 }
 
-int RowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+int RowCount(HWND list) {
+    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
 
-bool Ticked(HWND check) { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool Ticked(HWND check) {
+    return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void SetTicked(HWND check, bool on) {
     if (Ticked(check) != on) SendMessageW(check, BM_CLICK, 0, 0);
@@ -144,7 +150,9 @@ void SetText(HWND edit, const std::wstring& text) {
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void Press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+void Press(HWND button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
 
 void AddThroughDialog(const Program& p, const std::wstring& folder, const std::wstring& names) {
     Press(Control(p.main, L"添加文件"));
@@ -210,7 +218,8 @@ std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId) {
             GetClassNameW(w, cls, 64);
             if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
             std::wstring text;
-            for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c; c = FindWindowExW(w, c, L"Static", nullptr)) {
+            for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c;
+                 c = FindWindowExW(w, c, L"Static", nullptr)) {
                 text += TextOf(c);
             }
             s->boxes.emplace_back(w, text);
