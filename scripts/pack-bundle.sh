@@ -70,7 +70,7 @@ flac.exe, metaflac.exe (and the libFLAC inside Checkwyn, checkwyn-cli, Tag.exe)
     (FLAC 1.4.2, built with Ogg support).
     The programs: licenses/FLAC-tools-GPL.txt (GNU GPL 2 or later);
     libFLAC: licenses/libFLAC-Xiph-BSD.txt; all files: licenses/flac-debian-copyright.txt.
-    The source is at https://deb.debian.org/ ("apt-get source flac").
+    Its source comes with that Debian package ("apt-get source flac").
 
 libogg (inside flac.exe, metaflac.exe, Checkwyn, checkwyn-cli, Tag.exe)
     Debian source package "libogg", version ${ogg_version:-unknown}.
