@@ -2,14 +2,17 @@
 # Cross-builds SQLite for i686 and x86_64 Windows from Debian's sqlite3
 # source package, as a static library: $deps/<arch>/lib/libsqlite3.a and
 # $deps/<arch>/include/sqlite3.h, beside the cross-built libFLAC
-# (FLAC_DEPS_DIR, default ~/.cache/flac-win).
+# (FLAC_DEPS_DIR, see scripts/deps-dir.sh).
 #
 # The source package holds SQLite's separate sources, not the one-file
 # amalgamation, so the amalgamation is generated once natively (configure,
 # then `make sqlite3.c`, which needs tclsh and the native compiler) with
 # Debian's patches applied; each MinGW compiler then compiles that one file.
 set -euo pipefail
-deps=${FLAC_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/flac-win}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/deps-dir.sh"
+. "$here/debian-source.sh"
+deps=$FLAC_DEPS_DIR
 mkdir -p "$deps"
 
 need=0
@@ -20,16 +23,7 @@ done
 
 src=$(ls -d "$deps"/src/sqlite3-3.*/ 2>/dev/null | head -n1 || true)
 if [ -z "$src" ]; then
-  # Source packages need a deb-src entry: derive it from the machine's own list.
-  if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-        > /etc/apt/sources.list.d/debian-src.sources
-    elif [ -f /etc/apt/sources.list ]; then
-      grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/debian-src.list
-    fi
-    apt-get update -qq
-  fi
+  ensure_deb_src
   mkdir -p "$deps/src"
   (cd "$deps/src" && apt-get source -qq --download-only sqlite3 >/dev/null 2>&1 &&
     dpkg-source -x sqlite3_*.dsc >sqlite3-unpack.log 2>&1) || { cat "$deps/src/sqlite3-unpack.log"; exit 1; }
