@@ -126,9 +126,9 @@ BOOL RunWithCentringHook(HWND owner, bool centreOnOwner, const std::function<BOO
     DialogModule& m = Module();
     RemoveHook();
     m.owner = owner;
-    HINSTANCE instance =
-        owner != nullptr ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : nullptr;
-    m.hook = SetWindowsHookExA(WH_CBT, centreOnOwner ? CentreOnOwnerHook : CentreOnScreenHook, instance,
+    // A hook for this thread only, with its procedure in this module: no
+    // module handle.
+    m.hook = SetWindowsHookExA(WH_CBT, centreOnOwner ? CentreOnOwnerHook : CentreOnScreenHook, nullptr,
                                GetCurrentThreadId());
     const BOOL shown = show();
     // A dialog that failed before it was ever activated must not leave the
