@@ -107,6 +107,14 @@ UiControl* FormWindow::ControlById(int id) const {
     return nullptr;
 }
 
+UiControl* FormWindow::ControlByHwnd(HWND window) const {
+    if (!window) return nullptr;
+    for (UiControl* c : controls_) {
+        if (c->hwnd() == window) return c;
+    }
+    return nullptr;
+}
+
 state::Control* FormWindow::ControlAt(int position) {
     if (position < 0 || position >= ControlCount()) return nullptr;
     return controls_[static_cast<std::size_t>(position)];
@@ -230,8 +238,10 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_NOTIFY: {
+            // By the sender's window: a tooltip's idFrom is the tool's window
+            // handle, not a control id.
             auto* header = reinterpret_cast<NMHDR*>(lParam);
-            if (UiControl* c = ControlById(static_cast<int>(header->idFrom))) return c->OnNotify(header);
+            if (UiControl* c = ControlByHwnd(header->hwndFrom)) return c->OnNotify(header);
             return 0;
         }
         case WM_HSCROLL:
