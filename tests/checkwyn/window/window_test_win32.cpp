@@ -11,6 +11,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -348,6 +349,34 @@ TEST(CheckwynResources, VersionIconAndManifest)
     const std::string xml(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
                           SizeofResource(module, manifest));
     EXPECT_NE(xml.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+    FreeLibrary(module);
+}
+
+// The version is set once in the build; the resource and the manifest both
+// carry it.
+TEST(CheckwynResources, VersionIsTheOneSetInTheBuild)
+{
+    unsigned major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(std::sscanf(CHECKWYN_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+    const std::wstring exe = CheckwynExePath();
+    DWORD ignored = 0;
+    std::vector<char> info(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, DWORD(info.size()), info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, (major << 16) | minor);
+    EXPECT_EQ(fixed->dwFileVersionLS, patch << 16);
+
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(module);
+    HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
+    ASSERT_TRUE(manifest);
+    const std::string xml(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                          SizeofResource(module, manifest));
+    EXPECT_NE(xml.find(std::string("name=\"Checkwyn\" version=\"") + CHECKWYN_VERSION + ".0\""), std::string::npos)
+        << xml;
     FreeLibrary(module);
 }
 
