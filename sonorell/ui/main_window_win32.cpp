@@ -210,16 +210,16 @@ TagDialog* MainWindow::EnsureTagLoaded() {
     if (!tag_ || !tag_->hwnd()) {
         tag_ = std::make_unique<TagDialog>(ini_);
         if (!tag_->Load(hwnd(), chkOntop.Ticked())) {
+            const DWORD error = GetLastError();
             tag_.reset();
-            EndForWindowFailure(L"标签配置");
+            EndForWindowFailure(L"标签配置", error);
             return nullptr;
         }
     }
     return tag_.get();
 }
 
-void MainWindow::EndForWindowFailure(const std::wstring& window) {
-    const DWORD error = GetLastError();
+void MainWindow::EndForWindowFailure(const std::wstring& window, unsigned long error) {
     ending_ = true;
     MessageBoxW(hwnd(), WindowFailedMessage(window, error).c_str(), kAppTitle.c_str(), MB_OK | MB_ICONERROR);
     // Not at once: the handler that asked for the window is still running.

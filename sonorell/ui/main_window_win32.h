@@ -43,9 +43,10 @@ private:
     // The tag options dialog, loaded hidden if it was not loaded; null when
     // it cannot be created (the program is then ending).
     TagDialog* EnsureTagLoaded();
-    // Tells the user that `window` could not be created and ends the
-    // program with kExitWindowFailed once the current message is handled.
-    void EndForWindowFailure(const std::wstring& window);
+    // Tells the user that `window` could not be created (the system's error
+    // code) and ends the program with kExitWindowFailed once the current
+    // message is handled.
+    void EndForWindowFailure(const std::wstring& window, unsigned long error);
     // Saves the window's state, unloads the tag dialog and ends the program.
     void End(int status);
     void ShowBackCleanedTexts(const JobSettings& before, const JobSettings& after);
