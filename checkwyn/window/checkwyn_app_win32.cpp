@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <string>
+
 BOOL CCheckwynApp::InitInstance()
 {
     // The progress bar's class and the version 6 controls the manifest asks for.
@@ -16,7 +18,15 @@ BOOL CCheckwynApp::InitInstance()
     {
         CCheckwynDlg dlg;
         dlg.m_strCmdLine = m_strCmdLine;
-        dlg.DoModal();
+        if (dlg.DoModal() == -1) {
+            // Without its window the program can do nothing: say so rather
+            // than end without a trace.
+            const DWORD error = GetLastError();
+            const std::wstring text =
+                L"Checkwyn cannot open its window (error " + std::to_wstring(error) + L"), so it ends.";
+            MessageBoxW(nullptr, text.c_str(), L"Checkwyn", MB_OK | MB_ICONERROR);
+            m_nExitCode = kExitWindowFailed;
+        }
     }
 
     if (SUCCEEDED(hrCom))
@@ -40,11 +50,4 @@ std::wstring CommandLineTail(const wchar_t* commandLine)
     while (*p == L' ' || *p == L'\t')
         ++p;
     return p;
-}
-
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
-{
-    CCheckwynApp app(CommandLineTail(GetCommandLineW()));
-    app.InitInstance();
-    return 0;
 }

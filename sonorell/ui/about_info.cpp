@@ -6,6 +6,10 @@ std::wstring SettingsNotSavedMessage(const std::wstring& file) {
     return L"无法保存设置，下次启动时将丢失。请检查程序文件夹是否可写:\r\n" + file;
 }
 
+std::wstring WindowFailedMessage(const std::wstring& window, unsigned long error) {
+    return L"无法创建窗口“" + window + L"”(错误 " + std::to_wstring(error) + L")。Sonorell 将退出。";
+}
+
 std::wstring VersionLine(unsigned major, unsigned minor, unsigned revision) {
     return L"version " + std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(revision) +
            L" Vantor edition";

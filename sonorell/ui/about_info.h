@@ -11,6 +11,13 @@ inline const std::wstring kAppTitle = L"Sonorell";
 // What the user is told, once, when the state file cannot be written.
 std::wstring SettingsNotSavedMessage(const std::wstring& file);
 
+// The program's exit status when one of its windows cannot be created.
+constexpr int kExitWindowFailed = 3;
+
+// What the user is told before the program ends because a window could not
+// be created; error is the system's error code.
+std::wstring WindowFailedMessage(const std::wstring& window, unsigned long error);
+
 // "version " + major.minor.revision + " Vantor edition".
 std::wstring VersionLine(unsigned major, unsigned minor, unsigned revision);
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/window_class_win32.h"
 #include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
@@ -45,20 +46,16 @@ void FormWindow::Destroy() {
 
 bool FormWindow::CreateForm(const std::wstring& caption, DWORD style, DWORD exStyle, double clientWidth,
                             double clientHeight, HWND owner) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-        wc.hIconSm = wc.hIcon;
-        wc.lpszClassName = kFormClass;
-        RegisterClassExW(&wc);
-        registered = true;
-    }
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    wc.hIconSm = wc.hIcon;
+    wc.lpszClassName = kFormClass;
+    if (!common::RegisterWindowClassOnce(wc)) return false;
     font_ = MakeFont(false);
     boldFont_ = MakeFont(true);
     const int dpi = UiControl::Dpi();
@@ -106,6 +103,14 @@ void FormWindow::SetTooltip(HWND control, const std::wstring& text) {
 UiControl* FormWindow::ControlById(int id) const {
     for (UiControl* c : controls_) {
         if (c->id() == id) return c;
+    }
+    return nullptr;
+}
+
+UiControl* FormWindow::ControlByHwnd(HWND window) const {
+    if (!window) return nullptr;
+    for (UiControl* c : controls_) {
+        if (c->hwnd() == window) return c;
     }
     return nullptr;
 }
@@ -233,8 +238,10 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_NOTIFY: {
+            // By the sender's window: a tooltip's idFrom is the tool's window
+            // handle, not a control id.
             auto* header = reinterpret_cast<NMHDR*>(lParam);
-            if (UiControl* c = ControlById(static_cast<int>(header->idFrom))) return c->OnNotify(header);
+            if (UiControl* c = ControlByHwnd(header->hwndFrom)) return c->OnNotify(header);
             return 0;
         }
         case WM_HSCROLL:

@@ -84,6 +84,7 @@ protected:
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     UiControl* ControlById(int id) const;
+    UiControl* ControlByHwnd(HWND window) const;
 
     std::wstring name_;
     std::wstring tag_;

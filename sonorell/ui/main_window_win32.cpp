@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/drop_files_win32.h"
 #include "sonorell/ui/about_box_win32.h"
 #include "sonorell/ui/twips.h"
 #include "sonorell/ui/about_info.h"
@@ -20,6 +21,10 @@ namespace sonorell::ui {
 namespace {
 
 constexpr double kClientWidth = 6015, kClientHeight = 4965;
+
+// Posted to the main window to end the program once the current handler is done;
+// wParam is the exit status.
+constexpr UINT kEndMessage = WM_APP + 1;
 
 // Tooltips of the main window's controls, by control.
 struct Tip {
@@ -150,7 +155,9 @@ void MainWindow::Wire() {
         const std::wstring folder = BrowseForFolder(hwnd(), L"选择一个输出目录");
         if (!folder.empty()) txtPath.SetText(folder);
     };
-    cmdTag.onClick = [this] { EnsureTagLoaded().RunModal(hwnd()); };
+    cmdTag.onClick = [this] {
+        if (TagDialog* tag = EnsureTagLoaded()) tag->RunModal(hwnd());
+    };
     cmdAbout.onClick = [this] {
         AboutBox about(chkOntop.Ticked());
         if (about.Load(hwnd())) about.RunModal(hwnd());
@@ -185,6 +192,7 @@ void MainWindow::Wire() {
 
 bool MainWindow::Load() {
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    if (!Frame::Register()) return false;
     if (!CreateForm(kAppTitle, style, 0, kClientWidth, kClientHeight, nullptr)) return false;
     CreateControls();
     Wire();
@@ -197,12 +205,32 @@ bool MainWindow::Load() {
     return true;
 }
 
-TagDialog& MainWindow::EnsureTagLoaded() {
+TagDialog* MainWindow::EnsureTagLoaded() {
+    if (ending_) return nullptr;
     if (!tag_ || !tag_->hwnd()) {
         tag_ = std::make_unique<TagDialog>(ini_);
-        tag_->Load(hwnd(), chkOntop.Ticked());
+        if (!tag_->Load(hwnd(), chkOntop.Ticked())) {
+            const DWORD error = GetLastError();
+            tag_.reset();
+            EndForWindowFailure(L"标签配置", error);
+            return nullptr;
+        }
     }
-    return *tag_;
+    return tag_.get();
+}
+
+void MainWindow::EndForWindowFailure(const std::wstring& window, unsigned long error) {
+    ending_ = true;
+    MessageBoxW(hwnd(), WindowFailedMessage(window, error).c_str(), kAppTitle.c_str(), MB_OK | MB_ICONERROR);
+    // Not at once: the handler that asked for the window is still running.
+    PostMessageW(hwnd(), kEndMessage, static_cast<WPARAM>(kExitWindowFailed), 0);
+}
+
+void MainWindow::End(int status) {
+    state::SaveFormState(ini_, *this, L"", true);
+    tag_.reset();  // unloaded without saving
+    Destroy();
+    PostQuitMessage(status);
 }
 
 JobSettings MainWindow::ReadSettings() {
@@ -219,7 +247,9 @@ JobSettings MainWindow::ReadSettings() {
     s.deleteInput = chkDelInput.Ticked();
     s.tagFiles = chkTag.Ticked();
     s.decodeThroughErrors = chkErrors.Ticked();
-    if (s.tagFiles) EnsureTagLoaded().ReadInto(s);
+    if (s.tagFiles) {
+        if (TagDialog* tag = EnsureTagLoaded()) tag->ReadInto(s);
+    }
     return s;
 }
 
@@ -234,6 +264,7 @@ void MainWindow::ShowBackCleanedTexts(const JobSettings& before, const JobSettin
 template <typename Job>
 void MainWindow::RunJob(Job job) {
     JobSettings settings = ReadSettings();
+    if (ending_) return;  // without its tag settings the job must not run
     const JobSettings before = settings;
     Win32JobUi ui(
         hwnd(), kAppTitle, [this] { SetFocus(lvMp3.hwnd()); },
@@ -277,14 +308,14 @@ void MainWindow::OnResize() {
 }
 
 void MainWindow::OnCloseBox() {
-    state::SaveFormState(ini_, *this, L"", true);
-    tag_.reset();  // unloaded without saving
-    Destroy();
-    PostQuitMessage(0);
+    End(0);
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case kEndMessage:
+            End(static_cast<int>(wParam));
+            return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
             info->ptMinTrackSize.x = TwipsToPixelsCeil(kMainMinWidth, UiControl::Dpi());
@@ -321,15 +352,7 @@ LRESULT CALLBACK MainWindow::ListSubclass(HWND hwnd, UINT message, WPARAM wParam
     auto* self = reinterpret_cast<MainWindow*>(data);
     if (message == WM_DROPFILES) {
         auto drop = reinterpret_cast<HDROP>(wParam);
-        std::vector<std::wstring> paths;
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i) {
-            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-            std::wstring path(length + 1, L'\0');
-            DragQueryFileW(drop, i, path.data(), length + 1);
-            path.resize(length);
-            paths.push_back(path);
-        }
+        const std::vector<std::wstring> paths = common::DroppedPaths(drop);
         DragFinish(drop);
         AddDroppedPaths(self->lvMp3, self->files_, paths);
         return 0;

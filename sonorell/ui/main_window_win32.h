@@ -40,7 +40,15 @@ private:
     void CreateControls();
     int IdOf(const UiControl& control) const;
     void Wire();
-    TagDialog& EnsureTagLoaded();
+    // The tag options dialog, loaded hidden if it was not loaded; null when
+    // it cannot be created (the program is then ending).
+    TagDialog* EnsureTagLoaded();
+    // Tells the user that `window` could not be created (the system's error
+    // code) and ends the program with kExitWindowFailed once the current
+    // message is handled.
+    void EndForWindowFailure(const std::wstring& window, unsigned long error);
+    // Saves the window's state, unloads the tag dialog and ends the program.
+    void End(int status);
     void ShowBackCleanedTexts(const JobSettings& before, const JobSettings& after);
     template <typename Job>
     void RunJob(Job job);
@@ -51,6 +59,7 @@ private:
     Win32FileSystem files_;
     Win32ScriptHost scripts_;
     std::unique_ptr<TagDialog> tag_;
+    bool ending_ = false;
     HBRUSH faceBrush_ = nullptr;
     std::vector<int> ids_;
 

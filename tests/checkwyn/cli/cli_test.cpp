@@ -130,6 +130,14 @@ TEST_F(CliTest, ExitStatuses)
     }
 }
 
+// --version prints the version set once in checkwyn/CMakeLists.txt.
+TEST_F(CliTest, VersionIsTheOneSetInTheBuild)
+{
+    const ProcessResult result = RunProcess(CliPath(), {"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, std::string("checkwyn-cli " CHECKWYN_VERSION) + kLineEnd);
+}
+
 // Loops through folder links end, and files deeper than 260 characters are
 // verified, as the window's run verifies them.
 TEST(CliTree, FolderLoopsAndLongPaths)

@@ -1,6 +1,6 @@
 #include "tests/checkwyn/cli/process.h"
 
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 
 #include <windows.h>
 
@@ -73,9 +73,9 @@ CStartedProcess::CStartedProcess(const std::string& program, const std::vector<s
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
-    std::wstring commandLine = Quote(Utf8ToWide(program));
+    std::wstring commandLine = Quote(common::Utf8ToWide(program));
     for (const std::string& a : args)
-        commandLine += L" " + Quote(Utf8ToWide(a));
+        commandLine += L" " + Quote(common::Utf8ToWide(a));
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -2,10 +2,11 @@
 // same messages as the program: drops (an HDROP built here is only valid
 // in the process that made it, so drops are tested in-process), the places
 // of the controls in dialog units, and a run over thousands of files.
+#include "checkwyn/window/checkwyn_app_win32.h"
 #include "checkwyn/window/checkwyn_dlg_win32.h"
 #include "checkwyn/engine/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ FlacImage SmallFile(std::uint64_t samples = 4096 * 6, unsigned blockSize = 4096)
 
 std::wstring W(const std::string& utf8)
 {
-    return Utf8ToWide(utf8);
+    return common::Utf8ToWide(utf8);
 }
 
 std::wstring Header(int n, std::size_t count, const std::string& path)
@@ -244,6 +245,67 @@ TEST(HostedWindow, RunOverThousandsOfFiles)
     EXPECT_EQ(SendMessageW(GetDlgItem(hDlg, 1006), EM_GETLINECOUNT, 0, 0), kFiles + 1);
     EXPECT_EQ(ProgressPos(hDlg), 0);
     std::printf("%d files checked in the window in %llu ms\n", kFiles, ms);
+}
+
+// Refuses the creation of this thread's first window captioned "Checkwyn"
+// (the dialog), the way Windows itself can refuse it; the message box that
+// follows is let through.
+std::atomic<bool> g_bRefused{false};
+
+LRESULT CALLBACK RefuseFirstWindow(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && !g_bRefused) {
+        const CREATESTRUCTW* cs = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+        if (!(cs->style & WS_CHILD) && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) &&
+            std::wstring(cs->lpszName) == L"Checkwyn") {
+            g_bRefused = true;
+            return 1;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(HostedApplication, ADialogThatCannotBeCreatedIsReportedAndEndsWithAFailure)
+{
+    std::atomic<bool> bDone{false};
+    int exitCode = 0;
+    HRESULT hrComAfter = E_FAIL;
+    std::thread app([&] {
+        // COM is not yet initialised on this new thread.
+        const HRESULT hrComBefore = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        EXPECT_EQ(hrComBefore, S_OK);
+        if (SUCCEEDED(hrComBefore))
+            CoUninitialize();
+        HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseFirstWindow, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        CCheckwynApp checkwyn(L"");
+        EXPECT_FALSE(checkwyn.InitInstance());
+        exitCode = checkwyn.ExitCode();
+        UnhookWindowsHookEx(hook);
+        // COM left initialised on this thread would make this S_FALSE.
+        hrComAfter = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(hrComAfter))
+            CoUninitialize();
+        bDone = true;
+    });
+    HWND hBox = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<HWND> boxes = WindowsOfProcess(GetCurrentProcessId(), L"#32770");
+        hBox = boxes.empty() ? nullptr : boxes.front();
+        return hBox != nullptr || bDone;
+    }));
+    std::wstring caption, message;
+    if (hBox) {
+        caption = Text(hBox);
+        message = ItemText(hBox, 0xFFFF);
+        PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+    }
+    app.join();
+    EXPECT_TRUE(g_bRefused);
+    EXPECT_EQ(caption, L"Checkwyn");
+    EXPECT_NE(message.find(L"cannot open its window"), std::wstring::npos) << common::WideToUtf8(message);
+    EXPECT_EQ(exitCode, CCheckwynApp::kExitWindowFailed);
+    EXPECT_EQ(hrComAfter, S_OK) << "COM was still initialised";
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // and Start, the layout on resizing, and the resources the program carries.
 #include "checkwyn/engine/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -40,7 +41,7 @@ FlacImage LongFile()
 
 std::wstring W(const std::string& utf8)
 {
-    return Utf8ToWide(utf8);
+    return common::Utf8ToWide(utf8);
 }
 
 // The files a folder yields, in the order the file system gives them.
@@ -298,7 +299,7 @@ TEST(CheckwynResources, DialogTemplate)
                   std::vector<int>({want.x, want.y, want.cx, want.cy}));
         // Class names are compared without regard to capitals, as Windows does
         // (the resource compiler stores the progress bar's name in capitals).
-        EXPECT_EQ(_wcsicmp(got.className.c_str(), want.className.c_str()), 0) << WideToUtf8(got.className);
+        EXPECT_EQ(_wcsicmp(got.className.c_str(), want.className.c_str()), 0) << common::WideToUtf8(got.className);
         EXPECT_EQ(got.text, want.text);
     }
 }
@@ -351,6 +352,34 @@ TEST(CheckwynResources, VersionIconAndManifest)
     FreeLibrary(module);
 }
 
+// The version is set once in the build; the resource and the manifest both
+// carry it.
+TEST(CheckwynResources, VersionIsTheOneSetInTheBuild)
+{
+    unsigned major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(std::sscanf(CHECKWYN_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+    const std::wstring exe = CheckwynExePath();
+    DWORD ignored = 0;
+    std::vector<char> info(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, DWORD(info.size()), info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, (major << 16) | minor);
+    EXPECT_EQ(fixed->dwFileVersionLS, patch << 16);
+
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(module);
+    HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
+    ASSERT_TRUE(manifest);
+    const std::string xml(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                          SizeofResource(module, manifest));
+    EXPECT_NE(xml.find(std::string("name=\"Checkwyn\" version=\"") + CHECKWYN_VERSION + ".0\""), std::string::npos)
+        << xml;
+    FreeLibrary(module);
+}
+
 // The command line names a folder (quoted, with spaces, with or without the
 // final backslash) or one FLAC file: the run starts by itself.
 TEST_F(WindowTest, CommandLineStartsRun)
@@ -369,7 +398,7 @@ TEST_F(WindowTest, CommandLineStartsRun)
         {W(single), Header(1, 1, single) + L"OK\r\n1 files, 0 errors"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(WideToUtf8(c.arguments));
+        SCOPED_TRACE(common::WideToUtf8(c.arguments));
         CCheckwynProcess checkwyn(c.arguments);
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);
@@ -391,7 +420,7 @@ TEST_F(WindowTest, CommandLineWithoutFlacFilesStartsNothing)
         L"\"" + W(root.Join("other")) + L"\"",
     };
     for (const std::wstring& arguments : cases) {
-        SCOPED_TRACE(WideToUtf8(arguments));
+        SCOPED_TRACE(common::WideToUtf8(arguments));
         CCheckwynProcess checkwyn(arguments);
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);

@@ -3,6 +3,8 @@
 // highlighting, on top with the main window.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "sonorell/ui/about_box_win32.h"
 #include "sonorell/ui/about_info.h"
 #include "sonorell/ui/twips.h"
@@ -60,6 +62,21 @@ protected:
     }
     std::unique_ptr<AboutBox> about_;
 };
+
+// The version is set once in the build: the about box (through the version
+// resource) and the manifest both show it.
+TEST_F(AboutBoxTest, TheVersionIsTheOneSetInTheBuild) {
+    unsigned major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(std::sscanf(SONORELL_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+    auto& about = Open();
+    EXPECT_EQ(TextOf(about.FindControl(L"lblVersion")->hwnd()), ui::VersionLine(major, minor, patch));
+    HRSRC manifest = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
+    ASSERT_TRUE(manifest);
+    const std::string xml(static_cast<const char*>(LockResource(LoadResource(nullptr, manifest))),
+                          SizeofResource(nullptr, manifest));
+    EXPECT_NE(xml.find(std::string("name=\"Sonorell\" version=\"") + SONORELL_VERSION + ".0\""), std::string::npos)
+        << xml;
+}
 
 TEST_F(AboutBoxTest, ShowsTheTitleAndTheVersionOfTheProgramsOwnResource) {
     auto& about = Open();

@@ -1,0 +1,9 @@
+// Checkwyn's entry point.
+#include "checkwyn/window/checkwyn_app_win32.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    CCheckwynApp app(CommandLineTail(GetCommandLineW()));
+    app.InitInstance();
+    return app.ExitCode();
+}
