@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "common/text_convert.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 
 namespace sonorell::testing {
@@ -47,10 +48,7 @@ int Failures() {
 }
 
 std::string Narrow(const std::wstring& w) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
+    return common::WideToUtf8(w);
 }
 
 std::wstring TextOf(HWND window) {
