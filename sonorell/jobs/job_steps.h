@@ -17,20 +17,38 @@ bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstr
 
 // The output folder step of the encode and decode jobs: a text other than
 // empty and the placeholder is cleaned, given a trailing backslash, written
-// back and created (failures ignored). Returns the job's output folder,
-// empty when the outputs go beside their inputs.
-std::wstring PrepareOutputFolder(JobSettings& settings, FileSystem& fs);
+// back and created. `folder` is the job's output folder, empty when the
+// outputs go beside their inputs; `usable` is false when that folder could
+// not be created or is not a folder (an existing file of that name, a drive
+// that does not exist), and then every flac line would fail.
+struct OutputFolderStep {
+    std::wstring folder;
+    bool usable = true;
+};
+OutputFolderStep PrepareOutputFolder(JobSettings& settings, FileSystem& fs);
+
+// The message of a refusal for an output folder that cannot be used.
+std::wstring OutputFolderUnusableMessage(const std::wstring& folder);
 
 // A quoted piece of a script line, safe from the command interpreter.
 std::wstring Quoted(const std::wstring& text);
+
+// A quoted argument of free text (a tag value, a naming scheme): safe from
+// the command interpreter, and read back whole and exact by the program.
+std::wstring QuotedArgument(const std::wstring& text);
 
 // A bare file name that begins with "-" would be taken for an option by
 // flac and metaflac; "-- " before the names ends their options. Empty when
 // no name needs it, so ordinary lines stay as they are.
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries);
 
+// True when the name's last four characters mark an Ogg file: ".ogg" or
+// ".oga" (the name flac 1.4 gives Ogg-FLAC files it names itself), all small
+// or all capitals, compared exactly.
+bool IsOggName(const std::wstring& name);
+
 // True when the name's last four characters mark a FLAC or Ogg file
-// ("flac", "FLAC", ".ogg", ".OGG", compared exactly).
+// ("flac", "FLAC", or an Ogg name as above).
 bool IsFlacOrOggName(const std::wstring& name);
 
 }  // namespace sonorell

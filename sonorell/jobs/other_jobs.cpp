@@ -12,7 +12,9 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
                         JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    const std::wstring outputFolder = PrepareOutputFolder(s, services.files);
+    const OutputFolderStep output = PrepareOutputFolder(s, services.files);
+    if (!output.usable) return Refuse(services.ui, OutputFolderUnusableMessage(output.folder));
+    const std::wstring& outputFolder = output.folder;
 
     std::wstring options;
     if (s.deleteInput) options += L"--delete-input-file ";
@@ -109,7 +111,7 @@ JobOutcome RunHelpJob(const JobEnvironment& env, JobServices& services) {
     }
     if (IsWinNT4(v)) help += L" | more\r\npause";
     if (IsWin2000(v)) help += L"\r\npause";
-    if (IsWinXP(v)) help += L"\r\npause";
+    if (IsWinXP(v) || IsWinNTAfterXP(v)) help += L"\r\npause";
     script.Raw(help);
     return RunScript(script.str(), env.tempFolder + L"help.bat", ShowState::Maximized, services);
 }

@@ -94,8 +94,9 @@ TEST_F(FileListTest, TheOpenDialogAddsTheChosenFilesWithTheirFolder) {
     std::vector<std::wstring> filters;
     WhileAnsweringOn(OpenDialogAnswer(music, L"a.wav", &filters),
                      [&] { Click(Main().FindControl(L"cmdAdd")->hwnd()); });
-    EXPECT_EQ(filters, (std::vector<std::wstring>{L"支持文件 (*.wav, *.flac, *.ogg)", L"WAVE 文件 (*.wav)",
-                                                  L"FLAC 文件 (*.flac)", L"Ogg 文件 (*.ogg)", L"All 文件 (*.*)"}));
+    EXPECT_EQ(filters,
+              (std::vector<std::wstring>{L"支持文件 (*.wav, *.flac, *.ogg, *.oga)", L"WAVE 文件 (*.wav)",
+                                         L"FLAC 文件 (*.flac)", L"Ogg 文件 (*.ogg, *.oga)", L"All 文件 (*.*)"}));
     EXPECT_EQ(RowsNow(), (Rows{{L"a.wav", music + L"\\"}}));
 
     WhileAnsweringOn(OpenDialogAnswer(music, L"\"c.flac\" \"b.wav\""),
@@ -119,7 +120,8 @@ TEST_F(FileListTest, FilesChosenInADriveRootGetTheRootAsFolder) {
 
 TEST_F(FileListTest, DroppedFilesAndFoldersBecomeRowsInDropOrder) {
     const std::wstring cd = FreshDir(Folder() + L"\\CD 光盘");
-    for (const wchar_t* name : {L"x.ogg", L"y.wav", L"z.flac", L"b.flac", L"notes.txt"}) MakeFileAt(cd + L"\\" + name);
+    for (const wchar_t* name : {L"x.ogg", L"y.wav", L"z.flac", L"b.flac", L"notes.txt", L"w.oga"})
+        MakeFileAt(cd + L"\\" + name);
     CreateDirectoryW((cd + L"\\sub").c_str(), nullptr);
     MakeFileAt(cd + L"\\sub\\inner.wav");
     CreateDirectoryW((cd + L"\\folder.wav").c_str(), nullptr);  // a folder whose name matches is no file
@@ -135,6 +137,7 @@ TEST_F(FileListTest, DroppedFilesAndFoldersBecomeRowsInDropOrder) {
                                {L"z.flac", tag},
                                {L"y.wav", tag},
                                {L"x.ogg", tag},
+                               {L"w.oga", tag},
                                {L"readme.txt", docs + L"\\"}}));
     ExpectColumnFitted();
 }
