@@ -39,8 +39,9 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     JobUi& ui = services.ui;
     if (entries.empty()) return Refuse(ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(ui, kNoFlacExe);
-    const OutputFolderStep output = PrepareOutputFolder(s, services.files);
-    if (!output.usable) return Refuse(ui, OutputFolderUnusableMessage(output.folder));
+    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty()) return Refuse(ui, refusal);
+    const OutputFolderStep output = PrepareOutputFolder(s, services);
+    if (!output.refusal.empty()) return Refuse(ui, output.refusal);
     const std::wstring& outputFolder = output.folder;
 
     std::wstring options;
@@ -52,6 +53,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (s.useCuesheet) {
         if (entries.size() > 1) return Refuse(ui, L"A cuesheet can only be imported into one file.");
         s.cuesheetFile = CleanText(s.cuesheetFile);
+        if (auto refusal = CheckScriptPath(s.cuesheetFile, services.scripts); !refusal.empty())
+            return Refuse(ui, refusal);
         options += L"--cuesheet=" + Quoted(s.cuesheetFile) + L" ";
     }
     options += L"-" + BatchBareText(s.level) + L" ";

@@ -10,15 +10,41 @@ bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstr
     return FileExists(fs, env.programFolder + L"\\" + tool);
 }
 
-OutputFolderStep PrepareOutputFolder(JobSettings& s, FileSystem& fs) {
+std::wstring WildcardInNameMessage(const std::wstring& path) {
+    return L"名称中不能有 * 或 ? 字符!\r\n" + path;
+}
+
+std::wstring NotInCodePageMessage(const std::wstring& path) {
+    return L"名称中有系统代码页无法表示的字符，无法写入脚本!\r\n" + path;
+}
+
+std::wstring CheckScriptPath(const std::wstring& path, ScriptHost& scripts) {
+    if (path.find_first_of(L"*?") != std::wstring::npos) return WildcardInNameMessage(path);
+    if (!scripts.CarriesExactly(path)) return NotInCodePageMessage(path);
+    return {};
+}
+
+std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries, ScriptHost& scripts) {
+    for (const FileListEntry& e : entries) {
+        std::wstring refusal = CheckScriptPath(e.FullPath(), scripts);
+        if (!refusal.empty()) return refusal;
+    }
+    return {};
+}
+
+OutputFolderStep PrepareOutputFolder(JobSettings& s, JobServices& services) {
     if (s.outputFolder.empty() || s.outputFolder == kSameAsInputFolder) return {};
     const std::wstring cleaned = CleanText(s.outputFolder);
     // A field of nothing but blanks names no folder; a lone backslash would
     // send every output to the root of the current drive.
     s.outputFolder = cleaned.empty() ? cleaned : AddBackslash(cleaned);
     if (s.outputFolder.empty()) return {};
-    const bool created = fs.MakeSureDirectoryPathExists(s.outputFolder);
-    return {s.outputFolder, created && fs.IsDirectory(s.outputFolder)};
+    OutputFolderStep step{s.outputFolder, CheckScriptPath(s.outputFolder, services.scripts)};
+    if (!step.refusal.empty()) return step;
+    const bool created = services.files.MakeSureDirectoryPathExists(s.outputFolder);
+    if (!created || !services.files.IsDirectory(s.outputFolder))
+        step.refusal = OutputFolderUnusableMessage(step.folder);
+    return step;
 }
 
 std::wstring OutputFolderUnusableMessage(const std::wstring& folder) {

@@ -15,17 +15,29 @@ inline const std::wstring kNoFlacExe = L"找不到flac.exe !";
 // True when the program folder holds the tool (e.g. L"flac.exe").
 bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstring& tool);
 
+// The first refusal message for text a script would carry wrongly: a path
+// with "*" or "?" (the tools expand them as wildcards, so other files would
+// be encoded or deleted), or one that the script's code page cannot carry
+// exactly. Entries are checked as their full paths. Empty when all is fine.
+std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries, ScriptHost& scripts);
+std::wstring CheckScriptPath(const std::wstring& path, ScriptHost& scripts);
+
+// The messages of those refusals; each names the path.
+std::wstring WildcardInNameMessage(const std::wstring& path);
+std::wstring NotInCodePageMessage(const std::wstring& path);
+
 // The output folder step of the encode and decode jobs: a text other than
 // empty and the placeholder is cleaned, given a trailing backslash, written
-// back and created. `folder` is the job's output folder, empty when the
-// outputs go beside their inputs; `usable` is false when that folder could
-// not be created or is not a folder (an existing file of that name, a drive
-// that does not exist), and then every flac line would fail.
+// back, checked as CheckScriptPath does, and created. `folder` is the job's
+// output folder, empty when the outputs go beside their inputs; `refusal`
+// is the message when the folder text cannot go into a script, or when the
+// folder could not be created or is not a folder (an existing file of that
+// name, a drive that does not exist), for then every flac line would fail.
 struct OutputFolderStep {
     std::wstring folder;
-    bool usable = true;
+    std::wstring refusal;
 };
-OutputFolderStep PrepareOutputFolder(JobSettings& settings, FileSystem& fs);
+OutputFolderStep PrepareOutputFolder(JobSettings& settings, JobServices& services);
 
 // The message of a refusal for an output folder that cannot be used.
 std::wstring OutputFolderUnusableMessage(const std::wstring& folder);

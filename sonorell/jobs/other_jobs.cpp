@@ -12,8 +12,10 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
                         JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    const OutputFolderStep output = PrepareOutputFolder(s, services.files);
-    if (!output.usable) return Refuse(services.ui, OutputFolderUnusableMessage(output.folder));
+    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
+        return Refuse(services.ui, refusal);
+    const OutputFolderStep output = PrepareOutputFolder(s, services);
+    if (!output.refusal.empty()) return Refuse(services.ui, output.refusal);
     const std::wstring& outputFolder = output.folder;
 
     std::wstring options;
@@ -42,6 +44,8 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
 JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
+    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
+        return Refuse(services.ui, refusal);
 
     ScriptText script;
     script.Lines(ScriptHead(env));
@@ -80,9 +84,13 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
                              JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"metaflac.exe")) return Refuse(services.ui, L"找不到 metaflac.exe!");
+    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
+        return Refuse(services.ui, refusal);
 
     const std::wstring listFile = FingerprintListFile(services.ui.AskSaveFile(FingerprintListRequest()));
     if (listFile.empty()) return JobOutcome::Abandoned();
+    if (auto refusal = CheckScriptPath(listFile, services.scripts); !refusal.empty())
+        return Refuse(services.ui, refusal);
 
     const std::wstring scriptPath = env.tempFolder + L"ffp.bat";
     ScriptText script;

@@ -21,6 +21,10 @@ Win32ScriptHost::~Win32ScriptHost() {
     for (auto& [path, process] : running_) CloseHandle(process);
 }
 
+bool Win32ScriptHost::CarriesExactly(const std::wstring& text) {
+    return FromAnsi(ToAnsi(text)) == text;
+}
+
 bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) {
     HANDLE file = CreateFileA(ToAnsi(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -18,6 +18,7 @@ public:
     Win32ScriptHost& operator=(const Win32ScriptHost&) = delete;
     ~Win32ScriptHost() override;
 
+    bool CarriesExactly(const std::wstring& text) override;
     bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) override;
     bool StartScript(const std::wstring& path, ShowState show) override;
     bool IsScriptRunning(const std::wstring& path) override;

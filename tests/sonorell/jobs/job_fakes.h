@@ -48,6 +48,12 @@ public:
     std::set<std::wstring> running;
     bool failWrite = false;
     bool failStart = false;
+    // Characters the script's code page lacks.
+    std::wstring missingFromCodePage;
+
+    bool CarriesExactly(const std::wstring& text) override {
+        return text.find_first_of(missingFromCodePage) == std::wstring::npos;
+    }
 
     bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) override {
         if (failWrite) return false;

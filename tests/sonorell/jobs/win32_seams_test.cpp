@@ -19,7 +19,7 @@ using namespace testing;
 
 // Run once per Windows version; EXPECT_VERSION is "platform.major.minor"
 // and EXPECT_TESTS the six version tests that must hold, as 0/1 digits in
-// the order 95, 98-or-later, ME, NT4, 2000, XP.
+// the order 95, 98-or-later, ME, NT4, 2000, XP, NT after XP.
 TEST(SystemVersion, ReportsTheVersionWineWasSetTo) {
     const char* expected = std::getenv("EXPECT_VERSION");
     const char* tests = std::getenv("EXPECT_TESTS");
@@ -29,7 +29,7 @@ TEST(SystemVersion, ReportsTheVersionWineWasSetTo) {
     EXPECT_EQ(std::to_string(v.platformId) + "." + std::to_string(v.major) + "." + std::to_string(v.minor), expected);
     const std::string got = std::string(IsWin95(v) ? "1" : "0") + (IsWin98OrLater(v) ? "1" : "0") +
                             (IsWinME(v) ? "1" : "0") + (IsWinNT4(v) ? "1" : "0") + (IsWin2000(v) ? "1" : "0") +
-                            (IsWinXP(v) ? "1" : "0");
+                            (IsWinXP(v) ? "1" : "0") + (IsWinNTAfterXP(v) ? "1" : "0");
     EXPECT_EQ(got, tests);
 }
 

@@ -1,0 +1,164 @@
+// Watching the console window of a script the jobs started: whether the
+// script stops at its closing "pause" with its work done, and pressing the
+// key that lets it end. The script runs in a console of its own (the user's
+// console window); the test attaches to it for a moment to read its screen
+// and to put a key into its input.
+#pragma once
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+namespace sonorell::testing {
+
+// The command interpreters this process started that still run.
+inline std::vector<DWORD> RunningChildInterpreters() {
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId() && lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0)
+            ids.push_back(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
+// What cmd shows for "pause", as cmd itself prints it (its words depend on
+// the system's language), without the blanks around it.
+inline std::wstring PausePrompt() {
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::wstring file = std::wstring(temp) + L"pause-prompt.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE in =
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = out;
+    std::wstring line = L"cmd.exe /c pause";
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, 60000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    std::string bytes;
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        char buffer[1024];
+        DWORD got = 0;
+        while (ReadFile(h, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
+        CloseHandle(h);
+    }
+    DeleteFileW(file.c_str());
+    const int n = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring prompt(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), prompt.data(), n);
+    const auto first = prompt.find_first_not_of(L" \r\n");
+    if (first == std::wstring::npos) return {};
+    return prompt.substr(first, prompt.find_last_not_of(L" \r\n") - first + 1);
+}
+
+// Attaches to the console of process `id` for the length of `work`, with
+// handles to its screen and its input; false when that is not possible.
+template <typename Work>
+bool WithConsoleOf(DWORD id, Work work) {
+    const HANDLE saved[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                            GetStdHandle(STD_ERROR_HANDLE)};
+    FreeConsole();
+    bool done = false;
+    if (AttachConsole(id)) {
+        HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+        if (screen != INVALID_HANDLE_VALUE && input != INVALID_HANDLE_VALUE) {
+            work(screen, input);
+            done = true;
+        }
+        if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+        if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+        FreeConsole();
+    }
+    SetStdHandle(STD_INPUT_HANDLE, saved[0]);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved[1]);
+    SetStdHandle(STD_ERROR_HANDLE, saved[2]);
+    return done;
+}
+
+// The text of a console's screen buffer, rows joined by line breaks with
+// their trailing blanks removed.
+inline std::wstring ScreenText(HANDLE screen) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(screen, &info)) return {};
+    std::wstring text;
+    std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+    for (SHORT y = 0; y <= info.dwCursorPosition.Y && y < info.dwSize.Y; ++y) {
+        DWORD got = 0;
+        ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &got);
+        std::wstring line = row.substr(0, got);
+        line.erase(line.find_last_not_of(L' ') + 1);
+        text += line + L"\n";
+    }
+    return text;
+}
+
+inline void PressEnter(HANDLE input) {
+    INPUT_RECORD keys[2]{};
+    for (int i = 0; i < 2; ++i) {
+        keys[i].EventType = KEY_EVENT;
+        keys[i].Event.KeyEvent.bKeyDown = i == 0;
+        keys[i].Event.KeyEvent.wRepeatCount = 1;
+        keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+        keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(input, keys, 2, &written);
+}
+
+// How a started script ended.
+struct ScriptEnd {
+    bool pausedAtEnd = false;  // its console showed the pause prompt as its last line and waited
+    std::wstring screen;       // the console's text when it was seen waiting
+};
+
+// Waits (at most `seconds`) until the one running script either ends by
+// itself or waits at a pause prompt on its last line; in that case presses
+// Enter so that it can end.
+inline ScriptEnd WaitAtScriptEnd(int seconds = 120) {
+    static const std::wstring prompt = PausePrompt();
+    ScriptEnd end;
+    for (int tick = 0; tick < seconds * 10; ++tick) {
+        const std::vector<DWORD> running = RunningChildInterpreters();
+        if (running.empty()) return end;
+        bool pressed = false;
+        WithConsoleOf(running.front(), [&](HANDLE screen, HANDLE input) {
+            std::wstring text = ScreenText(screen);
+            text.erase(text.find_last_not_of(L" \n") + 1);
+            const auto lastLine = text.substr(text.rfind(L'\n') + 1);
+            if (!prompt.empty() && lastLine.find(prompt) != std::wstring::npos) {
+                end.pausedAtEnd = true;
+                end.screen = text;
+                PressEnter(input);
+                pressed = true;
+            }
+        });
+        if (pressed) return end;
+        Sleep(100);
+    }
+    return end;
+}
+
+}  // namespace sonorell::testing
