@@ -70,6 +70,10 @@ TEST_F(NewerWindowsEndToEnd, OggFlacTagLinesNameTheFilesFlacWrites) {
     const std::wstring in = root + L"\\ogg in";
     const auto entries = MakeInputs(in, {L"a b.wav", L"c&d.wav"}, kSectorFrames);
     const std::wstring out = root + L"\\ogg out";
+    // Ogg-FLAC needs a flac.exe built with libogg.
+    const std::wstring probe = root + L"\\probe.oga";
+    RunAndWait(L"\"" + program + L"\\flac.exe\" -s --ogg -o \"" + probe + L"\" \"" + entries[0].FullPath() + L"\"");
+    if (!Exists(probe)) GTEST_SKIP() << "this flac.exe was built without Ogg support";
     struct Case {
         const char* name;
         bool singleCall;

@@ -28,49 +28,6 @@ inline std::vector<DWORD> RunningChildInterpreters() {
     return ids;
 }
 
-// What cmd shows for "pause", as cmd itself prints it (its words depend on
-// the system's language), without the blanks around it.
-inline std::wstring PausePrompt() {
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    const std::wstring file = std::wstring(temp) + L"pause-prompt.txt";
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    HANDLE in =
-        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
-    std::wstring line = L"cmd.exe /c pause";
-    PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                       &process)) {
-        WaitForSingleObject(process.hProcess, 60000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(in);
-    CloseHandle(out);
-    std::string bytes;
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        char buffer[1024];
-        DWORD got = 0;
-        while (ReadFile(h, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
-        CloseHandle(h);
-    }
-    DeleteFileW(file.c_str());
-    const int n = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring prompt(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), prompt.data(), n);
-    const auto first = prompt.find_first_not_of(L" \r\n");
-    if (first == std::wstring::npos) return {};
-    return prompt.substr(first, prompt.find_last_not_of(L" \r\n") - first + 1);
-}
-
 // Attaches to the console of process `id` for the length of `work`, with
 // handles to its screen and its input; false when that is not possible.
 template <typename Work>
@@ -128,6 +85,41 @@ inline void PressEnter(HANDLE input) {
     WriteConsoleInputW(input, keys, 2, &written);
 }
 
+// The last line with text on a console's screen.
+inline std::wstring LastLine(HANDLE screen) {
+    std::wstring text = ScreenText(screen);
+    const auto end = text.find_last_not_of(L" \n");
+    if (end == std::wstring::npos) return {};
+    text.erase(end + 1);
+    return text.substr(text.rfind(L'\n') + 1);
+}
+
+// What cmd shows for "pause" (its words depend on the system's language),
+// as it shows it in a console of its own.
+inline std::wstring PausePrompt() {
+    std::wstring line = L"cmd.exe /c pause";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINNOACTIVE;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
+                        &process))
+        return {};
+    std::wstring prompt;
+    for (int tick = 0; tick < 300 && prompt.empty(); ++tick) {
+        Sleep(100);
+        WithConsoleOf(process.dwProcessId, [&](HANDLE screen, HANDLE input) {
+            prompt = LastLine(screen);
+            if (!prompt.empty()) PressEnter(input);
+        });
+    }
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return prompt;
+}
+
 // How a started script ended.
 struct ScriptEnd {
     bool pausedAtEnd = false;  // its console showed the pause prompt as its last line and waited
@@ -145,12 +137,9 @@ inline ScriptEnd WaitAtScriptEnd(int seconds = 120) {
         if (running.empty()) return end;
         bool pressed = false;
         WithConsoleOf(running.front(), [&](HANDLE screen, HANDLE input) {
-            std::wstring text = ScreenText(screen);
-            text.erase(text.find_last_not_of(L" \n") + 1);
-            const auto lastLine = text.substr(text.rfind(L'\n') + 1);
-            if (!prompt.empty() && lastLine.find(prompt) != std::wstring::npos) {
+            if (!prompt.empty() && LastLine(screen) == prompt) {
                 end.pausedAtEnd = true;
-                end.screen = text;
+                end.screen = ScreenText(screen);
                 PressEnter(input);
                 pressed = true;
             }
