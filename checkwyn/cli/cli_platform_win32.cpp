@@ -2,7 +2,7 @@
 // page survive. Redirected output is UTF-8 with CR LF line ends.
 #include "checkwyn/cli/cli_platform.h"
 
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -36,7 +36,7 @@ void Write(DWORD which, FILE* stream, const std::string& text)
     HANDLE handle = GetStdHandle(which);
     if (IsConsole(handle)) {
         std::fflush(stream);
-        const std::wstring wide = Utf8ToWide(WithCrLf(text));
+        const std::wstring wide = common::Utf8ToWide(WithCrLf(text));
         DWORD written;
         WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
         return;
@@ -58,7 +58,7 @@ std::vector<std::string> CliArguments(int, char**)
     if (!wide)
         return args;
     for (int i = 1; i < count; ++i)
-        args.push_back(WideToUtf8(wide[i]));
+        args.push_back(common::WideToUtf8(wide[i]));
     LocalFree(wide);
     return args;
 }

@@ -3,7 +3,7 @@
 #include "checkwyn/engine/file_system.h"
 
 #include "checkwyn/engine/long_path.h"
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 
 #include <windows.h>
 
@@ -13,7 +13,7 @@ class CWin32FileSystem final : public IFileSystem {
 public:
     PathKind KindOf(const std::string& path) const override
     {
-        const DWORD attributes = GetFileAttributesW(Utf8ToWide(SystemPath(path)).c_str());
+        const DWORD attributes = GetFileAttributesW(common::Utf8ToWide(SystemPath(path)).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return PathKind::Missing;
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
@@ -24,7 +24,7 @@ public:
     {
         const std::string pattern = (IsSeparator(folder.back()) ? folder : folder + '\\') + "*.*";
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(Utf8ToWide(SystemPath(pattern)).c_str(), &data);
+        HANDLE find = FindFirstFileW(common::Utf8ToWide(SystemPath(pattern)).c_str(), &data);
         if (find == INVALID_HANDLE_VALUE)
             return;
         do {
@@ -32,7 +32,7 @@ public:
             // Junctions and folder links could loop; they are not searched.
             if (isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 continue;
-            onEntry(WideToUtf8(data.cFileName), isFolder);
+            onEntry(common::WideToUtf8(data.cFileName), isFolder);
         } while (FindNextFileW(find, &data));
         FindClose(find);
     }

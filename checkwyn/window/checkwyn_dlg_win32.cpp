@@ -2,7 +2,8 @@
 
 #include "checkwyn/window/checkwyn_ids.h"
 #include "checkwyn/engine/run_collection.h"
-#include "common/text_win32.h"
+#include "common/drop_files_win32.h"
+#include "common/text_convert.h"
 #include "checkwyn/window/window_layout.h"
 
 #include <commctrl.h>
@@ -63,7 +64,7 @@ BOOL CCheckwynDlg::OnInitDialog()
 
     DragAcceptFiles(m_hWnd, TRUE);
 
-    CollectCommandLine(PlatformFileSystem(), WideToUtf8(m_strCmdLine), m_run);
+    CollectCommandLine(PlatformFileSystem(), common::WideToUtf8(m_strCmdLine), m_run);
 
     GetWindowRect(m_hWnd, &m_rcLastWindow);
     m_bLayoutReady = TRUE;
@@ -82,7 +83,7 @@ void CCheckwynDlg::OnOK()
     // A run that ended may still be finishing its last calls; the next run
     // waits for it inside StartRun.
     CWaitCursor wait;
-    CollectForStart(PlatformFileSystem(), WideToUtf8(folder), m_run);
+    CollectForStart(PlatformFileSystem(), common::WideToUtf8(folder), m_run);
 }
 
 void CCheckwynDlg::OnCancel()
@@ -173,16 +174,10 @@ void CCheckwynDlg::OnBrowse()
 
 void CCheckwynDlg::OnDropFiles(HDROP hDropInfo)
 {
-    const UINT count = DragQueryFileW(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    // Whole names, however long, so that no cut name is checked.
     std::vector<std::string> names;
-    for (UINT i = 0; i < count; ++i) {
-        // The whole name, however long, so that no cut name is checked.
-        const UINT length = DragQueryFileW(hDropInfo, i, nullptr, 0);
-        std::wstring name(std::size_t(length) + 1, L'\0');
-        const UINT got = DragQueryFileW(hDropInfo, i, &name[0], length + 1);
-        name.resize(got);
-        names.push_back(WideToUtf8(name));
-    }
+    for (const std::wstring& name : common::DroppedPaths(hDropInfo))
+        names.push_back(common::WideToUtf8(name));
     {
         CWaitCursor wait;
         CollectDrop(PlatformFileSystem(), names, m_run);
@@ -245,7 +240,7 @@ void CCheckwynDlg::ApplyViewUpdates()
 {
     const PendingView view = m_updates.Take();
     if (view.bLogChanged) {
-        const std::wstring text = Utf8ToWide(view.logText);
+        const std::wstring text = common::Utf8ToWide(view.logText);
         if (view.bReplaceLog) {
             SetWindowTextW(m_editLog, text.c_str());
         } else if (!text.empty()) {
@@ -261,7 +256,7 @@ void CCheckwynDlg::ApplyViewUpdates()
     if (view.bPosChanged)
         SendMessageW(m_progress, PBM_SETPOS, WPARAM(view.nPos), 0);
     if (view.bButtonsChanged) {
-        SetWindowTextW(m_btnStart, Utf8ToWide(view.okText).c_str());
-        SetWindowTextW(m_btnClose, Utf8ToWide(view.cancelText).c_str());
+        SetWindowTextW(m_btnStart, common::Utf8ToWide(view.okText).c_str());
+        SetWindowTextW(m_btnClose, common::Utf8ToWide(view.cancelText).c_str());
     }
 }

@@ -1,5 +1,7 @@
 #include "checkwyn/window/dialog_win32.h"
 
+#include "common/window_text_win32.h"
+
 CDialog::CDialog(UINT nIDTemplate, HWND hParent) : m_nIDTemplate(nIDTemplate), m_hParent(hParent) {}
 
 INT_PTR CDialog::DoModal()
@@ -25,18 +27,7 @@ void CDialog::SetDlgItemText(int nID, const std::wstring& text) const
 
 std::wstring CDialog::GetDlgItemText(int nID) const
 {
-    return WindowText(GetDlgItem(nID));
-}
-
-std::wstring WindowText(HWND hWnd)
-{
-    const int n = GetWindowTextLengthW(hWnd);
-    if (n <= 0)
-        return std::wstring();
-    std::wstring text(std::size_t(n) + 1, L'\0');
-    const int got = GetWindowTextW(hWnd, &text[0], n + 1);
-    text.resize(std::size_t(got > 0 ? got : 0));
-    return text;
+    return common::WindowText(GetDlgItem(nID));
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -37,6 +37,3 @@ private:
     UINT m_nIDTemplate;
     HWND m_hParent;
 };
-
-// Text of any window (also the whole of a long log box).
-std::wstring WindowText(HWND hWnd);

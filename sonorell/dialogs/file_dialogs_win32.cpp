@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sonorell/dialogs/ansi_text_win32.h"
+#include "common/text_convert.h"
 #include "sonorell/dialogs/centring.h"
 #include "sonorell/dialogs/dialog_answer.h"
 #include "sonorell/dialogs/dialog_texts.h"
@@ -75,8 +75,8 @@ LRESULT CentreOnActivation(int code, WPARAM wParam, LPARAM lParam, bool overOwne
 void PrepareRecord(HWND owner, const std::wstring& preparedFilter, const wchar_t* title, DWORD flags,
                    std::size_t nameBufferBytes) {
     DialogModule& m = Module();
-    m.filter = WideToAnsi(preparedFilter);
-    m.title = WideToAnsi(title);
+    m.filter = common::WideToAnsi(preparedFilter);
+    m.title = common::WideToAnsi(title);
     // Zeroed buffers: no file name is proposed.
     m.names.assign(nameBufferBytes, '\0');
     m.titles.assign(kFileTitleBufferBytes, '\0');
@@ -148,7 +148,8 @@ FileDialogResult ShowOpenDialogWithBuffer(HWND owner, const std::wstring& filter
         }
         return CancelledDialogResult();
     }
-    FileDialogResult result = ParseOpenAnswer(View(Module().names), View(Module().titles), r.nFileOffset, AnsiToWide);
+    FileDialogResult result =
+        ParseOpenAnswer(View(Module().names), View(Module().titles), r.nFileOffset, common::AnsiToWide);
     if (result.selectionTooLarge) TellSelectionTooLarge(owner);
     return result;
 }
@@ -165,7 +166,7 @@ FileDialogResult ShowSaveDialog(HWND owner, const std::wstring& filter, bool mul
     OPENFILENAMEA& r = Module().record;
     if (!detail::RunWithCentringHook(owner, centreOnOwner, [&r] { return GetSaveFileNameA(&r); }))
         return CancelledDialogResult();
-    return ParseSaveAnswer(View(Module().names), r.nFileOffset, AnsiToWide);
+    return ParseSaveAnswer(View(Module().names), r.nFileOffset, common::AnsiToWide);
 }
 
 }  // namespace sonorell

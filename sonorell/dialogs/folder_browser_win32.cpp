@@ -3,7 +3,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "sonorell/dialogs/ansi_text_win32.h"
+#include "common/text_convert.h"
 #include "sonorell/dialogs/folder_text.h"
 
 namespace sonorell {
@@ -29,7 +29,7 @@ private:
 
 std::wstring BrowseForFolder(HWND owner, const std::wstring& prompt) {
     ComForThisCall com;
-    const std::string title = WideToAnsi(prompt);
+    const std::string title = common::WideToAnsi(prompt);
     char displayName[MAX_PATH] = {};
     BROWSEINFOA info{};
     info.hwndOwner = owner;
@@ -42,7 +42,7 @@ std::wstring BrowseForFolder(HWND owner, const std::wstring& prompt) {
     const BOOL isFolder = SHGetPathFromIDListA(item, path);
     CoTaskMemFree(item);  // the item list is ours to free
     if (!isFolder) return {};
-    return BrowsedFolderText(AnsiToWide(path));
+    return BrowsedFolderText(common::AnsiToWide(path));
 }
 
 }  // namespace sonorell

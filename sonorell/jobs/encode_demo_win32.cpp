@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sonorell/jobs/ansi_text_win32.h"
+#include "common/text_convert.h"
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/file_system_win32.h"
 #include "sonorell/jobs/job_environment_win32.h"
@@ -22,17 +22,10 @@ namespace {
 class ConsoleUi : public JobUi {
 public:
     void ShowMessage(const std::wstring& text) override {
-        std::fprintf(stderr, "sonorell: %s\n", ToUtf8(text).c_str());
+        std::fprintf(stderr, "sonorell: %s\n", common::WideToUtf8(text).c_str());
     }
     void FocusFileList() override {}
     ChosenFiles AskSaveFile(const SaveFileRequest&) override { return {}; }
-    static std::string ToUtf8(const std::wstring& w) {
-        const int n =
-            WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-        std::string s(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-        return s;
-    }
 };
 
 int Usage() {
@@ -74,7 +67,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!outcome.started()) return 1;
 
     const std::wstring script = env.programFolder + L"\\go.bat";
-    std::printf("--- %s (as written, ANSI code page) ---\n", ConsoleUi::ToUtf8(script).c_str());
+    std::printf("--- %s (as written, ANSI code page) ---\n", common::WideToUtf8(script).c_str());
     HANDLE h = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -83,7 +76,7 @@ int wmain(int argc, wchar_t** argv) {
         ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
         CloseHandle(h);
         bytes.resize(got);
-        std::printf("%s\n---\n", ConsoleUi::ToUtf8(FromAnsi(bytes)).c_str());
+        std::printf("%s\n---\n", common::WideToUtf8(common::AnsiToWide(bytes)).c_str());
     }
     std::fflush(stdout);
     return scripts.WaitForScripts(10 * 60 * 1000) ? 0 : 1;

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <imagehlp.h>
 
-#include "sonorell/jobs/ansi_text_win32.h"
+#include "common/text_convert.h"
 
 namespace sonorell {
 
@@ -39,8 +39,8 @@ std::vector<FoundEntry> Win32FileSystem::Find(const std::wstring& pattern) {
 bool Win32FileSystem::MakeSureDirectoryPathExists(const std::wstring& path) {
     // The call exists in its ANSI form only; a path that form would change
     // is not created (it would create another folder).
-    const std::string ansi = ToAnsi(path);
-    if (FromAnsi(ansi) != path) return false;
+    std::string ansi;
+    if (!common::ToAnsiExact(path, ansi)) return false;
     return ::MakeSureDirectoryPathExists(ansi.c_str()) != FALSE;
 }
 

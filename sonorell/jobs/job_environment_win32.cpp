@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sonorell/jobs/ansi_text_win32.h"
+#include "common/text_convert.h"
 #include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
@@ -11,7 +11,7 @@ std::wstring GetTempFolder() {
     // A buffer of spaces: what the call leaves behind its NUL is cleaned off.
     std::string buffer(256, ' ');
     if (GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data()) == 0) return {};
-    return CleanText(FromAnsi(buffer));
+    return CleanText(common::AnsiToWide(buffer));
 }
 
 std::wstring ProgramFolder() {
@@ -20,7 +20,7 @@ std::wstring ProgramFolder() {
         const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) return {};
         if (n < buffer.size()) {
-            std::wstring folder = FolderOfPath(FromAnsi(std::string(buffer.data(), n)));
+            std::wstring folder = FolderOfPath(common::AnsiToWide(std::string(buffer.data(), n)));
             if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
             return folder;
         }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sonorell/jobs/ansi_text_win32.h"
+#include "common/text_convert.h"
 
 namespace sonorell {
 namespace {
@@ -22,14 +22,16 @@ Win32ScriptHost::~Win32ScriptHost() {
 }
 
 bool Win32ScriptHost::CarriesExactly(const std::wstring& text) {
-    return FromAnsi(ToAnsi(text)) == text;
+    std::string bytes;
+    return common::ToAnsiExact(text, bytes);
 }
 
 bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) {
-    HANDLE file = CreateFileA(ToAnsi(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(common::WideToAnsi(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
+                    nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    const std::string bytes = ToAnsi(text);
+    const std::string bytes = common::WideToAnsi(text);
     DWORD written = 0;
     const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     const BOOL closed = CloseHandle(file);
@@ -39,7 +41,7 @@ bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring
 bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show) {
     // The path is quoted: unquoted, a path with spaces would let the system
     // try "C:\Program.exe" and the like before the script.
-    std::string commandLine = "\"" + ToAnsi(path) + "\"";
+    std::string commandLine = "\"" + common::WideToAnsi(path) + "\"";
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
 

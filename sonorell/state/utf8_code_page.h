@@ -14,7 +14,4 @@ public:
     std::size_t WholeCharacterPrefix(const std::string& bytes) const override;
 };
 
-// Shared with the Windows code page for systems whose ANSI page is UTF-8.
-std::size_t Utf8WholeCharacterPrefix(const std::string& bytes);
-
 }  // namespace sonorell::state

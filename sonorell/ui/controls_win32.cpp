@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "common/window_class_win32.h"
+#include "common/window_text_win32.h"
 #include "sonorell/dialogs/list_view_win32.h"
 #include "sonorell/ui/twips.h"
 
@@ -81,11 +83,7 @@ void UiControl::Move(const TwipsRect& place) {
 }
 
 std::wstring UiControl::Text() const {
-    const int length = GetWindowTextLengthW(hwnd_);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int got = GetWindowTextW(hwnd_, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-    return text;
+    return common::WindowText(hwnd_);
 }
 
 void UiControl::SetText(const std::wstring& text) {
@@ -257,9 +255,7 @@ bool Slider::SetOwn(const std::wstring& name, const state::PropertyValue& value)
     return true;
 }
 
-void Frame::Register() {
-    static bool registered = false;
-    if (registered) return;
+bool Frame::Register() {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = FrameProc;
@@ -267,8 +263,7 @@ void Frame::Register() {
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kFrameClass;
-    RegisterClassExW(&wc);
-    registered = true;
+    return common::RegisterWindowClassOnce(wc);
 }
 
 void Frame::CreateFrame(HWND parent, const std::wstring& caption, const TwipsRect& place, int id) {

@@ -163,7 +163,7 @@ class Frame : public UiControl {
 public:
     explicit Frame(std::wstring name) : UiControl(std::move(name), L"Frame") {}
     void CreateFrame(HWND parent, const std::wstring& caption, const TwipsRect& place, int id);
-    static void Register();
+    static bool Register();
 };
 
 // The file list: a report-view list view with one column; each row's folder

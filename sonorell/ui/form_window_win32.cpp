@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/window_class_win32.h"
 #include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
@@ -45,20 +46,16 @@ void FormWindow::Destroy() {
 
 bool FormWindow::CreateForm(const std::wstring& caption, DWORD style, DWORD exStyle, double clientWidth,
                             double clientHeight, HWND owner) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-        wc.hIconSm = wc.hIcon;
-        wc.lpszClassName = kFormClass;
-        RegisterClassExW(&wc);
-        registered = true;
-    }
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    wc.hIconSm = wc.hIcon;
+    wc.lpszClassName = kFormClass;
+    if (!common::RegisterWindowClassOnce(wc)) return false;
     font_ = MakeFont(false);
     boldFont_ = MakeFont(true);
     const int dpi = UiControl::Dpi();

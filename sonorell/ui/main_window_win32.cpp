@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/drop_files_win32.h"
 #include "sonorell/ui/about_box_win32.h"
 #include "sonorell/ui/twips.h"
 #include "sonorell/ui/about_info.h"
@@ -321,15 +322,7 @@ LRESULT CALLBACK MainWindow::ListSubclass(HWND hwnd, UINT message, WPARAM wParam
     auto* self = reinterpret_cast<MainWindow*>(data);
     if (message == WM_DROPFILES) {
         auto drop = reinterpret_cast<HDROP>(wParam);
-        std::vector<std::wstring> paths;
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i) {
-            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-            std::wstring path(length + 1, L'\0');
-            DragQueryFileW(drop, i, path.data(), length + 1);
-            path.resize(length);
-            paths.push_back(path);
-        }
+        const std::vector<std::wstring> paths = common::DroppedPaths(drop);
         DragFinish(drop);
         AddDroppedPaths(self->lvMp3, self->files_, paths);
         return 0;

@@ -8,16 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-}  // namespace
+#include "common/text_convert.h"
 
 int wmain(int argc, wchar_t** argv) {
     wchar_t self[MAX_PATH * 4];
@@ -29,7 +20,7 @@ int wmain(int argc, wchar_t** argv) {
     record += L".args.txt";
 
     std::string text;
-    for (int i = 1; i < argc; ++i) text += Utf8(argv[i]) + "\n";
+    for (int i = 1; i < argc; ++i) text += common::WideToUtf8(argv[i]) + "\n";
     text += "--end--\n";
 
     // Several calls may follow each other quickly; retry while another

@@ -1,6 +1,6 @@
 #include "tests/checkwyn/cli/process.h"
 
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 
 #include <windows.h>
 
@@ -49,9 +49,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
-    std::wstring commandLine = Quote(Utf8ToWide(program));
+    std::wstring commandLine = Quote(common::Utf8ToWide(program));
     for (const std::string& a : args)
-        commandLine += L" " + Quote(Utf8ToWide(a));
+        commandLine += L" " + Quote(common::Utf8ToWide(a));
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -1,7 +1,7 @@
 // Opens checkwyn.exe on a folder, waits for its run to end and prints the
 // log box's final text (UTF-8). With --keep the window stays until the user
 // closes it; otherwise it is closed once the log is printed.
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <cstdio>
@@ -30,7 +30,7 @@ int main()
         std::fprintf(stderr, "checkwyn_demo: the run did not finish\n");
         return 1;
     }
-    std::string log = WideToUtf8(ItemText(hDlg, 1006));
+    std::string log = common::WideToUtf8(ItemText(hDlg, 1006));
     for (std::size_t at; (at = log.find('\r')) != std::string::npos;)
         log.erase(at, 1);
     std::fwrite(log.data(), 1, log.size(), stdout);

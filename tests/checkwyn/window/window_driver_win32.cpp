@@ -1,6 +1,6 @@
 #include "tests/checkwyn/window/window_driver_win32.h"
 
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -38,7 +38,7 @@ std::wstring CheckwynExePath()
                 c = '\\';
         path = "Z:" + path;
     }
-    return Utf8ToWide(path);
+    return common::Utf8ToWide(path);
 }
 
 CCheckwynProcess::CCheckwynProcess(const std::wstring& arguments)

@@ -5,7 +5,7 @@
 #include "checkwyn/window/checkwyn_dlg_win32.h"
 #include "checkwyn/engine/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ FlacImage SmallFile(std::uint64_t samples = 4096 * 6, unsigned blockSize = 4096)
 
 std::wstring W(const std::string& utf8)
 {
-    return Utf8ToWide(utf8);
+    return common::Utf8ToWide(utf8);
 }
 
 std::wstring Header(int n, std::size_t count, const std::string& path)

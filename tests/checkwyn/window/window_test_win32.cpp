@@ -3,7 +3,7 @@
 // and Start, the layout on resizing, and the resources the program carries.
 #include "checkwyn/engine/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ FlacImage LongFile()
 
 std::wstring W(const std::string& utf8)
 {
-    return Utf8ToWide(utf8);
+    return common::Utf8ToWide(utf8);
 }
 
 // The files a folder yields, in the order the file system gives them.
@@ -298,7 +298,7 @@ TEST(CheckwynResources, DialogTemplate)
                   std::vector<int>({want.x, want.y, want.cx, want.cy}));
         // Class names are compared without regard to capitals, as Windows does
         // (the resource compiler stores the progress bar's name in capitals).
-        EXPECT_EQ(_wcsicmp(got.className.c_str(), want.className.c_str()), 0) << WideToUtf8(got.className);
+        EXPECT_EQ(_wcsicmp(got.className.c_str(), want.className.c_str()), 0) << common::WideToUtf8(got.className);
         EXPECT_EQ(got.text, want.text);
     }
 }
@@ -369,7 +369,7 @@ TEST_F(WindowTest, CommandLineStartsRun)
         {W(single), Header(1, 1, single) + L"OK\r\n1 files, 0 errors"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(WideToUtf8(c.arguments));
+        SCOPED_TRACE(common::WideToUtf8(c.arguments));
         CCheckwynProcess checkwyn(c.arguments);
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);
@@ -391,7 +391,7 @@ TEST_F(WindowTest, CommandLineWithoutFlacFilesStartsNothing)
         L"\"" + W(root.Join("other")) + L"\"",
     };
     for (const std::wstring& arguments : cases) {
-        SCOPED_TRACE(WideToUtf8(arguments));
+        SCOPED_TRACE(common::WideToUtf8(arguments));
         CCheckwynProcess checkwyn(arguments);
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);

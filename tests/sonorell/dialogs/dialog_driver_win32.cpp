@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/window_class_win32.h"
+
 namespace sonorell::testing {
 namespace {
 
@@ -112,13 +114,6 @@ void TypeFileName(HWND dialog, const std::wstring& text) {
     SendMessageW(FileNameEdit(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-std::wstring WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
-
 RECT WindowRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
@@ -137,16 +132,13 @@ RECT SettledRect(HWND window, const std::function<bool(const RECT&)>& settled, i
 
 HWND CreateOwnerWindow(int x, int y, int width, int height) {
     static const wchar_t* const kClass = L"SonorellDialogsTestOwner";
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kClass;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        RegisterClassW(&wc);
-        registered = true;
-    }
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClass;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    common::RegisterWindowClassOnce(wc);
     HWND window = CreateWindowExW(0, kClass, L"Sonorell test owner", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     ShowWindow(window, SW_SHOWNORMAL);

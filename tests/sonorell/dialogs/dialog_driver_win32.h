@@ -30,7 +30,6 @@ HWND FileNameEdit(HWND dialog);
 // Types `text` into the file-name box.
 void TypeFileName(HWND dialog, const std::wstring& text);
 
-std::wstring WindowText(HWND window);
 RECT WindowRect(HWND window);
 
 // Reads the dialog's rectangle until `settled` accepts it or the time is up;

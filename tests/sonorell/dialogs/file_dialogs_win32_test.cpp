@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_text_win32.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "sonorell/dialogs/centring.h"
 #include "sonorell/dialogs/dialog_texts.h"
@@ -42,7 +43,7 @@ std::function<void(DWORD)> Answerer(Seen& seen, HWND owner, std::function<void(H
     return [&seen, owner, act](DWORD windowThread) {
         seen.dialog = testing::WaitForDialog(windowThread);
         if (seen.dialog == nullptr) return;
-        seen.caption = testing::WindowText(seen.dialog);
+        seen.caption = common::WindowText(seen.dialog);
         seen.owner = testing::WindowRect(owner);
         RECT last = testing::WindowRect(seen.dialog);
         seen.rect = testing::SettledRect(seen.dialog, [&last](const RECT& r) {
@@ -296,8 +297,8 @@ TEST_F(FileDialogs, SelectionThatDoesNotFitIsToldToTheUser) {
                      [&](HWND d) { ConfirmIn(d, folder_, L"\"a.wav\" \"b.wav\" \"c.flac\""); })(windowThread);
             HWND box = testing::WaitForDialog(windowThread, [&](HWND w) { return w != seen.dialog; });
             if (box == nullptr) return;
-            caption = testing::WindowText(box);
-            message = testing::WindowText(GetDlgItem(box, 0xFFFF));
+            caption = common::WindowText(box);
+            message = common::WindowText(GetDlgItem(box, 0xFFFF));
             PostMessageW(box, WM_COMMAND, IDOK, 0);
         },
         // Room for the folder but not for all three names.

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/window_text_win32.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 
 namespace sonorell {
@@ -23,7 +24,7 @@ struct Seen {
 };
 
 BOOL CALLBACK FindPrompt(HWND child, LPARAM param) {
-    if (testing::WindowText(child) != kPrompt) return TRUE;
+    if (common::WindowText(child) != kPrompt) return TRUE;
     *reinterpret_cast<bool*>(param) = true;
     return FALSE;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_convert.h"
 #include "sonorell/jobs/file_system_win32.h"
 #include "sonorell/jobs/job_records.h"
 #include "sonorell/jobs/job_environment_win32.h"
@@ -64,15 +65,7 @@ protected:
 
     void Expect(const std::wstring& flacPath, const std::wstring& wavPath) {
         EXPECT_TRUE(Exists(flacPath)) << "missing output";
-        manifest += ToUtf8(flacPath) + "\t" + ToUtf8(wavPath) + "\n";
-    }
-
-    static std::string ToUtf8(const std::wstring& w) {
-        const int n =
-            WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-        std::string s(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-        return s;
+        manifest += common::WideToUtf8(flacPath) + "\t" + common::WideToUtf8(wavPath) + "\n";
     }
 
     void WriteManifest(const std::wstring& name) { ASSERT_TRUE(WriteBytes(root + L"\\" + name, manifest)); }

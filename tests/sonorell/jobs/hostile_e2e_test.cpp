@@ -124,7 +124,7 @@ TEST_F(HostileNamesEndToEnd, DecodeAndTestGetExactlyTheListedFiles) {
         const int n = WideCharToMultiByte(CP_OEMCP, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
         std::string oem(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
         WideCharToMultiByte(CP_OEMCP, 0, line.c_str(), -1, oem.data(), n, nullptr, nullptr);
-        EXPECT_NE(out.find(oem), std::string::npos) << ToUtf8(line) << "\n" << out;
+        EXPECT_NE(out.find(oem), std::string::npos) << common::WideToUtf8(line) << "\n" << out;
     }
     EXPECT_EQ(Contents(flacs), flacsBefore);
 }

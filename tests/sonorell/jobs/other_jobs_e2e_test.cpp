@@ -94,7 +94,8 @@ TEST_F(OtherJobsEndToEnd, FingerprintAppendsOneLinePerFileOnEveryRun) {
     }
     const std::wstring list = lists + L"\\sums.txt";
     ASSERT_TRUE(Exists(list));
-    for (const auto& e : entries) manifest += "md5\t" + ToUtf8(e.FullPath()) + "\t" + ToUtf8(list) + "\t2\n";
+    for (const auto& e : entries)
+        manifest += "md5\t" + common::WideToUtf8(e.FullPath()) + "\t" + common::WideToUtf8(list) + "\t2\n";
     WriteManifest(L"fingerprint.manifest");
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "sonorell/jobs/ansi_text_win32.h"
+#include "common/text_convert.h"
 #include "sonorell/jobs/file_system_win32.h"
 #include "sonorell/jobs/file_tests.h"
 #include "sonorell/jobs/job_environment_win32.h"
@@ -168,7 +168,7 @@ TEST_F(Win32Seams, StartedScriptRunsAndAStillRunningOneIsNotRewritten) {
     const auto second = RunScript(L"@echo off\r\necho second> second.txt\r\n", path, ShowState::Normal, services);
     EXPECT_EQ(second.kind, JobOutcome::Kind::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::wstring>{ScriptStillRunningMessage(path)});
-    EXPECT_EQ(ReadBytes(path), ToAnsi(script));
+    EXPECT_EQ(ReadBytes(path), common::WideToAnsi(script));
 
     ASSERT_TRUE(WriteBytes(dir + L"\\flag.txt", "go"));
     ASSERT_TRUE(host.WaitForScripts(60000));

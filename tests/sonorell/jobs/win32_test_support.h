@@ -13,21 +13,16 @@
 #include <string>
 #include <vector>
 
-namespace sonorell::testing {
+#include "common/text_convert.h"
 
-inline std::wstring Widen(const std::string& utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
+namespace sonorell::testing {
 
 // A path from the environment: Unix paths (as the test scripts pass them)
 // are reached through Wine's Z: drive.
 inline std::wstring EnvPath(const char* name) {
     const char* value = std::getenv(name);
     if (!value || !*value) return {};
-    std::wstring path = Widen(value);
+    std::wstring path = common::Utf8ToWide(value);
     if (path[0] == L'/') {
         for (auto& c : path)
             if (c == L'/') c = L'\\';
@@ -143,7 +138,7 @@ inline std::vector<std::vector<std::wstring>> ReadRecord(const std::wstring& pat
             calls.push_back(current);
             current.clear();
         } else {
-            current.push_back(Widen(line));
+            current.push_back(common::Utf8ToWide(line));
         }
     }
     return calls;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_convert.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 
@@ -28,13 +29,6 @@ void Check(bool ok, const std::string& what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
     std::fflush(stdout);
     if (!ok) ++failures;
-}
-
-std::string Narrow(const std::wstring& w) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
 }
 
 std::wstring TextOf(HWND window) {
@@ -97,7 +91,7 @@ HWND Control(HWND main, const std::wstring& caption, const wchar_t* className = 
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&s));
-    if (!s.found) Check(false, "control " + Narrow(caption) + " found");
+    if (!s.found) Check(false, "control " + common::WideToUtf8(caption) + " found");
     return s.found;
 }
 
@@ -279,7 +273,7 @@ int Run() {
     const std::string go = ReadBytes(program + L"\\go.bat");
     Check(go.find("flac -V -5 ") != std::string::npos, "go.bat encodes with verify at level 5");
     for (std::size_t i = 0; i < names.size(); ++i) {
-        manifest += Narrow(flacs[i]) + "\t" + Narrow(originals + L"\\" + names[i]) + "\n";
+        manifest += common::WideToUtf8(flacs[i]) + "\t" + common::WideToUtf8(originals + L"\\" + names[i]) + "\n";
     }
 
     // Decode them back: the WAV files go beside the FLAC files, so the
@@ -296,7 +290,8 @@ int Run() {
     for (const auto& n : names) decoded.push_back(music + L"\\" + n);
     Check(WaitForScript(decoded), "the decode script made the WAV files");
     for (std::size_t i = 0; i < names.size(); ++i) {
-        manifest += "same\t" + Narrow(decoded[i]) + "\t" + Narrow(originals + L"\\" + names[i]) + "\n";
+        manifest +=
+            "same\t" + common::WideToUtf8(decoded[i]) + "\t" + common::WideToUtf8(originals + L"\\" + names[i]) + "\n";
     }
 
     // Test them: the script names each file for flac -t and runs to its end.
@@ -315,7 +310,7 @@ int Run() {
     Press(Control(p.main, L"编码"));
     const std::wstring tagged = originals + L"\\" + names[0].substr(0, names[0].size() - 4) + L".flac";
     Check(WaitForScript({tagged}), "the tagging encode ran");
-    manifest += Narrow(tagged) + "\t" + Narrow(originals + L"\\" + names[0]) + "\n";
+    manifest += common::WideToUtf8(tagged) + "\t" + common::WideToUtf8(originals + L"\\" + names[0]) + "\n";
     const std::string tagScript = ReadBytes(program + L"\\go.bat");
     Check(tagScript.find("Tag.exe --auto ") != std::string::npos, "go.bat tags the result");
     PostMessageW(p.main, WM_CLOSE, 0, 0);
@@ -345,7 +340,7 @@ void Stop(const std::wstring& shots, const std::wstring& name) {
     Sleep(800);  // let the window finish painting
     WriteBytes(shots + L"\\" + name + L".ready", "");
     const bool done = WaitUntil([&] { return Exists(shots + L"\\" + name + L".done"); }, 30000);
-    Check(done, "screenshot " + Narrow(name) + " taken");
+    Check(done, "screenshot " + common::WideToUtf8(name) + " taken");
 }
 
 // Lets Wine draw the windows' own frames and captions (there is no window

@@ -1,0 +1,123 @@
+#include "common/text_convert.h"
+
+namespace common {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void AppendWide(std::wstring& out, char32_t c) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (c >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+            return;
+        }
+    }
+    out += static_cast<wchar_t>(c);
+}
+
+// Length of a sequence from its first byte; 0 for a byte that cannot start one.
+std::size_t SequenceLength(unsigned char b) {
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return 0;
+}
+
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string WideToUtf8(std::wstring_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = static_cast<char32_t>(wide[i]);
+        if constexpr (sizeof(wchar_t) == 2) {
+            c &= 0xFFFF;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
+                char32_t low = static_cast<char32_t>(wide[i + 1]) & 0xFFFF;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                    ++i;
+                }
+            }
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::wstring Utf8ToWide(std::string_view utf8) {
+    std::wstring out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        unsigned char b = static_cast<unsigned char>(utf8[i]);
+        std::size_t len = SequenceLength(b);
+        if (len == 0 || i + len > utf8.size()) {
+            AppendWide(out, kReplacement);
+            ++i;
+            continue;
+        }
+        char32_t c = len == 1 ? b : (b & (0x7F >> len));
+        bool valid = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            unsigned char cb = static_cast<unsigned char>(utf8[i + k]);
+            if (!IsContinuation(cb)) {
+                valid = false;
+                break;
+            }
+            c = (c << 6) | (cb & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || c < kMinimum[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            AppendWide(out, kReplacement);
+            ++i;
+            continue;
+        }
+        AppendWide(out, c);
+        i += len;
+    }
+    return out;
+}
+
+std::size_t Utf8WholeCharacterPrefix(std::string_view bytes) {
+    // Only the last sequence can be incomplete: step back over at most three
+    // continuation bytes to its first byte.
+    std::size_t n = bytes.size();
+    std::size_t back = 0;
+    while (back < 3 && back < n && IsContinuation(static_cast<unsigned char>(bytes[n - 1 - back]))) ++back;
+    if (back == n) return n;
+    std::size_t start = n - 1 - back;
+    std::size_t len = SequenceLength(static_cast<unsigned char>(bytes[start]));
+    if (len > back + 1) return start;  // the last character was cut
+    return n;
+}
+
+}  // namespace common

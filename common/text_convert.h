@@ -1,0 +1,38 @@
+// Text conversion between UTF-8, wide text and (on Windows) the system's
+// ANSI code page. Every function takes explicit lengths, so embedded NULs
+// survive (the file dialogs' filters and name lists are NUL-separated).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// UTF-8 to wide text (UTF-16 on Windows, UTF-32 elsewhere). A byte that does
+// not start a valid sequence (stray, overlong, surrogate, past U+10FFFF or
+// cut short) becomes one U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+
+// Wide text to UTF-8. An unpaired surrogate becomes U+FFFD.
+std::string WideToUtf8(std::wstring_view wide);
+
+// The length of the longest prefix of UTF-8 bytes that ends on a character
+// boundary, so a cut value never ends in half a character.
+std::size_t Utf8WholeCharacterPrefix(std::string_view utf8);
+
+#ifdef _WIN32
+// The ANSI code page (CP_ACP), as the "A" calls and the batch scripts speak
+// it. WideToAnsi replaces what the code page cannot hold (Windows' best fit
+// or the default character, usually "?"); use ToAnsiExact where such a
+// replacement must not pass unnoticed.
+std::wstring AnsiToWide(std::string_view ansi);
+std::string WideToAnsi(std::wstring_view wide);
+
+// True when every character of wide has an exact form in the ANSI code page
+// (no best fit, no default character, and the bytes read back as wide);
+// out then holds the bytes. On false, out is left empty.
+bool ToAnsiExact(std::wstring_view wide, std::string& out);
+#endif
+
+}  // namespace common

@@ -1,0 +1,55 @@
+#include <windows.h>
+
+#include <climits>
+
+#include "common/text_convert.h"
+
+namespace common {
+
+std::wstring AnsiToWide(std::string_view ansi) {
+    if (ansi.empty() || ansi.size() > INT_MAX) return {};
+    const int size = static_cast<int>(ansi.size());
+    const int count = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+    if (count <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), count);
+    return wide;
+}
+
+std::string WideToAnsi(std::wstring_view wide) {
+    // A wide character takes at most four bytes in any ANSI code page
+    // (UTF-8 included), so the byte count cannot overflow an int.
+    if (wide.empty() || wide.size() > INT_MAX / 4) return {};
+    const int size = static_cast<int>(wide.size());
+    const int count = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (count <= 0) return {};
+    std::string ansi(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), count, nullptr, nullptr);
+    return ansi;
+}
+
+bool ToAnsiExact(std::wstring_view wide, std::string& out) {
+    out.clear();
+    if (wide.empty()) return true;
+    if (wide.size() > INT_MAX / 4) return false;
+    const int size = static_cast<int>(wide.size());
+    // UTF-8 as the ANSI page takes neither flag nor default-character
+    // report; there only an unpaired surrogate is not exact.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* used = utf8 ? nullptr : &usedDefault;
+    const int count = WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, used);
+    if (count <= 0 || usedDefault) return false;
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    if (WideCharToMultiByte(CP_ACP, flags, wide.data(), size, bytes.data(), count, nullptr, used) != count ||
+        usedDefault)
+        return false;
+    // The bytes must read back as the same text: no character may have
+    // been mapped to one that merely looks like it.
+    if (AnsiToWide(bytes) != wide) return false;
+    out = std::move(bytes);
+    return true;
+}
+
+}  // namespace common
