@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "tests/sonorell/ui/ui_fixture_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
@@ -140,6 +142,24 @@ TEST_F(FileListTest, DroppedFilesAndFoldersBecomeRowsInDropOrder) {
                                {L"w.oga", tag},
                                {L"readme.txt", docs + L"\\"}}));
     ExpectColumnFitted();
+}
+
+TEST_F(FileListTest, NamesTheCodePageCannotExpressAreKeptAsTheyAre) {
+    // Code page 936 has no Hangul; the rows must hold the real names, not
+    // "???.wav" (which flac would expand to abc.wav).
+    const std::wstring folder = FreshDir(Folder() + L"\\한국");
+    for (const wchar_t* name : {L"한국어.wav", L"abc.wav"}) MakeFileAt(folder + L"\\" + name);
+    Drop({folder, folder + L"\\한국어.wav"});
+    Rows rows = RowsNow();
+    ASSERT_EQ(rows.size(), 3u);
+    std::sort(rows.begin(), rows.begin() + 2);  // the folder's files in the file system's order
+    EXPECT_EQ(rows,
+              (Rows{{L"abc.wav", folder + L"\\"}, {L"한국어.wav", folder + L"\\"}, {L"한국어.wav", folder + L"\\"}}));
+
+    ui::ClearList(List());
+    WhileAnsweringOn(OpenDialogAnswer(folder, L"\"한국어.wav\" \"abc.wav\""),
+                     [&] { Click(Main().FindControl(L"cmdAdd")->hwnd()); });
+    EXPECT_EQ(RowsNow(), (Rows{{L"한국어.wav", folder + L"\\"}, {L"abc.wav", folder + L"\\"}}));
 }
 
 TEST_F(FileListTest, ADroppedDriveRootGivesFoldersEndingInTwoBackslashes) {
