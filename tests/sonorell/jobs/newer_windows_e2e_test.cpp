@@ -94,7 +94,7 @@ TEST_F(NewerWindowsEndToEnd, OggFlacTagLinesNameTheFilesFlacWrites) {
         ASSERT_EQ(tags.size(), entries.size());
         for (const auto& call : tags) {
             ASSERT_EQ(call.size(), 2u);
-            EXPECT_TRUE(Exists(call[1])) << ToUtf8(call[1]) << " was not written by flac";
+            EXPECT_TRUE(Exists(call[1])) << common::WideToUtf8(call[1]) << " was not written by flac";
         }
     }
 }
@@ -115,7 +115,8 @@ TEST_F(NewerWindowsEndToEnd, FingerprintFindsMetaflacFromTheFilesFolder) {
     EXPECT_TRUE(finished.ended);
     const std::wstring list = lists + L"\\sums.txt";
     ASSERT_TRUE(Exists(list));
-    for (const auto& e : entries) manifest += "md5\t" + ToUtf8(e.FullPath()) + "\t" + ToUtf8(list) + "\t1\n";
+    for (const auto& e : entries)
+        manifest += "md5\t" + common::WideToUtf8(e.FullPath()) + "\t" + common::WideToUtf8(list) + "\t1\n";
     WriteManifest(L"fingerprint.manifest");
 }
 
@@ -136,7 +137,7 @@ TEST_F(NewerWindowsEndToEnd, DecodeTestAndHelpConsolesWaitAtTheEnd) {
     ASSERT_TRUE(RunTestJob(entries, Env(), services).started());
     const Finished tested = FinishScript();
     ExpectWaitedAtTheEnd(tested);
-    EXPECT_NE(tested.screen.find(L": ok"), std::wstring::npos) << ToUtf8(tested.screen);
+    EXPECT_NE(tested.screen.find(L": ok"), std::wstring::npos) << common::WideToUtf8(tested.screen);
 
     ASSERT_TRUE(RunHelpJob(Env(), services).started());
     ExpectWaitedAtTheEnd(FinishScript());

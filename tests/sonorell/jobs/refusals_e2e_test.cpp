@@ -32,7 +32,7 @@ TEST_F(RefusalsEndToEnd, UnusableOutputFolderIsNamedAndNothingIsWritten) {
         L"Q:\\no such drive\\out",  // a drive that does not exist
     };
     for (const std::wstring& folder : unusable) {
-        SCOPED_TRACE(ToUtf8(folder));
+        SCOPED_TRACE(common::WideToUtf8(folder));
         for (int job = 0; job < 2; ++job) {
             ui.messages.clear();
             JobSettings s;

@@ -13,15 +13,16 @@
 
 namespace sonorell::testing {
 
-// The command interpreters this process started that still run.
-inline std::vector<DWORD> RunningChildInterpreters() {
+// The command interpreters that process `parent` (by default this one)
+// started and that still run.
+inline std::vector<DWORD> RunningChildInterpreters(DWORD parent = GetCurrentProcessId()) {
     std::vector<DWORD> ids;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return ids;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ParentProcessID == GetCurrentProcessId() && lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0)
+        if (entry.th32ParentProcessID == parent && lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0)
             ids.push_back(entry.th32ProcessID);
     }
     CloseHandle(snapshot);
@@ -126,14 +127,14 @@ struct ScriptEnd {
     std::wstring screen;       // the console's text when it was seen waiting
 };
 
-// Waits (at most `seconds`) until the one running script either ends by
-// itself or waits at a pause prompt on its last line; in that case presses
-// Enter so that it can end.
-inline ScriptEnd WaitAtScriptEnd(int seconds = 120) {
+// Waits (at most `seconds`) until the one running script that process
+// `parent` started either ends by itself or waits at a pause prompt on its
+// last line; in that case presses Enter so that it can end.
+inline ScriptEnd WaitAtScriptEnd(int seconds = 120, DWORD parent = GetCurrentProcessId()) {
     static const std::wstring prompt = PausePrompt();
     ScriptEnd end;
     for (int tick = 0; tick < seconds * 10; ++tick) {
-        const std::vector<DWORD> running = RunningChildInterpreters();
+        const std::vector<DWORD> running = RunningChildInterpreters(parent);
         if (running.empty()) return end;
         bool pressed = false;
         WithConsoleOf(running.front(), [&](HANDLE screen, HANDLE input) {
