@@ -5,7 +5,6 @@
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "FLAC_FUZZ needs clang (libFuzzer)")
 endif()
-set(FLAC_DEPS_DIR "$ENV{HOME}/.cache/flac-win" CACHE PATH "Where scripts/build-libflac.sh keeps libFLAC's source")
 file(GLOB flac_sources LIST_DIRECTORIES true "${FLAC_DEPS_DIR}/src/flac-1.*")
 list(FILTER flac_sources EXCLUDE REGEX "\\.(xz|dsc|gz)$")
 list(GET flac_sources 0 FLAC_SOURCE_DIR)

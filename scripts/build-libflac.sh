@@ -1,49 +1,105 @@
 #!/usr/bin/env bash
-# Cross-builds libFLAC, flac.exe and metaflac.exe from Debian's flac source
-# package for i686 and x86_64 Windows. Results are cached outside the work
-# tree (FLAC_DEPS_DIR, default ~/.cache/flac-win) so a second run is quick.
+# Cross-builds libogg (from Debian's libogg source package) and then libFLAC,
+# flac.exe and metaflac.exe with Ogg support (from Debian's flac source
+# package) for i686 and x86_64 Windows. Results are cached outside the work
+# tree, in FLAC_DEPS_DIR (see scripts/deps-dir.sh), so a second run is quick.
+#
+# The cache carries a stamp naming the build recipe: a cache made by an
+# older recipe (for instance one without Ogg) is rebuilt, keeping only the
+# downloaded sources.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-deps=${FLAC_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/flac-win}
+. "$here/deps-dir.sh"
+deps=$FLAC_DEPS_DIR
 mkdir -p "$deps"
 
-need=0
-for arch in i686 x86_64; do
-  [ -f "$deps/$arch/lib/libFLAC.a" ] && [ -f "$deps/$arch/bin/flac.exe" ] && [ -f "$deps/$arch/bin/metaflac.exe" ] || need=1
-done
-# The fuzz build (cmake/Fuzzing.cmake) compiles libFLAC from this source too.
-[ $need = 1 ] || ls -d "$deps"/src/flac-1.*/ >/dev/null 2>&1 || need=1
-[ $need = 1 ] || exit 0
+recipe="recipe 3: libogg + libFLAC with Ogg, static, flac.exe and metaflac.exe, for Windows 7"
+stamp="$deps/recipe.stamp"
 
-src=$(ls -d "$deps"/src/flac-1.*/ 2>/dev/null | head -n1 || true)
-if [ -z "$src" ]; then
-  # Source packages need a deb-src entry: derive it from the machine's own list.
-  if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-        > /etc/apt/sources.list.d/debian-src.sources
-    elif [ -f /etc/apt/sources.list ]; then
-      grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/debian-src.list
-    fi
-    apt-get update -qq
+cache_complete() {
+  [ "$(cat "$stamp" 2>/dev/null)" = "$recipe" ] || return 1
+  local arch
+  for arch in i686 x86_64; do
+    for f in lib/libogg.a lib/libFLAC.a bin/flac.exe bin/metaflac.exe; do
+      [ -f "$deps/$arch/$f" ] || return 1
+    done
+  done
+  # The fuzz build (cmake/Fuzzing.cmake) compiles libFLAC from this source too.
+  ls -d "$deps"/src/flac-1.*/ >/dev/null 2>&1 || return 1
+  ls -d "$deps"/src/libogg-1.*/ >/dev/null 2>&1 || return 1
+}
+cache_complete && exit 0
+
+. "$here/debian-source.sh"
+
+# Unpacks Debian's source package $1 into $deps/src (once); prints its folder.
+source_of() {
+  local package=$1 pattern=$2 dir
+  dir=$(ls -d "$deps"/src/$pattern/ 2>/dev/null | head -n1 || true)
+  if [ -z "$dir" ]; then
+    ensure_deb_src
+    mkdir -p "$deps/src"
+    (cd "$deps/src" && apt-get source -qq --download-only "$package" >/dev/null 2>&1 &&
+      { dpkg-source -x --skip-patches "${package}"_*.dsc >/dev/null 2>&1 || dpkg-source -x "${package}"_*.dsc >/dev/null; }) ||
+      { echo "setup: cannot fetch the $package source package" >&2; exit 1; }
+    dir=$(ls -d "$deps"/src/$pattern/ | head -n1)
   fi
-  mkdir -p "$deps/src"
-  (cd "$deps/src" && apt-get source -qq --download-only flac >/dev/null && dpkg-source -x --skip-patches flac_*.dsc >/dev/null 2>&1 || dpkg-source -x flac_*.dsc >/dev/null)
-  src=$(ls -d "$deps"/src/flac-1.*/ | head -n1)
+  printf '%s' "${dir%/}"
+}
+
+flac_src=$(source_of flac 'flac-1.*')
+ogg_src=$(source_of libogg 'libogg-1.*')
+
+# A different recipe: start the binaries over (sources stay).
+if [ "$(cat "$stamp" 2>/dev/null)" != "$recipe" ]; then
+  rm -rf "$deps"/i686 "$deps"/x86_64 "$deps"/build-* "$stamp"
 fi
 
+# The same minimum Windows version as our own programs (CMakeLists.txt), so
+# the tools in the zip cannot call anything newer either.
+winver="-D_WIN32_WINNT=0x0601 -DWINVER=0x0601"
+
+run_logged() {
+  local log=$1; shift
+  "$@" >>"$log" 2>&1 || { tail -60 "$log"; exit 1; }
+}
+
 for arch in i686 x86_64; do
-  [ -f "$deps/$arch/bin/metaflac.exe" ] && [ -f "$deps/$arch/lib/libFLAC.a" ] && continue
-  echo "setup: cross-building libFLAC for $arch"
-  b="$deps/build-$arch"
-  rm -rf "$b"
-  cmake -S "$src" -B "$b" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$deps/$arch" \
-    -DWITH_OGG=OFF -DBUILD_CXXLIBS=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
-    -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_EXE_LINKER_FLAGS=-static >"$b.log" 2>&1 || { cat "$b.log"; exit 1; }
-  cmake --build "$b" >>"$b.log" 2>&1 || { tail -50 "$b.log"; exit 1; }
-  cmake --install "$b" >>"$b.log" 2>&1 || { tail -50 "$b.log"; exit 1; }
+  prefix="$deps/$arch"
+  toolchain="$here/../cmake/mingw-$arch.cmake"
+  if [ ! -f "$prefix/lib/libogg.a" ]; then
+    echo "setup: cross-building libogg for $arch"
+    b="$deps/build-ogg-$arch"
+    rm -rf "$b" "$b.log"
+    run_logged "$b.log" cmake -S "$ogg_src" -B "$b" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$winver" \
+      -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DINSTALL_DOCS=OFF
+    run_logged "$b.log" cmake --build "$b"
+    run_logged "$b.log" cmake --install "$b"
+  fi
+  if [ ! -f "$prefix/bin/metaflac.exe" ] || [ ! -f "$prefix/lib/libFLAC.a" ]; then
+    echo "setup: cross-building libFLAC with Ogg for $arch"
+    b="$deps/build-$arch"
+    rm -rf "$b" "$b.log"
+    # Point FLAC's Ogg search at the libogg just built (never the native one).
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" run_logged "$b.log" cmake -S "$flac_src" -B "$b" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$winver" \
+      -DWITH_OGG=ON -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a" \
+      -DBUILD_CXXLIBS=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
+      -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DBUILD_SHARED_LIBS=OFF \
+      -DCMAKE_EXE_LINKER_FLAGS=-static
+    grep -q 'OGG_FOUND' "$b/CMakeCache.txt" || { echo "setup: FLAC's build did not find libogg" >&2; exit 1; }
+    run_logged "$b.log" cmake --build "$b"
+    run_logged "$b.log" cmake --install "$b"
+  fi
 done
+
+# What the bundle's note of sources says: the packages and their versions.
+{
+  echo "flac $(cd "$deps/src" && ls flac_*.dsc | sed 's/^flac_\(.*\)\.dsc$/\1/')"
+  echo "libogg $(cd "$deps/src" && ls libogg_*.dsc | sed 's/^libogg_\(.*\)\.dsc$/\1/')"
+} > "$deps/source-packages.txt"
+echo "$recipe" > "$stamp"
+cache_complete || { echo "setup: the cross-built tools are incomplete in $deps" >&2; exit 1; }

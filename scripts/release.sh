@@ -1,25 +1,21 @@
 #!/usr/bin/env bash
-# Builds the i686 programs (the ones we ship) and packs them with the user
-# guide into dist/flac-desktop-tools-<version>-win32.zip.
+# Builds the programs for both Windows architectures and packs each with
+# flac.exe, metaflac.exe, the licence texts, a note of the sources and the
+# user guide:
+#   dist/flac-desktop-tools-<version>-win32.zip   the i686 programs we ship
+#   dist/flac-desktop-tools-<version>-win64.zip   its x86_64 twin (what the tests run)
+# Fails when any program it should pack is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 >/dev/null
-version=$(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-stage=build/release/flac-desktop-tools-$version
-rm -rf build/release && mkdir -p "$stage" dist
-found=0
-for exe in sonorell/ui/sonorell.exe sonorell/jobs/sonorell-encode.exe checkwyn/window/checkwyn.exe checkwyn/cli/checkwyn-cli.exe; do
-  if [ -f "build/win32/$exe" ]; then
-    cp "build/win32/$exe" "$stage/"
-    found=$((found + 1))
-  fi
+programs=(sonorell sonorell-encode checkwyn checkwyn-cli tag_tool win2dos)
+for preset in win32 win64; do
+  cmake --preset $preset >/dev/null
+  cmake --build --preset $preset --target "${programs[@]}" >/dev/null
 done
-[ $found -gt 0 ] || { echo "release: no program was built" >&2; exit 1; }
-cp docs/user-guide.md "$stage/README.md"
-zip_path=dist/flac-desktop-tools-$version-win32.zip
-rm -f "$zip_path"
-(cd build/release && zip -qr "../../$zip_path" "flac-desktop-tools-$version")
-echo "release: $zip_path"
-unzip -l "$zip_path"
+scripts/pack-bundle.sh build/win32 i686 dist
+scripts/pack-bundle.sh build/win64 x86_64 dist
+for zip in dist/flac-desktop-tools-*-win32.zip dist/flac-desktop-tools-*-win64.zip; do
+  echo "release: $zip"
+  unzip -l "$zip"
+done

@@ -7,13 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+. scripts/deps-dir.sh
+tools=$FLAC_DEPS_DIR/x86_64/bin
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target sonorell-encode checkwyn checkwyn_demo >/dev/null
 
 demo=$PWD/build/demo
 rm -rf "$demo" && mkdir -p "$demo/Sonorell" "$demo/music/My Album"
 cp build/win64/sonorell/jobs/sonorell-encode.exe "$demo/Sonorell/"
-cp ~/.cache/flac-win/x86_64/bin/flac.exe ~/.cache/flac-win/x86_64/bin/metaflac.exe "$demo/Sonorell/"
+cp "$tools/flac.exe" "$tools/metaflac.exe" "$demo/Sonorell/"
 python3 - "$demo/music/My Album" <<'PY'
 import math, struct, sys, wave
 for i, name in enumerate(["01 Morning.wav", "02 R&B 100%.wav", "03 歌.wav"]):
@@ -34,14 +36,15 @@ flac -t -s "$demo/music/FLAC"/*.flac && echo "flac -t: all passed"
 
 # ==== Sonorell, the Windows program (begin) ====
 # Opens sonorell.exe under Wine in a folder that also holds the cross-built
-# flac.exe and metaflac.exe, which its job buttons use. With a display it
+# flac.exe and metaflac.exe and our Tag.exe and win2dos.exe, which its job
+# buttons use. With a display it
 # stays open until you close it; without one it runs for a few seconds
 # under Xvfb, a screenshot is taken, and it is closed.
-cmake --build --preset win64 --target sonorell >/dev/null
+cmake --build --preset win64 --target sonorell tag_tool win2dos >/dev/null
 app=$demo/Sonorell-app
 rm -rf "$app" && mkdir -p "$app"
-cp build/win64/sonorell/ui/sonorell.exe ~/.cache/flac-win/x86_64/bin/flac.exe \
-   ~/.cache/flac-win/x86_64/bin/metaflac.exe "$app/"
+cp build/win64/sonorell/ui/sonorell.exe build/win64/tag/Tag.exe build/win64/win2dos/win2dos.exe \
+   "$tools/flac.exe" "$tools/metaflac.exe" "$app/"
 # Wine draws the windows' frames itself (there may be no window manager).
 printf '@echo off\r\nreg add "HKCU\\Software\\Wine\\X11 Driver" /v Decorated /d N /f >nul\r\n"%%~dp0sonorell.exe"\r\n' \
   > "$app/start.bat"

@@ -2,6 +2,7 @@
 // schedules. Paths are collected as a drop collects them.
 #include "checkwyn/cli/cli_options.h"
 #include "checkwyn/cli/cli_platform.h"
+#include "checkwyn/cli/cli_recorded_run.h"
 #include "checkwyn/engine/collection.h"
 #include "checkwyn/engine/console_verify.h"
 
@@ -84,14 +85,18 @@ int main(int argc, char** argv)
         jobs = std::max(1u, std::thread::hardware_concurrency());
 
     CProgressLine progressLine(CliStderrIsTerminal());
-    const ConsoleRunTotals totals = VerifyInRunOrder(
-        paths, jobs,
-        [&](const std::string& line) {
-            progressLine.Clear();
-            CliWriteOut(line + "\n");
-            CliFlushOut();
-        },
-        [&](const ConsoleProgress& progress) { progressLine.Show(progress); });
+    const auto onLine = [&](const std::string& line) {
+        progressLine.Clear();
+        CliWriteOut(line + "\n");
+        CliFlushOut();
+    };
+    const auto onProgress = [&](const ConsoleProgress& progress) { progressLine.Show(progress); };
+    if (options.HasRecords()) {
+        const int status = RunWithRecords(options, paths, jobs, bMissing, onLine, onProgress);
+        progressLine.Clear();
+        return status;
+    }
+    const ConsoleRunTotals totals = VerifyInRunOrder(paths, jobs, onLine, onProgress);
     progressLine.Clear();
     return totals.nErrors == 0 && !bMissing ? 0 : 1;
 }

@@ -2,9 +2,9 @@
 
 namespace {
 
-bool ParseJobs(const std::string& text, unsigned& jobs)
+bool ParseCount(const std::string& text, unsigned& count)
 {
-    if (text.empty() || text.size() > 4)
+    if (text.empty() || text.size() > 5)
         return false;
     unsigned value = 0;
     for (char c : text) {
@@ -12,10 +12,46 @@ bool ParseJobs(const std::string& text, unsigned& jobs)
             return false;
         value = value * 10 + unsigned(c - '0');
     }
-    if (value == 0)
-        return false;
-    jobs = value;
+    count = value;
     return true;
+}
+
+// 0 means one job per processor.
+bool ParseJobs(const std::string& text, unsigned& jobs)
+{
+    return text.size() <= 4 && ParseCount(text, jobs);
+}
+
+// Up to about 270 years; 0 checks every file.
+bool ParseDays(const std::string& text, int& days)
+{
+    unsigned value = 0;
+    if (!ParseCount(text, value) || value > 99999)
+        return false;
+    days = int(value);
+    return true;
+}
+
+// "--name VALUE" or "--name=VALUE": true when args[i] is the option; then
+// value is set, or error when it is missing.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
+               bool& bMissing)
+{
+    const std::string& arg = args[i];
+    bMissing = false;
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            bMissing = true;
+            return true;
+        }
+        value = args[++i];
+        return true;
+    }
+    if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    return false;
 }
 
 CliOptions Error(const std::string& message)
@@ -32,8 +68,11 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args)
 {
     CliOptions options;
     bool bOptionsEnded = false;
+    bool bRecheckGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        const std::string arg = args[i];
+        std::string value;
+        bool bMissing = false;
         if (bOptionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             options.paths.push_back(arg);
         } else if (arg == "--") {
@@ -52,24 +91,52 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args)
         } else if (arg.compare(0, 7, "--jobs=") == 0) {
             if (!ParseJobs(arg.substr(7), options.jobs))
                 return Error("bad number of jobs: " + arg.substr(7));
+        } else if (TakeValue(args, i, "--report", value, bMissing)) {
+            if (bMissing || value.empty())
+                return Error("--report needs a file name");
+            options.reportPath = value;
+        } else if (TakeValue(args, i, "--ledger", value, bMissing)) {
+            if (bMissing || value.empty())
+                return Error("--ledger needs a file name");
+            options.ledgerPath = value;
+        } else if (TakeValue(args, i, "--recheck-after", value, bMissing)) {
+            if (bMissing)
+                return Error("--recheck-after needs a number of days");
+            if (!ParseDays(value, options.recheckDays))
+                return Error("bad number of days: " + value);
+            bRecheckGiven = true;
         } else {
             return Error("unknown option: " + arg);
         }
     }
     if (options.paths.empty())
         return Error("no file or folder given");
+    if (bRecheckGiven && options.ledgerPath.empty())
+        return Error("--recheck-after needs --ledger");
+    if (!options.reportPath.empty() && options.reportPath == options.ledgerPath)
+        return Error("the report and the ledger must be different files");
     return options;
 }
 
 std::string CliUsageText()
 {
     return "Usage: checkwyn-cli [--jobs N] PATH...\n"
+           "   or: checkwyn-cli [--jobs N] [--ledger FILE [--recheck-after DAYS]] [--report FILE] PATH...\n"
            "Verifies FLAC files by decoding them completely with MD5 checking.\n"
            "Folders are searched through all sub-folders for .flac and .fla files.\n"
            "\n"
-           "  -j, --jobs N   verify N files at a time (default: one per processor)\n"
-           "  -h, --help     show this help\n"
-           "      --version  show the version\n"
+           "  -j, --jobs N              verify N files at a time (0 or default: one per processor)\n"
+           "      --ledger FILE         keep every verdict in FILE (an SQLite database, made when\n"
+           "                            missing) and pass over files that passed recently and have\n"
+           "                            not changed since (size and modification time)\n"
+           "      --recheck-after DAYS  with --ledger: check a file again when its last pass is\n"
+           "                            DAYS days old (default 30; 0 checks every file)\n"
+           "      --report FILE         write a JSON report of the run to FILE when it ends,\n"
+           "                            also when it is stopped with Ctrl+C\n"
+           "  -h, --help                show this help\n"
+           "      --version             show the version\n"
            "\n"
-           "Exit status: 0 all files passed, 1 a file failed, 2 usage error.\n";
+           "Exit status: 0 all files passed, 1 a file failed or a name was not found,\n"
+           "2 usage error, or the ledger or the report could not be used,\n"
+           "130 stopped with Ctrl+C.\n";
 }

@@ -11,3 +11,8 @@ void CliWriteOut(const std::string& text);
 void CliWriteErr(const std::string& text);
 bool CliStderrIsTerminal();
 void CliFlushOut();
+
+// From now on Ctrl+C (and, outside Windows, SIGTERM) asks the run to stop
+// instead of ending the program at once; a second Ctrl+C ends it.
+void CliCatchInterrupt();
+bool CliInterruptRequested();

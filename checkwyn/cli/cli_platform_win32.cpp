@@ -11,7 +11,19 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
+
 namespace {
+
+std::atomic<bool> g_bInterrupted{false};
+
+BOOL WINAPI OnConsoleControl(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    // A second press ends the program as usual.
+    return g_bInterrupted.exchange(true) ? FALSE : TRUE;
+}
 
 std::string WithCrLf(const std::string& text)
 {
@@ -78,4 +90,13 @@ bool CliStderrIsTerminal()
 void CliFlushOut()
 {
     std::fflush(stdout);
+}
+
+void CliCatchInterrupt()
+{
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+bool CliInterruptRequested()
+{
+    return g_bInterrupted.load();
 }

@@ -20,23 +20,29 @@ struct SharedState {
     std::size_t nDone = 0;
     std::size_t lastBegun = 0;
     bool anyBegun = false;
+    bool bStopped = false; // no file is begun any more
 };
 
-void Worker(const std::vector<std::string>& paths, SharedState& shared)
+void Worker(const std::vector<std::string>& paths, SharedState& shared, const ConsoleRunHooks& hooks)
 {
     CFlacChecker checker;
     for (;;) {
         std::size_t index;
         {
             std::lock_guard<std::mutex> guard(shared.lock);
-            if (shared.nextToTake >= paths.size())
+            if (!shared.bStopped && hooks.stopRequested && hooks.stopRequested()) {
+                shared.bStopped = true;
+                shared.changed.notify_all();
+            }
+            if (shared.bStopped || shared.nextToTake >= paths.size())
                 return;
             index = shared.nextToTake++;
             shared.lastBegun = index;
             shared.anyBegun = true;
         }
         shared.changed.notify_all();
-        auto result = std::make_unique<FileCheckResult>(CheckFile(checker, paths[index]));
+        auto result = std::make_unique<FileCheckResult>(hooks.check ? hooks.check(checker, index, paths[index])
+                                                                    : CheckFile(checker, paths[index]));
         {
             std::lock_guard<std::mutex> guard(shared.lock);
             shared.results[index] = std::move(result);
@@ -50,7 +56,8 @@ void Worker(const std::vector<std::string>& paths, SharedState& shared)
 
 ConsoleRunTotals VerifyInRunOrder(const std::vector<std::string>& paths, unsigned jobs,
                                   const std::function<void(const std::string&)>& onLine,
-                                  const std::function<void(const ConsoleProgress&)>& onProgress)
+                                  const std::function<void(const ConsoleProgress&)>& onProgress,
+                                  const ConsoleRunHooks& hooks)
 {
     ConsoleRunTotals totals;
     std::string failedList;
@@ -60,7 +67,7 @@ ConsoleRunTotals VerifyInRunOrder(const std::vector<std::string>& paths, unsigne
     const unsigned nThreads = unsigned(std::min<std::size_t>(std::max(1u, jobs), paths.size()));
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < nThreads; ++i)
-        threads.emplace_back(Worker, std::cref(paths), std::ref(shared));
+        threads.emplace_back(Worker, std::cref(paths), std::ref(shared), std::cref(hooks));
 
     ConsoleProgress progress;
     progress.nTotal = paths.size();
@@ -78,11 +85,15 @@ ConsoleRunTotals VerifyInRunOrder(const std::vector<std::string>& paths, unsigne
                     guard.lock();
                     continue;
                 }
-                if (shared.results[next])
+                if (shared.results[next] || (shared.bStopped && next >= shared.nextToTake))
                     break;
                 shared.changed.wait(guard);
             }
             result = std::move(shared.results[next]);
+        }
+        if (!result || result->verdict == FileVerdict::Stopped) {
+            totals.bEndedEarly = true;
+            break;
         }
         const int nFile = int(next + 1);
         ++totals.nFiles;

@@ -37,6 +37,8 @@ void CFlacChecker::Reset()
     }
     m_nLastBlock = 0;
     m_nTotalSamples = 0;
+    m_nStreamSampleRate = 0;
+    m_bMd5Signature = false;
     m_nSamplesDecoded = 0;
     m_bError = false;
     m_strMessage.clear();
@@ -148,7 +150,14 @@ FLAC__StreamDecoderWriteStatus CFlacChecker::WriteCallback(const FLAC__StreamDec
 void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData)
 {
     // Only STREAMINFO is passed on.
-    static_cast<CFlacChecker*>(clientData)->m_nTotalSamples = metadata->data.stream_info.total_samples;
+    auto* self = static_cast<CFlacChecker*>(clientData);
+    const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
+    self->m_nTotalSamples = info.total_samples;
+    self->m_nStreamSampleRate = info.sample_rate;
+    // An encoder that could not compute the signature leaves it all zeros.
+    self->m_bMd5Signature = false;
+    for (FLAC__byte b : info.md5sum)
+        self->m_bMd5Signature = self->m_bMd5Signature || b != 0;
 }
 
 void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)

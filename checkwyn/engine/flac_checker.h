@@ -28,6 +28,9 @@ public:
 
     std::uint64_t TotalSamples() const { return m_nTotalSamples; }
     std::int64_t SamplesDecoded() const { return m_nSamplesDecoded; }
+    // From STREAMINFO, once Open has read it.
+    unsigned StreamSampleRate() const { return m_nStreamSampleRate; }
+    bool HasMd5Signature() const { return m_bMd5Signature; }
     const std::string& Message() const { return m_strMessage; }
     bool HasDecoder() const { return m_pDecoder != nullptr; }
     bool IsInitialised() const { return m_bInitialised; }
@@ -42,6 +45,8 @@ private:
     static void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData);
 
     std::uint64_t m_nTotalSamples = 0;
+    unsigned m_nStreamSampleRate = 0;
+    bool m_bMd5Signature = false;
     std::int64_t m_nSamplesDecoded = 0;
     std::string m_strMessage;
     bool m_bError = false;

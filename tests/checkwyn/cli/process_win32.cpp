@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -29,19 +32,40 @@ std::wstring Quote(const std::wstring& arg)
     return out + L"\"";
 }
 
-void Drain(HANDLE pipe, std::string& sink)
+} // namespace
+
+struct CStartedProcess::State {
+    HANDLE process = nullptr;
+    std::mutex lock;
+    std::condition_variable changed;
+    ProcessResult result;
+    int nOpen = 0;
+    bool bWaited = false;
+    std::thread outReader, errReader;
+};
+
+namespace {
+
+void Collect(CStartedProcess::State& state, HANDLE pipe, bool bOut)
 {
     char buffer[4096];
     DWORD n;
-    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        sink.append(buffer, n);
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+        std::lock_guard<std::mutex> guard(state.lock);
+        (bOut ? state.result.out : state.result.err).append(buffer, n);
+        state.changed.notify_all();
+    }
+    CloseHandle(pipe);
+    std::lock_guard<std::mutex> guard(state.lock);
+    --state.nOpen;
+    state.changed.notify_all();
 }
 
 } // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args)
+CStartedProcess::CStartedProcess(const std::string& program, const std::vector<std::string>& args)
+    : m_state(std::make_unique<State>())
 {
-    ProcessResult result;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
     CreatePipe(&outRead, &outWrite, &inherit, 0);
@@ -63,18 +87,78 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
-    if (started) {
-        std::thread errReader(Drain, errRead, std::ref(result.err));
-        Drain(outRead, result.out);
-        errReader.join();
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        result.status = int(code);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+    if (!started) {
+        CloseHandle(outRead);
+        CloseHandle(errRead);
+        return;
     }
-    CloseHandle(outRead);
-    CloseHandle(errRead);
-    return result;
+    CloseHandle(process.hThread);
+    m_state->process = process.hProcess;
+    m_state->nOpen = 2;
+    m_state->outReader = std::thread(Collect, std::ref(*m_state), outRead, true);
+    m_state->errReader = std::thread(Collect, std::ref(*m_state), errRead, false);
+}
+
+CStartedProcess::~CStartedProcess()
+{
+    if (m_state->process && !m_state->bWaited) {
+        Kill();
+        Wait();
+    }
+}
+
+bool CStartedProcess::Started() const
+{
+    return m_state->process != nullptr;
+}
+
+bool CStartedProcess::WaitForLines(std::size_t lines, int seconds)
+{
+    std::unique_lock<std::mutex> guard(m_state->lock);
+    const auto enough = [&] {
+        std::size_t n = 0;
+        for (char c : m_state->result.out)
+            n += c == '\n';
+        return n >= lines;
+    };
+    m_state->changed.wait_for(guard, std::chrono::seconds(seconds), [&] { return enough() || m_state->nOpen == 0; });
+    return enough();
+}
+
+std::string CStartedProcess::OutputSoFar()
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    return m_state->result.out;
+}
+
+void CStartedProcess::Interrupt()
+{
+    // A console control event cannot be aimed at one child here.
+}
+
+void CStartedProcess::Kill()
+{
+    if (m_state->process)
+        TerminateProcess(m_state->process, 137);
+}
+
+ProcessResult CStartedProcess::Wait()
+{
+    if (!m_state->process || m_state->bWaited)
+        return m_state->result;
+    m_state->outReader.join();
+    m_state->errReader.join();
+    WaitForSingleObject(m_state->process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(m_state->process, &code);
+    m_state->result.status = int(code);
+    CloseHandle(m_state->process);
+    m_state->bWaited = true;
+    return m_state->result;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args)
+{
+    CStartedProcess process(program, args);
+    return process.Wait();
 }

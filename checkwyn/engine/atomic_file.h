@@ -1,0 +1,13 @@
+// Writing a whole file so that a reader sees the old contents or the new,
+// never a part: the bytes go to a new file beside it, which then replaces it.
+#pragma once
+
+#include <string>
+
+// path is UTF-8. On failure the old file (if any) is untouched, the
+// temporary file is removed, and error says what went wrong.
+bool ReplaceFileContents(const std::string& path, const std::string& bytes, std::string& error);
+
+// Whether a new file can be made beside path (tried and removed again), so
+// that a run can refuse at its start rather than lose its report at the end.
+bool CanReplaceFile(const std::string& path, std::string& error);

@@ -1,0 +1,21 @@
+// What tells a file's content changed without reading it, and the full
+// path under which a file is remembered between runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct FileStamp {
+    std::int64_t size = -1;
+    std::int64_t modified = 0; // last write, nanoseconds since 1970-01-01 UTC
+};
+
+// False when the file cannot be looked at (gone, no access).
+bool ReadFileStamp(const std::string& path, FileStamp& stamp);
+
+// The full form of a UTF-8 path, so that runs started in other folders
+// name a file alike; a path that is already full comes back unchanged.
+std::string FullPath(const std::string& path);
+
+// Seconds since 1970-01-01 UTC, now.
+std::int64_t NowUnixSeconds();

@@ -1,0 +1,48 @@
+#include "tag/file_access.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace tag {
+
+int Seek64(std::FILE* f, std::int64_t offset, int whence) {
+#ifdef _WIN32
+    return _fseeki64(f, offset, whence);
+#else
+    return fseeko(f, static_cast<off_t>(offset), whence);
+#endif
+}
+
+std::int64_t Tell64(std::FILE* f) {
+#ifdef _WIN32
+    return _ftelli64(f);
+#else
+    return static_cast<std::int64_t>(ftello(f));
+#endif
+}
+
+StdioSink::~StdioSink() {
+    if (file_) std::fclose(file_);
+}
+
+bool StdioSink::Write(const void* data, std::size_t size) {
+    return file_ && std::fwrite(data, 1, size, file_) == size;
+}
+
+bool StdioSink::Close() {
+    if (!file_) return false;
+    bool ok = std::fflush(file_) == 0;
+#ifdef _WIN32
+    ok = ok && _commit(_fileno(file_)) == 0;
+#else
+    ok = ok && fsync(fileno(file_)) == 0;
+#endif
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    return ok;
+}
+
+}  // namespace tag

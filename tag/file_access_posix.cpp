@@ -1,0 +1,67 @@
+// The tagger's file operations on POSIX systems (the native build).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "tag/file_access.h"
+
+namespace tag {
+namespace {
+
+class PosixFiles : public FileAccess {
+public:
+    bool IsReadOnly(const std::string& path) override {
+        struct stat st {};
+        // No write permission for anyone: read-only, even for root (who
+        // could write it anyway).
+        return stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    }
+
+    FilePtr OpenForUpdate(const std::string& path, std::string& error) override {
+        FilePtr f(std::fopen(path.c_str(), "r+b"));
+        if (!f) error = std::strerror(errno);
+        return f;
+    }
+
+    std::unique_ptr<Sink> CreateTempBeside(const std::string& beside, std::string& tempPath,
+                                           std::string& error) override {
+        std::string pattern = beside + ".tagtmp-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) {
+            error = std::string("cannot create a temporary file beside it: ") + std::strerror(errno);
+            return nullptr;
+        }
+        struct stat st {};
+        if (stat(beside.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+        std::FILE* f = fdopen(fd, "wb");
+        if (!f) {
+            close(fd);
+            unlink(pattern.c_str());
+            error = std::strerror(errno);
+            return nullptr;
+        }
+        tempPath = pattern;
+        return std::make_unique<StdioSink>(f);
+    }
+
+    bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
+        if (std::rename(tempPath.c_str(), target.c_str()) == 0) return true;
+        error = std::string("cannot replace it: ") + std::strerror(errno);
+        return false;
+    }
+
+    void Remove(const std::string& path) override { unlink(path.c_str()); }
+};
+
+}  // namespace
+
+FileAccess& SystemFiles() {
+    static PosixFiles files;
+    return files;
+}
+
+}  // namespace tag

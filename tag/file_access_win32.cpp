@@ -1,0 +1,111 @@
+// The tagger's file operations on Windows: wide names, a temporary file
+// made with CREATE_NEW in the file's own folder, replaced with MoveFileExW.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "common/text_win32.h"
+#include "tag/file_access.h"
+
+namespace tag {
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    return Utf8ToWide(utf8);
+}
+
+std::string SystemMessage(DWORD code) {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = text ? text : L"";
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
+        message.pop_back();
+    }
+    if (message.empty()) return "error " + std::to_string(code);
+    return WideToUtf8(message);
+}
+
+class Win32Files : public FileAccess {
+public:
+    bool IsReadOnly(const std::string& path) override {
+        const DWORD a = GetFileAttributesW(Wide(path).c_str());
+        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0;
+    }
+
+    FilePtr OpenForUpdate(const std::string& path, std::string& error) override {
+        // Shared for reading only: nobody writes it while it is tagged, and
+        // a file another program holds open for writing is refused.
+        HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            error = SystemMessage(GetLastError());
+            return nullptr;
+        }
+        return Adopt(h, _O_RDWR | _O_BINARY, "r+b", error);
+    }
+
+    std::unique_ptr<Sink> CreateTempBeside(const std::string& beside, std::string& tempPath,
+                                           std::string& error) override {
+        const std::wstring base = Wide(beside);
+        for (unsigned n = 0; n < 1000; ++n) {
+            const std::wstring candidate =
+                base + L".tagtmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+            HANDLE h =
+                CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                if (GetLastError() == ERROR_FILE_EXISTS) continue;
+                error = "cannot create a temporary file beside it: " + SystemMessage(GetLastError());
+                return nullptr;
+            }
+            FilePtr f = Adopt(h, _O_WRONLY | _O_BINARY, "wb", error);
+            if (!f) {
+                DeleteFileW(candidate.c_str());
+                return nullptr;
+            }
+            tempPath = WideToUtf8(candidate);
+            return std::make_unique<StdioSink>(f.release());
+        }
+        error = "cannot create a temporary file beside it";
+        return nullptr;
+    }
+
+    bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
+        if (MoveFileExW(Wide(tempPath).c_str(), Wide(target).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        error = "cannot replace it: " + SystemMessage(GetLastError());
+        return false;
+    }
+
+    void Remove(const std::string& path) override { DeleteFileW(Wide(path).c_str()); }
+
+private:
+    static FilePtr Adopt(HANDLE h, int flags, const char* mode, std::string& error) {
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
+        if (fd < 0) {
+            CloseHandle(h);
+            error = "cannot open it";
+            return nullptr;
+        }
+        std::FILE* f = _fdopen(fd, mode);
+        if (!f) {
+            _close(fd);
+            error = "cannot open it";
+        }
+        return FilePtr(f);
+    }
+};
+
+}  // namespace
+
+FileAccess& SystemFiles() {
+    static Win32Files files;
+    return files;
+}
+
+}  // namespace tag

@@ -1,0 +1,40 @@
+// The tagger on Windows: the wide command line, split by the usual Windows
+// rules, and output a console shows whatever its code page (WriteConsoleW),
+// or UTF-8 when it goes to a file or a pipe.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text_win32.h"
+#include "tag/command_line.h"
+#include "tag/tag_tool.h"
+#include "tag/utf.h"
+
+namespace {
+
+void WriteLine(DWORD which, const std::string& utf8) {
+    HANDLE h = GetStdHandle(which);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+    const std::string line = utf8 + "\r\n";
+    DWORD mode = 0;
+    DWORD done = 0;
+    if (GetConsoleMode(h, &mode)) {
+        const std::wstring wide = Utf8ToWide(line);
+        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+    } else {
+        WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+    }
+}
+
+}  // namespace
+
+int main() {
+    const wchar_t* line = GetCommandLineW();
+    const std::u16string commandLine(reinterpret_cast<const char16_t*>(line));
+    std::vector<std::string> args;
+    for (const auto& a : tag::SplitCommandLine(commandLine)) args.push_back(tag::Utf16ToUtf8(a));
+    return tag::RunTagTool(
+        args, tag::SystemFiles(), [](const std::string& l) { WriteLine(STD_OUTPUT_HANDLE, l); },
+        [](const std::string& l) { WriteLine(STD_ERROR_HANDLE, l); });
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace tag {
+inline constexpr const char* kVersion = TAG_VERSION;
+}

@@ -1,0 +1,232 @@
+#include "tests/sonorell/ui/program_driver_win32.h"
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "tests/sonorell/dialogs/dialog_driver_win32.h"
+
+namespace sonorell::testing {
+namespace {
+
+int failures = 0;
+
+HWND FindMainWindow(DWORD processId) {
+    struct S {
+        DWORD pid;
+        HWND found;
+    } s{processId, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<S*>(p);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"SonorellForm") return TRUE;
+            if (TextOf(w) != L"Sonorell") return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+}  // namespace
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures;
+}
+
+int Failures() {
+    return failures;
+}
+
+std::string Narrow(const std::wstring& w) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t buffer[1024] = {};
+    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        Sleep(100);
+    }
+    return done();
+}
+
+bool StartSonorell(const std::wstring& folder, Program& p) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring line = L"\"" + folder + L"\\sonorell.exe\"";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &p.process)) {
+        Check(false, "sonorell.exe started");
+        return false;
+    }
+    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
+    Check(p.main != nullptr, "the main window appeared");
+    if (p.main) p.thread = GetWindowThreadProcessId(p.main, nullptr);
+    return p.main != nullptr;
+}
+
+DWORD CloseSonorell(Program& p) {
+    PostMessageW(p.main, WM_CLOSE, 0, 0);
+    const DWORD ended = WaitForSingleObject(p.process.hProcess, 15000);
+    Check(ended == WAIT_OBJECT_0, "closing the main window ended the program");
+    DWORD code = 1;
+    if (ended == WAIT_OBJECT_0) {
+        GetExitCodeProcess(p.process.hProcess, &code);
+    } else {
+        TerminateProcess(p.process.hProcess, 1);
+    }
+    CloseHandle(p.process.hThread);
+    CloseHandle(p.process.hProcess);
+    return code;
+}
+
+HWND Control(HWND main, const std::wstring& caption, const wchar_t* className) {
+    struct S {
+        const std::wstring* caption;
+        const wchar_t* cls;
+        HWND found;
+    } s{&caption, className, nullptr};
+    EnumChildWindows(
+        main,
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<S*>(p);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (lstrcmpiW(cls, s->cls) != 0 || TextOf(w) != *s->caption) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    if (!s.found) Check(false, "control " + Narrow(caption) + " found");
+    return s.found;
+}
+
+HWND ListOf(HWND main) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND w, LPARAM p) -> BOOL {
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (std::wstring(cls) != WC_LISTVIEWW) return TRUE;
+            *reinterpret_cast<HWND*>(p) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+int RowCount(HWND list) {
+    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+bool Ticked(HWND check) {
+    return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetTicked(HWND check, bool on) {
+    if (Ticked(check) != on) SendMessageW(check, BM_CLICK, 0, 0);
+}
+
+void SetText(HWND edit, const std::wstring& text) {
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Press(HWND button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+void AddThroughDialog(const Program& p, const std::wstring& folder, const std::wstring& names) {
+    Press(Control(p.main, L"添加文件"));
+    HWND dialog = WaitForDialog(p.thread);
+    Check(dialog != nullptr, "the open dialog appeared");
+    if (!dialog) return;
+    TypeFileName(dialog, folder);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    TypeFileName(dialog, names);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return !IsWindow(dialog); }, 10000);
+}
+
+bool AnswerSaveDialog(const Program& p, const std::wstring& folder, const std::wstring& name) {
+    HWND dialog = WaitForDialog(p.thread);
+    Check(dialog != nullptr, "the save dialog appeared");
+    if (!dialog) return false;
+    TypeFileName(dialog, folder);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    TypeFileName(dialog, name);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return WaitUntil([&] { return !IsWindow(dialog); }, 10000);
+}
+
+bool AnyRunning(std::initializer_list<const wchar_t*> names) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    bool running = false;
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !running; ok = Process32NextW(snapshot, &entry)) {
+        for (const wchar_t* name : names) running = running || lstrcmpiW(entry.szExeFile, name) == 0;
+    }
+    CloseHandle(snapshot);
+    return running;
+}
+
+bool WaitForScript(const std::vector<std::wstring>& outputs, int timeoutMs) {
+    // The script file is written before its console starts: give the
+    // console a moment to appear (a short script may be gone already).
+    WaitUntil([] { return AnyRunning({L"cmd.exe", L"flac.exe"}); }, 3000);
+    return WaitUntil(
+        [&] {
+            for (const auto& f : outputs) {
+                if (GetFileAttributesW(f.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+            }
+            return !AnyRunning({L"flac.exe", L"metaflac.exe", L"Tag.exe", L"win2dos.exe", L"cmd.exe"});
+        },
+        timeoutMs);
+}
+
+std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId) {
+    struct S {
+        DWORD pid;
+        std::vector<std::pair<HWND, std::wstring>> boxes;
+    } s{processId, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<S*>(p);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
+            std::wstring text;
+            for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c;
+                 c = FindWindowExW(w, c, L"Static", nullptr)) {
+                text += TextOf(c);
+            }
+            s->boxes.emplace_back(w, text);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.boxes;
+}
+
+}  // namespace sonorell::testing
