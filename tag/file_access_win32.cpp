@@ -6,14 +6,14 @@
 
 #include <cstdio>
 
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 #include "tag/file_access.h"
 
 namespace tag {
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
-    return Utf8ToWide(utf8);
+    return common::Utf8ToWide(utf8);
 }
 
 std::string SystemMessage(DWORD code) {
@@ -26,7 +26,7 @@ std::string SystemMessage(DWORD code) {
         message.pop_back();
     }
     if (message.empty()) return "error " + std::to_string(code);
-    return WideToUtf8(message);
+    return common::WideToUtf8(message);
 }
 
 class Win32Files : public FileAccess {
@@ -66,7 +66,7 @@ public:
                 DeleteFileW(candidate.c_str());
                 return nullptr;
             }
-            tempPath = WideToUtf8(candidate);
+            tempPath = common::WideToUtf8(candidate);
             return std::make_unique<StdioSink>(f.release());
         }
         error = "cannot create a temporary file beside it";

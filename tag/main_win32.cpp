@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 #include "tag/command_line.h"
 #include "tag/tag_tool.h"
 #include "tag/utf.h"
@@ -20,7 +20,7 @@ void WriteLine(DWORD which, const std::string& utf8) {
     DWORD mode = 0;
     DWORD done = 0;
     if (GetConsoleMode(h, &mode)) {
-        const std::wstring wide = Utf8ToWide(line);
+        const std::wstring wide = common::Utf8ToWide(line);
         WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
     } else {
         WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);

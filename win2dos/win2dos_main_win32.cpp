@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 #include "win2dos/oem_conversion.h"
 
 namespace {
@@ -22,7 +22,7 @@ void Say(const std::wstring& text) {
     if (GetConsoleMode(h, &mode)) {
         WriteConsoleW(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
     } else {
-        const std::string bytes = WideToUtf8(line);
+        const std::string bytes = common::WideToUtf8(line);
         WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     }
 }

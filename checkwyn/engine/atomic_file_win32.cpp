@@ -1,7 +1,7 @@
 #include "checkwyn/engine/atomic_file.h"
 
 #include "checkwyn/engine/long_path.h"
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 
 #include <windows.h>
 
@@ -20,7 +20,7 @@ std::string SystemError(DWORD code)
         LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
         message.pop_back();
-    return message.empty() ? "error " + std::to_string(code) : WideToUtf8(message);
+    return message.empty() ? "error " + std::to_string(code) : common::WideToUtf8(message);
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes)
@@ -42,7 +42,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 {
     // The process id keeps two runs that write the same file apart.
     const std::string temp = path + ".tmp-" + std::to_string(GetCurrentProcessId());
-    const std::wstring wideTemp = Utf8ToWide(SystemPath(temp));
+    const std::wstring wideTemp = common::Utf8ToWide(SystemPath(temp));
     HANDLE file =
         CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -52,7 +52,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
     bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
     DWORD code = ok ? 0 : GetLastError();
     CloseHandle(file);
-    if (ok && !MoveFileExW(wideTemp.c_str(), Utf8ToWide(SystemPath(path)).c_str(),
+    if (ok && !MoveFileExW(wideTemp.c_str(), common::Utf8ToWide(SystemPath(path)).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ok = false;
         code = GetLastError();
@@ -66,13 +66,13 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 
 bool CanReplaceFile(const std::string& path, std::string& error)
 {
-    const DWORD attributes = GetFileAttributesW(Utf8ToWide(SystemPath(path)).c_str());
+    const DWORD attributes = GetFileAttributesW(common::Utf8ToWide(SystemPath(path)).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error = path + ": is a folder";
         return false;
     }
     const std::string temp = path + ".tmp-" + std::to_string(GetCurrentProcessId());
-    const std::wstring wideTemp = Utf8ToWide(SystemPath(temp));
+    const std::wstring wideTemp = common::Utf8ToWide(SystemPath(temp));
     HANDLE file = CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = temp + ": " + SystemError(GetLastError());

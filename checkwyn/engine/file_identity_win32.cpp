@@ -1,7 +1,7 @@
 #include "checkwyn/engine/file_identity.h"
 
 #include "checkwyn/engine/long_path.h"
-#include "common/text_win32.h"
+#include "common/text_convert.h"
 
 #include <windows.h>
 
@@ -22,7 +22,7 @@ std::int64_t FileTimeValue(const FILETIME& time)
 bool ReadFileStamp(const std::string& path, FileStamp& stamp)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(Utf8ToWide(SystemPath(path)).c_str(), GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(common::Utf8ToWide(SystemPath(path)).c_str(), GetFileExInfoStandard, &data))
         return false;
     stamp.size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
     stamp.modified = (FileTimeValue(data.ftLastWriteTime) - kFileTimeTo1970) * 100;
@@ -33,14 +33,14 @@ std::string FullPath(const std::string& path)
 {
     if (path.empty())
         return path;
-    const std::wstring wide = Utf8ToWide(path);
+    const std::wstring wide = common::Utf8ToWide(path);
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD n = GetFullPathNameW(wide.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
         if (n == 0)
             return path;
         if (n < buffer.size())
-            return WideToUtf8(std::wstring(buffer.data(), n));
+            return common::WideToUtf8(std::wstring(buffer.data(), n));
         buffer.resize(n + 1);
     }
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_convert.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 #include "tests/sonorell/ui/program_driver_win32.h"
 
@@ -56,7 +57,7 @@ std::vector<Track> Tracks() {
         const std::string item = all.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
         Track t;
         const std::size_t eq = item.find('=');
-        t.base = Widen(item.substr(0, eq));
+        t.base = common::Utf8ToWide(item.substr(0, eq));
         if (eq != std::string::npos) {
             std::string rest = item.substr(eq + 1);
             std::size_t s = 0;

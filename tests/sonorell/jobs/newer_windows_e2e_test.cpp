@@ -55,6 +55,33 @@ TEST_F(NewerWindowsEndToEnd, SectorAlignedEncodeFindsFlacTagsWithQuotesAndWaits)
     WriteManifest(L"sector.manifest");
 }
 
+TEST_F(NewerWindowsEndToEnd, QuotedTagTextsReachOurTagExeWhole) {
+    // Our own Tag.exe (not the recording stand-in) reads the "" and the
+    // doubled backslashes back by the usual rules; the native metaflac then
+    // reads the tags it wrote (see jobs_e2e.sh).
+    const std::wstring tagExe = EnvPath("SONORELL_TAG_EXE");
+    if (tagExe.empty()) GTEST_SKIP() << "run through jobs_e2e.sh with SONORELL_TAG_EXE";
+    ASSERT_TRUE(CopyTo(tagExe, program + L"\\Tag.exe"));
+    const std::wstring in = root + L"\\our tag";
+    const auto entries = MakeInputs(in, {L"01 a.wav"}, kSectorFrames);
+    JobSettings s;
+    s.sectorAlign = true;  // single call: the tag lines run from the files' folder
+    s.tagFiles = true;
+    s.tagComment = L"Vinyl 12\" & echo X>file & rem";
+    s.tagAlbum = L"\"Live\" 100% C:\\";
+    s.tagYear = L"1999\"";
+    ASSERT_TRUE(RunEncodeJob(entries, s, Env(), services).started());
+    ExpectWaitedAtTheEnd(FinishScript());
+    const std::wstring flac = in + L"\\01 a.flac";
+    Expect(flac, entries[0].FullPath());
+    for (const auto& [field, value] :
+         {std::pair<std::string, std::wstring>{"COMMENT", s.tagComment}, {"ALBUM", s.tagAlbum}, {"DATE", s.tagYear}}) {
+        manifest += "tag\t" + common::WideToUtf8(flac) + "\t" + field + "\t" + common::WideToUtf8(value) + "\n";
+    }
+    for (const std::wstring& folder : {in, program, root}) EXPECT_FALSE(Exists(folder + L"\\file"));
+    WriteManifest(L"our-tag.manifest");
+}
+
 TEST_F(NewerWindowsEndToEnd, AlbumGainEncodeFindsFlacAndWaits) {
     const std::wstring in = root + L"\\album (1)";
     const auto entries = MakeInputs(in, {L"01 intro.wav", L"02 x%y%.wav"});

@@ -13,6 +13,9 @@
 
 namespace sonorell::testing {
 
+// Stands for any process as the parent below.
+constexpr DWORD kAnyParent = 0;
+
 // The command interpreters that process `parent` (by default this one)
 // started and that still run.
 inline std::vector<DWORD> RunningChildInterpreters(DWORD parent = GetCurrentProcessId()) {
@@ -22,7 +25,8 @@ inline std::vector<DWORD> RunningChildInterpreters(DWORD parent = GetCurrentProc
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ParentProcessID == parent && lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0)
+        if ((parent == kAnyParent || entry.th32ParentProcessID == parent) &&
+            lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0)
             ids.push_back(entry.th32ProcessID);
     }
     CloseHandle(snapshot);
