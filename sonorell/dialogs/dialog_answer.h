@@ -1,10 +1,12 @@
 // Reading what the common file dialogs wrote into their buffers.
 //
-// The dialogs are the ANSI ones, so their buffers hold bytes in the system
-// code page and the file-name offset they report counts bytes. The bytes are
-// split first and each piece is converted afterwards, through the converter
-// the caller hands in: converting first would move the offset whenever a
-// folder name holds double-byte characters.
+// Sonorell shows the wide dialogs, whose buffers and file-name offset count
+// UTF-16 units, so every name comes back exactly as the file system has it.
+// The same reading works on the buffers of the ANSI dialogs, whose offset
+// counts bytes of the system code page: there the bytes are split first and
+// each piece is converted afterwards, through the converter the caller
+// hands in (converting first would move the offset whenever a folder name
+// holds double-byte characters).
 #pragma once
 
 #include <cstddef>
@@ -33,5 +35,9 @@ FileDialogResult ParseOpenAnswer(std::string_view nameBuffer, std::string_view t
 
 // The save dialog's answer: always one full path, split at the offset.
 FileDialogResult ParseSaveAnswer(std::string_view nameBuffer, std::size_t fileOffset, const AnsiDecoder& decode);
+
+// The same answers from the wide dialogs' buffers.
+FileDialogResult ParseOpenAnswer(std::wstring_view nameBuffer, std::wstring_view titleBuffer, std::size_t fileOffset);
+FileDialogResult ParseSaveAnswer(std::wstring_view nameBuffer, std::size_t fileOffset);
 
 }  // namespace sonorell

@@ -11,9 +11,9 @@
 
 namespace sonorell::detail {
 
-// ShowOpenDialog with a name buffer of the given size.
+// ShowOpenDialog with a name buffer of the given size, in characters.
 FileDialogResult ShowOpenDialogWithBuffer(HWND owner, const std::wstring& filter, bool centreOnOwner,
-                                          std::size_t nameBufferBytes);
+                                          std::size_t nameBufferChars);
 
 // Stores the owner, installs the centring hook for this thread, runs `show`
 // and makes sure the hook is gone afterwards.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/text_convert.h"
 #include "sonorell/dialogs/centring.h"
 #include "sonorell/dialogs/dialog_answer.h"
 #include "sonorell/dialogs/dialog_texts.h"
@@ -22,16 +21,19 @@ constexpr DWORD kSaveFlags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_LONGNAMES;  /
 
 // One record for the whole run: each call sets only its own fields, so what
 // Windows writes back (above all the filter the user picked) is offered
-// again by the next dialog of either kind.
+// again by the next dialog of either kind. The dialogs are the wide ones:
+// the names come back exactly as the file system has them, also those the
+// ANSI code page cannot express (the jobs refuse those with a message
+// rather than write a script that names other files).
 struct DialogModule {
-    OPENFILENAMEA record{};
+    OPENFILENAMEW record{};
     HWND owner = nullptr;
     HHOOK hook = nullptr;
     // The texts and buffers the record points at, kept alive with it.
-    std::string filter;
-    std::string title;
-    std::vector<char> names;
-    std::vector<char> titles;
+    std::wstring filter;
+    std::wstring title;
+    std::vector<wchar_t> names;
+    std::vector<wchar_t> titles;
 };
 
 DialogModule& Module() {
@@ -73,15 +75,15 @@ LRESULT CentreOnActivation(int code, WPARAM wParam, LPARAM lParam, bool overOwne
 }
 
 void PrepareRecord(HWND owner, const std::wstring& preparedFilter, const wchar_t* title, DWORD flags,
-                   std::size_t nameBufferBytes) {
+                   std::size_t nameBufferChars) {
     DialogModule& m = Module();
-    m.filter = common::WideToAnsi(preparedFilter);
-    m.title = common::WideToAnsi(title);
+    m.filter = preparedFilter;
+    m.title = title;
     // Zeroed buffers: no file name is proposed.
-    m.names.assign(nameBufferBytes, '\0');
-    m.titles.assign(kFileTitleBufferBytes, '\0');
-    OPENFILENAMEA& r = m.record;
-    r.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    m.names.assign(nameBufferChars, L'\0');
+    m.titles.assign(kFileTitleBufferChars, L'\0');
+    OPENFILENAMEW& r = m.record;
+    r.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
     r.hwndOwner = owner;
     r.lpstrFilter = m.filter.empty() ? nullptr : m.filter.c_str();
     r.lpstrTitle = m.title.c_str();
@@ -92,7 +94,7 @@ void PrepareRecord(HWND owner, const std::wstring& preparedFilter, const wchar_t
     r.nMaxFile = static_cast<DWORD>(m.names.size());
 }
 
-std::string_view View(const std::vector<char>& buffer) {
+std::wstring_view View(const std::vector<wchar_t>& buffer) {
     return {buffer.data(), buffer.size()};
 }
 
@@ -138,18 +140,17 @@ BOOL RunWithCentringHook(HWND owner, bool centreOnOwner, const std::function<BOO
 }
 
 FileDialogResult ShowOpenDialogWithBuffer(HWND owner, const std::wstring& filter, bool centreOnOwner,
-                                          std::size_t nameBufferBytes) {
-    PrepareRecord(owner, OpenDialogFilter(filter), kOpenDialogTitle, kOpenFlags, nameBufferBytes);
-    OPENFILENAMEA& r = Module().record;
-    if (!RunWithCentringHook(owner, centreOnOwner, [&r] { return GetOpenFileNameA(&r); })) {
+                                          std::size_t nameBufferChars) {
+    PrepareRecord(owner, OpenDialogFilter(filter), kOpenDialogTitle, kOpenFlags, nameBufferChars);
+    OPENFILENAMEW& r = Module().record;
+    if (!RunWithCentringHook(owner, centreOnOwner, [&r] { return GetOpenFileNameW(&r); })) {
         if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
             TellSelectionTooLarge(owner);
             return SelectionTooLarge();
         }
         return CancelledDialogResult();
     }
-    FileDialogResult result =
-        ParseOpenAnswer(View(Module().names), View(Module().titles), r.nFileOffset, common::AnsiToWide);
+    FileDialogResult result = ParseOpenAnswer(View(Module().names), View(Module().titles), r.nFileOffset);
     if (result.selectionTooLarge) TellSelectionTooLarge(owner);
     return result;
 }
@@ -157,16 +158,16 @@ FileDialogResult ShowOpenDialogWithBuffer(HWND owner, const std::wstring& filter
 }  // namespace detail
 
 FileDialogResult ShowOpenDialog(HWND owner, const std::wstring& filter, bool centreOnOwner) {
-    return detail::ShowOpenDialogWithBuffer(owner, filter, centreOnOwner, kOpenNameBufferBytes);
+    return detail::ShowOpenDialogWithBuffer(owner, filter, centreOnOwner, kOpenNameBufferChars);
 }
 
 FileDialogResult ShowSaveDialog(HWND owner, const std::wstring& filter, bool multiSelect, bool centreOnOwner) {
     PrepareRecord(owner, SaveDialogFilter(filter), kSaveDialogTitle,
-                  multiSelect ? (kSaveFlags | OFN_ALLOWMULTISELECT) : kSaveFlags, kSaveNameBufferBytes);
-    OPENFILENAMEA& r = Module().record;
-    if (!detail::RunWithCentringHook(owner, centreOnOwner, [&r] { return GetSaveFileNameA(&r); }))
+                  multiSelect ? (kSaveFlags | OFN_ALLOWMULTISELECT) : kSaveFlags, kSaveNameBufferChars);
+    OPENFILENAMEW& r = Module().record;
+    if (!detail::RunWithCentringHook(owner, centreOnOwner, [&r] { return GetSaveFileNameW(&r); }))
         return CancelledDialogResult();
-    return ParseSaveAnswer(View(Module().names), r.nFileOffset, common::AnsiToWide);
+    return ParseSaveAnswer(View(Module().names), r.nFileOffset);
 }
 
 }  // namespace sonorell

@@ -9,13 +9,13 @@
 
 namespace sonorell {
 
-// Size of the open dialog's file-name buffer, in bytes of ANSI text: room
-// for a few thousand names. A name takes at least two bytes, so the count
-// always fits FileDialogResult::fileCount.
-inline constexpr std::size_t kOpenNameBufferBytes = 65536;
+// Size of the open dialog's file-name buffer, in characters (UTF-16 units):
+// room for a few thousand names. A name takes at least two units with its
+// NUL, so the count always fits FileDialogResult::fileCount.
+inline constexpr std::size_t kOpenNameBufferChars = 65536;
 // The save dialog hands back one path.
-inline constexpr std::size_t kSaveNameBufferBytes = 2048;
-inline constexpr std::size_t kFileTitleBufferBytes = 2048;
+inline constexpr std::size_t kSaveNameBufferChars = 2048;
+inline constexpr std::size_t kFileTitleBufferChars = 2048;
 
 // Lets the user choose one or more existing files. `filter` holds
 // description and pattern pairs separated by NUL or "|". When the choice

@@ -3,13 +3,12 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "common/text_convert.h"
 #include "sonorell/dialogs/folder_text.h"
 
 namespace sonorell {
 namespace {
 
-constexpr std::size_t kPathBufferBytes = 512;
+constexpr std::size_t kPathBufferChars = MAX_PATH;
 
 // The browser needs COM on this thread; balance only what we started.
 class ComForThisCall {
@@ -29,20 +28,21 @@ private:
 
 std::wstring BrowseForFolder(HWND owner, const std::wstring& prompt) {
     ComForThisCall com;
-    const std::string title = common::WideToAnsi(prompt);
-    char displayName[MAX_PATH] = {};
-    BROWSEINFOA info{};
+    // The wide calls: a folder the ANSI code page cannot name comes back as
+    // it is (and the jobs refuse it with a message), not as "?" in its place.
+    wchar_t displayName[MAX_PATH] = {};
+    BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.pszDisplayName = displayName;
-    info.lpszTitle = title.c_str();
+    info.lpszTitle = prompt.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    LPITEMIDLIST item = SHBrowseForFolderW(&info);
     if (item == nullptr) return {};
-    char path[kPathBufferBytes] = {};
-    const BOOL isFolder = SHGetPathFromIDListA(item, path);
+    wchar_t path[kPathBufferChars] = {};
+    const BOOL isFolder = SHGetPathFromIDListW(item, path);
     CoTaskMemFree(item);  // the item list is ours to free
     if (!isFolder) return {};
-    return BrowsedFolderText(common::AnsiToWide(path));
+    return BrowsedFolderText(path);
 }
 
 }  // namespace sonorell

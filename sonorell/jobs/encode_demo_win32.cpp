@@ -1,5 +1,6 @@
 // sonorell-encode: runs Sonorell's encode job from the command line, the
-// way the encode button does, and waits for the script it started.
+// way the encode button does, and waits for the script it started, which
+// runs in this program's console (its closing pause waits for a key there).
 //   sonorell-encode [--verify] [--level N] [--output FOLDER] FILE...
 // The program folder (which must hold flac.exe) is this program's own.
 #include <windows.h>
@@ -59,7 +60,7 @@ int wmain(int argc, wchar_t** argv) {
     if (entries.empty()) return Usage();
 
     Win32FileSystem files;
-    Win32ScriptHost scripts;
+    Win32ScriptHost scripts(Win32ScriptHost::ScriptConsole::ThisProgramsConsole);
     ConsoleUi ui;
     JobServices services{files, scripts, ui};
     const JobEnvironment env = CurrentJobEnvironment();

@@ -17,18 +17,19 @@ std::wstring TagOptions(const JobSettings& s) {
         {L" --genre ", &s.tagGenre}, {L" --comment ", &s.tagComment},
     };
     for (const auto& [option, value] : valued) {
-        if (!value->empty()) text += option + Quoted(*value);
+        if (!value->empty()) text += option + QuotedArgument(*value);
     }
     if (s.tagCaps) text += L" --caps";
     if (s.tagCapsFirst) text += L" --Caps";
     return text;
 }
 
+// The tag line of one entry; its target is the file the flac line writes.
 std::wstring TagLine(const JobSettings& s, const std::wstring& tagOptions, const std::wstring& targetFolder,
                      const FileListEntry& entry, const std::wstring& extension) {
     const std::wstring target = Quoted(targetFolder + FileNamePart(entry.name, NameForm::BaseName) + extension);
     if (s.tagAuto) return L"Tag.exe --auto" + tagOptions + L" " + target;
-    return L"Tag.exe --auto --scheme " + Quoted(s.tagScheme) + tagOptions + L" " + target;
+    return L"Tag.exe --auto --scheme " + QuotedArgument(s.tagScheme) + tagOptions + L" " + target;
 }
 
 }  // namespace
@@ -38,7 +39,10 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     JobUi& ui = services.ui;
     if (entries.empty()) return Refuse(ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(ui, kNoFlacExe);
-    const std::wstring outputFolder = PrepareOutputFolder(s, services.files);
+    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty()) return Refuse(ui, refusal);
+    const OutputFolderStep output = PrepareOutputFolder(s, services);
+    if (!output.refusal.empty()) return Refuse(ui, output.refusal);
+    const std::wstring& outputFolder = output.folder;
 
     std::wstring options;
     if (s.deleteInput) options += L"--delete-input-file ";
@@ -49,6 +53,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (s.useCuesheet) {
         if (entries.size() > 1) return Refuse(ui, L"A cuesheet can only be imported into one file.");
         s.cuesheetFile = CleanText(s.cuesheetFile);
+        if (auto refusal = CheckScriptPath(s.cuesheetFile, services.scripts); !refusal.empty())
+            return Refuse(ui, refusal);
         options += L"--cuesheet=" + Quoted(s.cuesheetFile) + L" ";
     }
     options += L"-" + BatchBareText(s.level) + L" ";
@@ -62,7 +68,10 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     }
 
     const bool singleCall = (s.replayGain && s.sameAlbum) || s.useCuesheet || s.sectorAlign;
+    // The name we give flac with -o; where flac names the output itself (a
+    // bare input, or --output-prefix), an Ogg-FLAC file gets ".oga".
     const std::wstring extension = s.ogg ? L".ogg" : L".flac";
+    const std::wstring flacChosenExtension = s.ogg ? L".oga" : L".flac";
     const std::wstring scriptPath = env.programFolder + L"\\go.bat";
 
     ScriptText script;
@@ -84,7 +93,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         if (s.tagFiles) {
             script.Line(L"echo.");
             for (const FileListEntry& e : entries) {
-                script.Line(TagLine(s, tagOptions, outputFolder.empty() ? e.folder : outputFolder, e, extension));
+                script.Line(
+                    TagLine(s, tagOptions, outputFolder.empty() ? e.folder : outputFolder, e, flacChosenExtension));
             }
         }
     } else {
@@ -92,7 +102,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         script.Line(L"win2dos go.bat");
         for (const FileListEntry& e : entries) {
             if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC")) return Refuse(ui, L"无法编码 FLAC 文件!");
-            if (EndsWith(e.name, L".ogg") || EndsWith(e.name, L".OGG")) return Refuse(ui, L"无法编码 OGG 文件!");
+            if (IsOggName(e.name)) return Refuse(ui, L"无法编码 OGG 文件!");
             const std::wstring base = FileNamePart(e.name, NameForm::BaseName);
             if (outputFolder.empty()) {
                 script.Line(L"flac " + options + Quoted(e.FullPath()));
@@ -102,7 +112,11 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             }
             if (s.tagFiles) {
                 script.Line(L"echo.");
-                script.Line(TagLine(s, tagOptions, outputFolder.empty() ? e.folder : outputFolder, e, extension));
+                if (outputFolder.empty()) {
+                    script.Line(TagLine(s, tagOptions, e.folder, e, flacChosenExtension));
+                } else {
+                    script.Line(TagLine(s, tagOptions, outputFolder, e, extension));
+                }
             }
             script.Line(SeparatorLine());
         }

@@ -4,7 +4,7 @@
 
 namespace sonorell {
 
-// The jobs' file-system seam on the ANSI Windows calls.
+// The jobs' file-system seam on the Windows calls.
 class Win32FileSystem : public FileSystem {
 public:
     bool IsPlainFile(const std::wstring& path) override;

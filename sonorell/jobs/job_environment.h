@@ -50,6 +50,10 @@ enum class ShowState { Normal = 1, Maximized = 3, Minimized = 6 };
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
+    // True when the text survives the code page scripts are written in
+    // unchanged: a name that comes out as something else (a "?" in place
+    // of each character the code page lacks) would name other files.
+    virtual bool CarriesExactly(const std::wstring& text) = 0;
     // Writes the text in the ANSI code page (from the start, or appended).
     virtual bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) = 0;
     // Starts the script as a process of its own, without waiting for it.

@@ -10,18 +10,53 @@ bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstr
     return FileExists(fs, env.programFolder + L"\\" + tool);
 }
 
-std::wstring PrepareOutputFolder(JobSettings& s, FileSystem& fs) {
+std::wstring WildcardInNameMessage(const std::wstring& path) {
+    return L"名称中不能有 * 或 ? 字符!\r\n" + path;
+}
+
+std::wstring NotInCodePageMessage(const std::wstring& path) {
+    return L"名称中有系统代码页无法表示的字符，无法写入脚本!\r\n" + path;
+}
+
+std::wstring CheckScriptPath(const std::wstring& path, ScriptHost& scripts) {
+    if (path.find_first_of(L"*?") != std::wstring::npos) return WildcardInNameMessage(path);
+    if (!scripts.CarriesExactly(path)) return NotInCodePageMessage(path);
+    return {};
+}
+
+std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries, ScriptHost& scripts) {
+    for (const FileListEntry& e : entries) {
+        std::wstring refusal = CheckScriptPath(e.FullPath(), scripts);
+        if (!refusal.empty()) return refusal;
+    }
+    return {};
+}
+
+OutputFolderStep PrepareOutputFolder(JobSettings& s, JobServices& services) {
     if (s.outputFolder.empty() || s.outputFolder == kSameAsInputFolder) return {};
     const std::wstring cleaned = CleanText(s.outputFolder);
     // A field of nothing but blanks names no folder; a lone backslash would
     // send every output to the root of the current drive.
     s.outputFolder = cleaned.empty() ? cleaned : AddBackslash(cleaned);
-    if (!s.outputFolder.empty()) fs.MakeSureDirectoryPathExists(s.outputFolder);
-    return s.outputFolder;
+    if (s.outputFolder.empty()) return {};
+    OutputFolderStep step{s.outputFolder, CheckScriptPath(s.outputFolder, services.scripts)};
+    if (!step.refusal.empty()) return step;
+    const bool created = services.files.MakeSureDirectoryPathExists(s.outputFolder);
+    if (!created || !services.files.IsDirectory(s.outputFolder))
+        step.refusal = OutputFolderUnusableMessage(step.folder);
+    return step;
+}
+
+std::wstring OutputFolderUnusableMessage(const std::wstring& folder) {
+    return L"无法创建输出文件夹，或者它不是文件夹!\r\n" + folder;
 }
 
 std::wstring Quoted(const std::wstring& text) {
     return L"\"" + BatchQuotedText(text) + L"\"";
+}
+
+std::wstring QuotedArgument(const std::wstring& text) {
+    return L"\"" + BatchArgumentText(text) + L"\"";
 }
 
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {
@@ -31,8 +66,15 @@ std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {
     return {};
 }
 
+bool IsOggName(const std::wstring& name) {
+    for (const wchar_t* tail : {L".ogg", L".OGG", L".oga", L".OGA"}) {
+        if (EndsWith(name, tail)) return true;
+    }
+    return false;
+}
+
 bool IsFlacOrOggName(const std::wstring& name) {
-    return EndsWith(name, L"flac") || EndsWith(name, L"FLAC") || EndsWith(name, L".ogg") || EndsWith(name, L".OGG");
+    return EndsWith(name, L"flac") || EndsWith(name, L"FLAC") || IsOggName(name);
 }
 
 }  // namespace sonorell

@@ -15,22 +15,52 @@ inline const std::wstring kNoFlacExe = L"找不到flac.exe !";
 // True when the program folder holds the tool (e.g. L"flac.exe").
 bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstring& tool);
 
+// The first refusal message for text a script would carry wrongly: a path
+// with "*" or "?" (the tools expand them as wildcards, so other files would
+// be encoded or deleted), or one that the script's code page cannot carry
+// exactly. Entries are checked as their full paths. Empty when all is fine.
+std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries, ScriptHost& scripts);
+std::wstring CheckScriptPath(const std::wstring& path, ScriptHost& scripts);
+
+// The messages of those refusals; each names the path.
+std::wstring WildcardInNameMessage(const std::wstring& path);
+std::wstring NotInCodePageMessage(const std::wstring& path);
+
 // The output folder step of the encode and decode jobs: a text other than
 // empty and the placeholder is cleaned, given a trailing backslash, written
-// back and created (failures ignored). Returns the job's output folder,
-// empty when the outputs go beside their inputs.
-std::wstring PrepareOutputFolder(JobSettings& settings, FileSystem& fs);
+// back, checked as CheckScriptPath does, and created. `folder` is the job's
+// output folder, empty when the outputs go beside their inputs; `refusal`
+// is the message when the folder text cannot go into a script, or when the
+// folder could not be created or is not a folder (an existing file of that
+// name, a drive that does not exist), for then every flac line would fail.
+struct OutputFolderStep {
+    std::wstring folder;
+    std::wstring refusal;
+};
+OutputFolderStep PrepareOutputFolder(JobSettings& settings, JobServices& services);
+
+// The message of a refusal for an output folder that cannot be used.
+std::wstring OutputFolderUnusableMessage(const std::wstring& folder);
 
 // A quoted piece of a script line, safe from the command interpreter.
 std::wstring Quoted(const std::wstring& text);
+
+// A quoted argument of free text (a tag value, a naming scheme): safe from
+// the command interpreter, and read back whole and exact by the program.
+std::wstring QuotedArgument(const std::wstring& text);
 
 // A bare file name that begins with "-" would be taken for an option by
 // flac and metaflac; "-- " before the names ends their options. Empty when
 // no name needs it, so ordinary lines stay as they are.
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries);
 
+// True when the name's last four characters mark an Ogg file: ".ogg" or
+// ".oga" (the name flac 1.4 gives Ogg-FLAC files it names itself), all small
+// or all capitals, compared exactly.
+bool IsOggName(const std::wstring& name);
+
 // True when the name's last four characters mark a FLAC or Ogg file
-// ("flac", "FLAC", ".ogg", ".OGG", compared exactly).
+// ("flac", "FLAC", or an Ogg name as above).
 bool IsFlacOrOggName(const std::wstring& name);
 
 }  // namespace sonorell

@@ -12,7 +12,11 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
                         JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    const std::wstring outputFolder = PrepareOutputFolder(s, services.files);
+    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
+        return Refuse(services.ui, refusal);
+    const OutputFolderStep output = PrepareOutputFolder(s, services);
+    if (!output.refusal.empty()) return Refuse(services.ui, output.refusal);
+    const std::wstring& outputFolder = output.folder;
 
     std::wstring options;
     if (s.deleteInput) options += L"--delete-input-file ";
@@ -40,6 +44,8 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
 JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
+    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
+        return Refuse(services.ui, refusal);
 
     ScriptText script;
     script.Lines(ScriptHead(env));
@@ -78,9 +84,13 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
                              JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"metaflac.exe")) return Refuse(services.ui, L"找不到 metaflac.exe!");
+    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
+        return Refuse(services.ui, refusal);
 
     const std::wstring listFile = FingerprintListFile(services.ui.AskSaveFile(FingerprintListRequest()));
     if (listFile.empty()) return JobOutcome::Abandoned();
+    if (auto refusal = CheckScriptPath(listFile, services.scripts); !refusal.empty())
+        return Refuse(services.ui, refusal);
 
     const std::wstring scriptPath = env.tempFolder + L"ffp.bat";
     ScriptText script;
@@ -109,7 +119,7 @@ JobOutcome RunHelpJob(const JobEnvironment& env, JobServices& services) {
     }
     if (IsWinNT4(v)) help += L" | more\r\npause";
     if (IsWin2000(v)) help += L"\r\npause";
-    if (IsWinXP(v)) help += L"\r\npause";
+    if (IsWinXP(v) || IsWinNTAfterXP(v)) help += L"\r\npause";
     script.Raw(help);
     return RunScript(script.str(), env.tempFolder + L"help.bat", ShowState::Maximized, services);
 }

@@ -29,7 +29,7 @@ std::vector<std::wstring> ToolPathLines(const JobEnvironment& env) {
     for (bool holds : {IsWin95(v), IsWin98OrLater(v), IsWinME(v)}) {
         if (holds) lines.push_back(quoted);
     }
-    for (bool holds : {IsWinNT4(v), IsWin2000(v), IsWinXP(v)}) {
+    for (bool holds : {IsWinNT4(v), IsWin2000(v), IsWinXP(v) || IsWinNTAfterXP(v)}) {
         if (holds) lines.push_back(bare);
     }
     return lines;
@@ -41,7 +41,7 @@ std::wstring SeparatorLine() {
 
 std::wstring ClosingPause(const VersionRecord& version) {
     std::wstring text;
-    for (bool holds : {IsWin2000(version), IsWinXP(version), IsWinNT4(version)}) {
+    for (bool holds : {IsWin2000(version), IsWinXP(version) || IsWinNTAfterXP(version), IsWinNT4(version)}) {
         if (!holds) continue;
         if (!text.empty()) text += L"\r\n";
         text += L"echo.\r\npause";

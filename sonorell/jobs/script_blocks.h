@@ -25,14 +25,16 @@ private:
 std::vector<std::wstring> ScriptHead(const JobEnvironment& env);
 
 // Lines that add the program folder to the search path: quoted for each
-// of the Windows 95 family tests that holds, bare for each NT test.
+// of the Windows 95 family tests that holds, bare for each NT test (NT
+// versions after XP count as XP).
 std::vector<std::wstring> ToolPathLines(const JobEnvironment& env);
 
 // "echo" and 79 hyphens.
 std::wstring SeparatorLine();
 
-// "echo." and "pause" for each of the NT 4, 2000 and XP tests that holds;
-// the text has no line break after its last "pause".
+// "echo." and "pause" for each of the NT 4, 2000 and XP tests that holds
+// (NT versions after XP count as XP); the text has no line break after its
+// last "pause".
 std::wstring ClosingPause(const VersionRecord& version);
 
 // The command that runs win2dos on a script file given by its full path.

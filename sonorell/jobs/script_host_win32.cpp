@@ -21,6 +21,11 @@ Win32ScriptHost::~Win32ScriptHost() {
     for (auto& [path, process] : running_) CloseHandle(process);
 }
 
+bool Win32ScriptHost::CarriesExactly(const std::wstring& text) {
+    std::string bytes;
+    return common::ToAnsiExact(text, bytes);
+}
+
 bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) {
     HANDLE file =
         CreateFileA(common::WideToAnsi(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
@@ -44,9 +49,18 @@ bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show) {
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(show);
+    const bool own = console_ == ScriptConsole::ThisProgramsConsole;
+    if (own) {
+        // The script reads and writes where this program does: its closing
+        // pause waits for a key there (and ends at once without input).
+        startup.dwFlags |= STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, own ? TRUE : FALSE, own ? 0 : CREATE_NEW_CONSOLE,
+                        nullptr, nullptr, &startup, &process)) {
         return false;
     }
     CloseHandle(process.hThread);

@@ -13,11 +13,17 @@ namespace sonorell {
 // running is not rewritten under it.
 class Win32ScriptHost : public ScriptHost {
 public:
-    Win32ScriptHost() = default;
+    // Where a script runs: in a console window of its own (the program's
+    // jobs), or in the console of the program that starts it (a console
+    // front end, whose user reads the tools' output and answers the
+    // script's closing pause there).
+    enum class ScriptConsole { OwnWindow, ThisProgramsConsole };
+    explicit Win32ScriptHost(ScriptConsole console = ScriptConsole::OwnWindow) : console_(console) {}
     Win32ScriptHost(const Win32ScriptHost&) = delete;
     Win32ScriptHost& operator=(const Win32ScriptHost&) = delete;
     ~Win32ScriptHost() override;
 
+    bool CarriesExactly(const std::wstring& text) override;
     bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) override;
     bool StartScript(const std::wstring& path, ShowState show) override;
     bool IsScriptRunning(const std::wstring& path) override;
@@ -27,6 +33,7 @@ public:
     bool WaitForScripts(DWORD milliseconds);
 
 private:
+    ScriptConsole console_;
     std::map<std::wstring, HANDLE> running_;  // by lower-cased path
 };
 

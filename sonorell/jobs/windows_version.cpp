@@ -27,4 +27,8 @@ bool IsWinXP(const VersionRecord& v) {
     return v.valid && v.platformId == kPlatformNT && v.major == 5 && v.minor == 1;
 }
 
+bool IsWinNTAfterXP(const VersionRecord& v) {
+    return v.valid && v.platformId == kPlatformNT && (v.major > 5 || (v.major == 5 && v.minor >= 2));
+}
+
 }  // namespace sonorell

@@ -24,6 +24,11 @@ bool IsWinNT4(const VersionRecord& v);
 bool IsWin2000(const VersionRecord& v);
 bool IsWinXP(const VersionRecord& v);
 
+// An NT version newer than any of the tests above knows (5.2 and later:
+// XP x64, Server 2003, Vista, 7, 8, 10, 11). Its scripts get what Windows
+// XP's get: they need the same search path and the same pause at the end.
+bool IsWinNTAfterXP(const VersionRecord& v);
+
 // Reads the running system's version record (GetVersionExA on Windows).
 VersionRecord ReadSystemVersion();
 

@@ -15,14 +15,14 @@ std::vector<FileListEntry> Entries(const FileListControl& list) {
 
 std::wstring AddFilesFilter() {
     const wchar_t* parts[] = {
-        L"支持文件 (*.wav, *.flac, *.ogg)",
-        L"*.wav;*.flac;*.ogg",
+        L"支持文件 (*.wav, *.flac, *.ogg, *.oga)",
+        L"*.wav;*.flac;*.ogg;*.oga",
         L"WAVE 文件 (*.wav)",
         L"*.wav",
         L"FLAC 文件 (*.flac)",
         L"*.flac",
-        L"Ogg 文件 (*.ogg)",
-        L"*.ogg",
+        L"Ogg 文件 (*.ogg, *.oga)",
+        L"*.ogg;*.oga",
         L"All 文件 (*.*)",
         L"*.*",
     };
@@ -44,7 +44,7 @@ void AddChosenFiles(FileListControl& list, const std::wstring& folder, const std
 void AddDroppedPaths(FileListControl& list, FileSystem& fs, const std::vector<std::wstring>& paths) {
     for (const auto& path : paths) {
         if (fs.IsDirectory(path)) {
-            for (const auto& name : ListFolderFiles(fs, path, L"*.flac;*.wav;*.ogg")) {
+            for (const auto& name : ListFolderFiles(fs, path, kDroppedFolderPatterns)) {
                 if (CleanText(name).empty()) continue;
                 list.AppendRow({name, path + L"\\"});
             }

@@ -39,6 +39,10 @@ std::wstring AddFilesFilter();
 // column and clears the selection mark of the current row.
 void AddChosenFiles(FileListControl& list, const std::wstring& folder, const std::vector<std::wstring>& names);
 
+// The files a dropped folder adds, pattern by pattern: FLAC, WAV, then Ogg
+// (".oga" is what flac names the Ogg-FLAC files it names itself).
+inline const std::wstring kDroppedFolderPatterns = L"*.flac;*.wav;*.ogg;*.oga";
+
 // Appends dropped paths in the order given: a folder adds its FLAC, WAV and
 // Ogg files (in that order, no sub-folders), anything else adds itself.
 void AddDroppedPaths(FileListControl& list, FileSystem& fs, const std::vector<std::wstring>& paths);

@@ -155,6 +155,25 @@ TEST(ParseOpenAnswer, EmptyTitleWithASinglePathStillGivesTheFile) {
     ExpectNames(ParseOpenAnswer(Buffer("C:\\Music\\a.wav"), Buffer(""), 9, DecodeFake936), L"C:\\Music\\", {L"a.wav"});
 }
 
+TEST(ParseWideAnswer, KeepsEveryNameAsTheDialogGaveIt) {
+    using namespace std::string_literals;
+    auto wide = [](const std::wstring& content) {
+        std::wstring buffer = content;
+        buffer.resize(2048, L'\0');
+        return buffer;
+    };
+    // One file: the offset counts UTF-16 units, whatever the characters.
+    const std::wstring folder = L"D:\\한국 音乐\\";
+    ExpectNames(ParseOpenAnswer(wide(folder + L"한국어.wav"), wide(L"한국어.wav"), folder.size()), folder,
+                {L"한국어.wav"});
+    // Several: folder, NUL, names each ended by NUL, one more NUL.
+    ExpectNames(ParseOpenAnswer(wide(L"D:\\한국\0abc.wav\0한국어.wav\0\0"s), wide(L" "), 5), L"D:\\한국",
+                {L"abc.wav", L"한국어.wav"});
+    ExpectNames(ParseSaveAnswer(wide(L"E:\\목록.txt"), 3), L"E:\\", {L"목록.txt"});
+    // No closing NUL inside the buffer: too large, as with the ANSI buffers.
+    ExpectTooLarge(ParseOpenAnswer(std::wstring(L"D:\\x\0a.wav"s), std::wstring(), 4));
+}
+
 TEST(ParseSaveAnswer, SplitsTheOnePathAtTheOffset) {
     const std::string dbFolder = std::string("C:\\") + kYin + kYue + "\\";
     struct Case {

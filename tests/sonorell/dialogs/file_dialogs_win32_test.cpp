@@ -163,6 +163,29 @@ TEST_F(FileDialogs, OpenOneFileInADoubleByteFolderCentredOnTheScreen) {
     EXPECT_FALSE(detail::CentringHookInstalled());
 }
 
+TEST_F(FileDialogs, NamesTheCodePageCannotExpressComeBackAsTheyAre) {
+    // Code page 936 has no Hangul: an ANSI dialog would hand back "???.wav",
+    // which the tools would expand as a wildcard.
+    const std::wstring korean = testing::MakeFolderWithFiles(L"한국", {L"한국어.wav", L"abc.wav", L"목록.txt"});
+    Seen one;
+    FileDialogResult r = WhileAnswering(Answerer(one, owner_, [&](HWND d) { Confirm(d, korean + L"\\한국어.wav"); }),
+                                        [&] { return ShowOpenDialog(owner_, kListFilter, false); });
+    EXPECT_EQ(r.folderPath, korean + L"\\");
+    EXPECT_EQ(r.fileNames, std::vector<std::wstring>{L"한국어.wav"});
+
+    Seen several;
+    r = WhileAnswering(Answerer(several, owner_, [&](HWND d) { ConfirmIn(d, korean, L"\"abc.wav\" \"한국어.wav\""); }),
+                       [&] { return ShowOpenDialog(owner_, kListFilter, false); });
+    EXPECT_EQ(r.folderPath, korean);
+    EXPECT_EQ(r.fileNames, (std::vector<std::wstring>{L"abc.wav", L"한국어.wav"}));
+
+    Seen saved;
+    r = WhileAnswering(Answerer(saved, owner_, [&](HWND d) { Confirm(d, korean + L"\\목록.txt"); }),
+                       [&] { return ShowSaveDialog(owner_, kTextFilter, true, true); });
+    EXPECT_EQ(r.folderPath, korean + L"\\");
+    EXPECT_EQ(r.fileNames, std::vector<std::wstring>{L"목록.txt"});
+}
+
 TEST_F(FileDialogs, OpenSeveralFilesCentredOverTheOwner) {
     Seen seen;
     ActivationObserver observer;

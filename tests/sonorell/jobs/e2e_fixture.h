@@ -10,6 +10,7 @@
 #include "sonorell/jobs/job_records.h"
 #include "sonorell/jobs/job_environment_win32.h"
 #include "sonorell/jobs/script_host_win32.h"
+#include "tests/sonorell/jobs/script_console_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
@@ -48,13 +49,15 @@ protected:
         ASSERT_TRUE(CopyTo(standins + L"\\win2dos.exe", program + L"\\win2dos.exe"));
     }
 
-    // Writes WAV fixtures into `folder` and returns their entries.
-    std::vector<FileListEntry> MakeInputs(const std::wstring& folder, const std::vector<std::wstring>& names) {
+    // Writes WAV fixtures of `frames` frames into `folder` and returns their
+    // entries.
+    std::vector<FileListEntry> MakeInputs(const std::wstring& folder, const std::vector<std::wstring>& names,
+                                          int frames = 22050) {
         FreshDir(folder);
         std::vector<FileListEntry> entries;
         int seed = 0;
         for (const auto& name : names) {
-            EXPECT_TRUE(WriteBytes(folder + L"\\" + name, MakeWav(22050, seed++)));
+            EXPECT_TRUE(WriteBytes(folder + L"\\" + name, MakeWav(frames, seed++)));
             entries.push_back({name, folder + L"\\"});
         }
         return entries;
@@ -66,6 +69,18 @@ protected:
     }
 
     void WriteManifest(const std::wstring& name) { ASSERT_TRUE(WriteBytes(root + L"\\" + name, manifest)); }
+
+    // Lets the started script run to its end. A script that stops at its
+    // closing pause gets the key it waits for (as the user would press it).
+    struct Finished {
+        bool ended = false;
+        bool pausedAtEnd = false;
+        std::wstring screen;  // its console when it was seen waiting
+    };
+    Finished FinishScript() {
+        const ScriptEnd end = WaitAtScriptEnd();
+        return {host.WaitForScripts(end.pausedAtEnd ? 60000 : 10000), end.pausedAtEnd, end.screen};
+    }
 
     JobEnvironment Env() {
         JobEnvironment env = CurrentJobEnvironment();
@@ -80,10 +95,13 @@ inline DWORD RunAndWait(const std::wstring& commandLine, const std::wstring& out
     HANDLE out = INVALID_HANDLE_VALUE;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    // No input: a script's closing pause ends at once.
+    HANDLE in =
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     if (!output.empty()) {
         out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdInput = in;
         startup.hStdOutput = out;
         startup.hStdError = out;
     }
@@ -91,6 +109,7 @@ inline DWORD RunAndWait(const std::wstring& commandLine, const std::wstring& out
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
         if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+        CloseHandle(in);
         return 0xFFFFFFFF;
     }
     WaitForSingleObject(process.hProcess, 120000);
@@ -99,6 +118,7 @@ inline DWORD RunAndWait(const std::wstring& commandLine, const std::wstring& out
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    CloseHandle(in);
     return code;
 }
 

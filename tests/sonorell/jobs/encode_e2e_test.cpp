@@ -28,7 +28,7 @@ TEST_F(EncodeEndToEnd, PerFileModeEncodesAndTagsEveryFileBesideItsInput) {
     s.tagAlbum = L"R&B 100% (live) ^ !x!";
     s.tagCapsFirst = true;
     ASSERT_TRUE(RunEncodeJob(entries, s, Env(), services).started()) << (ui.messages.empty() ? "" : "message");
-    ASSERT_TRUE(host.WaitForScripts(120000)) << "script did not end";
+    ASSERT_TRUE(FinishScript().ended) << "script did not end";
 
     const auto tags = ReadRecord(program + L"\\Tag.args.txt");
     ASSERT_EQ(tags.size(), entries.size());
@@ -59,7 +59,7 @@ TEST_F(EncodeEndToEnd, SingleCallModeWritesIntoTheOutputFolder) {
     s.tagArtist = L"A&B";
     ASSERT_TRUE(RunEncodeJob(entries, s, Env(), services).started());
     EXPECT_EQ(s.outputFolder, root + L"\\out 50%\\new\\");
-    ASSERT_TRUE(host.WaitForScripts(120000)) << "script did not end";
+    ASSERT_TRUE(FinishScript().ended) << "script did not end";
 
     const auto tags = ReadRecord(program + L"\\Tag.args.txt");
     ASSERT_EQ(tags.size(), entries.size());
@@ -85,7 +85,7 @@ TEST_F(EncodeEndToEnd, DeleteInputRemovesOnlyTheEncodedFiles) {
     s.verify = true;
     std::vector<FileListEntry> first{entries[0]};
     ASSERT_TRUE(RunEncodeJob(first, s, Env(), services).started());
-    ASSERT_TRUE(host.WaitForScripts(120000));
+    ASSERT_TRUE(FinishScript().ended);
     EXPECT_FALSE(Exists(entries[0].FullPath()));
     EXPECT_TRUE(Exists(in + L"\\%x%.flac"));
     EXPECT_TRUE(Exists(entries[1].FullPath()));

@@ -2,6 +2,7 @@
 
 #include "sonorell/jobs/encode_job.h"
 #include "tests/sonorell/jobs/job_fakes.h"
+#include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 
 namespace sonorell {
@@ -256,8 +257,9 @@ TEST_F(EncodeJobTest, SingleCallScriptByWindowsVersion) {
         {"ME", kWinME, {q, q}, false},
         {"XP", kWinXP, {L"path=%path%;C:\\tools"}, true},
         {"2000", kWin2000, {L"path=%path%;C:\\tools"}, true},
-        {"XP64", kWinXP64, {}, false},
-        {"7", kWin7, {}, false},
+        {"XP64", kWinXP64, {L"path=%path%;C:\\tools"}, true},
+        {"7", kWin7, {L"path=%path%;C:\\tools"}, true},
+        {"10", kWin10, {L"path=%path%;C:\\tools"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,6 +288,105 @@ TEST_F(EncodeJobTest, OutsideTextReachesTheToolsUnexpanded) {
     EXPECT_EQ(lines[6], L"Tag.exe --auto --album \"100%% %%USERNAME%% & co\" \"D:\\50%%\\x%%foo%%.flac\"");
     // The settings keep the user's own text.
     EXPECT_EQ(settings.outputFolder, L"D:\\50%\\");
+}
+
+TEST_F(EncodeJobTest, QuotesInTagTextsStayInsideTheirArgument) {
+    settings.tagFiles = true;
+    settings.tagAuto = false;
+    settings.tagScheme = L"N \"T\"";
+    settings.tagAlbum = L"\"Live\" at 100%";
+    settings.tagYear = L"1999\"";
+    settings.tagComment = L"Vinyl 12\" & echo X>file & rem";
+    settings.tagGenre = L"C:\\";  // a backslash that would swallow the closing quote
+    ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(Lines()[6],
+              L"Tag.exe --auto --scheme \"N \"\"T\"\"\" --album \"\"\"Live\"\" at 100%%\" --year \"1999\"\"\""
+              L" --genre \"C:\\\\\" --comment \"Vinyl 12\"\" & echo X>file & rem\" \"D:\\cd\\a.flac\"");
+    // The settings keep the user's own text.
+    EXPECT_EQ(settings.tagComment, L"Vinyl 12\" & echo X>file & rem");
+}
+
+TEST_F(EncodeJobTest, OggTagTargetsNameTheFileFlacWrites) {
+    // flac names an Ogg-FLAC output ".oga" itself; where the line passes -o
+    // the name is ours.
+    const struct {
+        const char* name;
+        bool singleCall;
+        std::wstring outputFolder;
+        std::wstring flacLine, tagTarget;
+    } cases[] = {
+        {"per-file beside the input", false, L"", L"flac --ogg -5 \"D:\\cd\\a.wav\"", L"\"D:\\cd\\a.oga\""},
+        {"per-file into a folder", false, L"E:\\out", L"flac -o \"E:\\out\\a.ogg\" --ogg -5 \"D:\\cd\\a.wav\"",
+         L"\"E:\\out\\a.ogg\""},
+        {"single call beside the input", true, L"", L"flac --ogg --sector-align -5 \"a.wav\" ", L"\"D:\\cd\\a.oga\""},
+        {"single call into a folder", true, L"E:\\out",
+         L"flac --output-prefix=\"E:\\out\\/\" --ogg --sector-align -5 \"a.wav\" ", L"\"E:\\out\\a.oga\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        JobSettings s;
+        s.ogg = s.tagFiles = true;
+        s.sectorAlign = c.singleCall;
+        s.outputFolder = c.outputFolder;
+        ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
+        const auto lines = ScriptLines(f.scripts.written[0].text);
+        const std::size_t flacLine = c.singleCall ? 5 : 4;
+        EXPECT_EQ(lines.at(flacLine), c.flacLine);
+        EXPECT_EQ(lines.at(flacLine + 2), L"Tag.exe --auto " + c.tagTarget);
+    }
+}
+
+TEST_F(EncodeJobTest, OgaInputIsRefusedLikeOgg) {
+    for (const std::wstring name : {L"x.oga", L"x.OGA"}) {
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        JobSettings s;
+        EXPECT_EQ(RunEncodeJob({{L"ok.wav", L"D:\\"}, {name, L"D:\\"}}, s, env, f.services).kind,
+                  JobOutcome::Kind::Refused);
+        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{L"无法编码 OGG 文件!"});
+        EXPECT_TRUE(f.scripts.written.empty());
+        s.sectorAlign = true;  // single-call mode takes WAV only anyway
+        f.ui.messages.clear();
+        RunEncodeJob({{name, L"D:\\"}}, s, env, f.services);
+        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{L"只能够编码 WAV 文件!"});
+    }
+    // Mixed capitals are not an Ogg name, as with ".Ogg".
+    ASSERT_TRUE(Run({{L"x.Oga", L"D:\\"}}).started());
+}
+
+TEST_F(EncodeJobTest, UnusableOutputFolderIsRefusedBeforeAnyScript) {
+    const struct {
+        const char* name;
+        bool uncreatable, missingAfterwards;
+    } cases[] = {
+        {"creation fails (no such drive, a file in the way)", true, false},
+        {"creation reports success but no folder is there", false, true},
+    };
+    for (const auto& c : cases) {
+        for (bool singleCall : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (singleCall ? ", single call" : ", per file"));
+            FakeServices f;
+            f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+            if (c.uncreatable) f.files.uncreatable.insert(L"Q:\\out\\");
+            if (c.missingAfterwards) f.files.createdButMissing.insert(L"Q:\\out\\");
+            JobSettings s;
+            s.sectorAlign = singleCall;
+            s.outputFolder = L" Q:\\out ";
+            const auto outcome = RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services);
+            EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+            EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{OutputFolderUnusableMessage(L"Q:\\out\\")});
+            EXPECT_NE(outcome.message.find(L"Q:\\out\\"), std::wstring::npos);  // names the folder
+            EXPECT_TRUE(f.scripts.written.empty());
+            EXPECT_TRUE(f.scripts.started.empty());
+            EXPECT_EQ(s.outputFolder, L"Q:\\out\\");  // the field shows the cleaned text
+        }
+    }
+    // A folder that could be created is used.
+    settings.outputFolder = L"E:\\out";
+    EXPECT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
+    EXPECT_TRUE(fake.ui.messages.empty());
 }
 
 TEST_F(EncodeJobTest, BareNamesThatLookLikeOptionsEndTheEncodersOptions) {

@@ -56,6 +56,26 @@ TEST(BatchText, DoublesPercentAndEscapesOperatorsOutsideQuotes) {
     EXPECT_EQ(BatchBareText(L"C:\\tools"), L"C:\\tools");
 }
 
+TEST(BatchText, QuotesInsideQuotedTextAreDoubled) {
+    const struct {
+        std::wstring in, quoted, argument;
+    } cases[] = {
+        {L"Vinyl 12\" & echo X>file & rem", L"Vinyl 12\"\" & echo X>file & rem", L"Vinyl 12\"\" & echo X>file & rem"},
+        {L"1999\"", L"1999\"\"", L"1999\"\""},
+        {L"\"", L"\"\"", L"\"\""},
+        {L"\"100%\"", L"\"\"100%%\"\"", L"\"\"100%%\"\""},
+        // Backslashes before a quote: the program's rules read 2n as n.
+        {L"C:\\", L"C:\\", L"C:\\\\"},
+        {L"a\\\\\"b", L"a\\\\\"\"b", L"a\\\\\\\\\"\"b"},
+        {L"a\\b\\c", L"a\\b\\c", L"a\\b\\c"},
+        {L"plain", L"plain", L"plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BatchQuotedText(c.in), c.quoted);
+        EXPECT_EQ(BatchArgumentText(c.in), c.argument);
+    }
+}
+
 TEST(FileTests, FileAndFolderForms) {
     FakeFileSystem fs;
     fs.plainFiles = {L"C:\\t\\flac.exe"};

@@ -74,7 +74,7 @@ TEST_F(HostileNamesEndToEnd, EncodeWithDeletionRemovesOnlyTheListedInputs) {
     s.deleteInput = true;
     s.outputFolder = root + L"\\out ^ & ! %x% (1)";
     ASSERT_TRUE(RunEncodeJob(entries, s, Env(), services).started()) << (ui.messages.empty() ? "" : "message");
-    ASSERT_TRUE(host.WaitForScripts(120000)) << "script did not end";
+    ASSERT_TRUE(FinishScript().ended) << "script did not end";
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_FALSE(Exists(entries[i].FullPath())) << i;
@@ -106,7 +106,7 @@ TEST_F(HostileNamesEndToEnd, DecodeAndTestGetExactlyTheListedFiles) {
     JobSettings into;
     into.outputFolder = root + L"\\decoded ^ & ! %x% (1)";
     ASSERT_TRUE(RunDecodeJob(entries, into, Env(), services).started());
-    ASSERT_TRUE(host.WaitForScripts(120000));
+    ASSERT_TRUE(FinishScript().ended);
     for (const auto& b : kBases)
         EXPECT_EQ(ReadBytes(into.outputFolder + b + L".wav"), ReadBytes(wavs + L"\\" + b + L".wav")) << b.size();
     EXPECT_EQ(Contents(into.outputFolder).size(), kBases.size());
@@ -114,7 +114,7 @@ TEST_F(HostileNamesEndToEnd, DecodeAndTestGetExactlyTheListedFiles) {
 
     // The test job: every listed file is tested, each under its own name.
     ASSERT_TRUE(RunTestJob(entries, Env(), services).started());
-    ASSERT_TRUE(host.WaitForScripts(120000));
+    ASSERT_TRUE(FinishScript().ended);
     const std::wstring log = root + L"\\test.log";
     RunAndWait(L"\"" + program + L"\\go.bat\"", log);
     const std::string out = ReadBytes(log);

@@ -17,6 +17,11 @@ public:
     // Search pattern -> what the system would report.
     std::map<std::wstring, std::vector<FoundEntry>> searches;
     std::vector<std::wstring> createdFolders;
+    // Folders whose creation fails (a drive that does not exist, a file in
+    // the way); and ones whose creation reports success but leaves no
+    // folder behind.
+    std::set<std::wstring> uncreatable;
+    std::set<std::wstring> createdButMissing;
 
     bool IsPlainFile(const std::wstring& path) override { return plainFiles.count(path) > 0; }
     bool IsDirectory(const std::wstring& path) override { return directories.count(path) > 0; }
@@ -26,6 +31,8 @@ public:
     }
     bool MakeSureDirectoryPathExists(const std::wstring& path) override {
         createdFolders.push_back(path);
+        if (uncreatable.count(path)) return false;
+        if (!createdButMissing.count(path)) directories.insert(path);
         return true;
     }
 };
@@ -41,6 +48,12 @@ public:
     std::set<std::wstring> running;
     bool failWrite = false;
     bool failStart = false;
+    // Characters the script's code page lacks.
+    std::wstring missingFromCodePage;
+
+    bool CarriesExactly(const std::wstring& text) override {
+        return text.find_first_of(missingFromCodePage) == std::wstring::npos;
+    }
 
     bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) override {
         if (failWrite) return false;
@@ -88,7 +101,10 @@ inline const VersionRecord kNT4 = Version(2, 4, 0);
 inline const VersionRecord kWin2000 = Version(2, 5, 0);
 inline const VersionRecord kWinXP = Version(2, 5, 1);
 inline const VersionRecord kWinXP64 = Version(2, 5, 2);
+inline const VersionRecord kVista = Version(2, 6, 0);
 inline const VersionRecord kWin7 = Version(2, 6, 1);
+inline const VersionRecord kWin8 = Version(2, 6, 2);
+inline const VersionRecord kWin10 = Version(2, 10, 0);
 
 // Splits a script into its lines (CR LF separated), for readable asserts.
 inline std::vector<std::wstring> ScriptLines(const std::wstring& text) {

@@ -6,6 +6,7 @@
 #                              exactly the audio of the WAV file
 #   "md5\t<flac>\t<list>\t<n>" the list file holds the line "<name>:<md5>"
 #                              n times, md5 as the native metaflac reports it
+#   "tag\t<flac>\t<FIELD>\t<v>" the native metaflac reads FIELD=v from the file
 #   jobs_e2e.sh WORK_DIR WINE_VERSION TEST_EXE FLAC_EXE METAFLAC_EXE STANDIN_DIR PREFIX_ROOT GTEST_FILTER
 set -euo pipefail
 work=$1 version=$2 exe=$3 flac_exe=$4 metaflac_exe=$5 standins=$6 prefixes=$7 filter=$8
@@ -20,7 +21,11 @@ checked=0
 shopt -s nullglob
 for manifest in "$work"/*.manifest; do
   while IFS=$'\t' read -r a b c d; do
-    if [ "$a" = md5 ]; then
+    if [ "$a" = tag ]; then
+      flac=$(unix "$b")
+      got=$(metaflac --show-tag="$c" "$flac" | tr -d '\r')
+      [ "$got" = "$c=$d" ] || { echo "FAIL: $flac has '$got', expected '$c=$d'"; exit 1; }
+    elif [ "$a" = md5 ]; then
       flac=$(unix "$b") list=$(unix "$c")
       md5=$(metaflac --show-md5sum "$flac")
       n=$(tr -d '\r' < "$list" | grep -c -x -F -e "$(basename -- "$flac"):$md5" || true)

@@ -41,7 +41,7 @@ TEST_F(OtherJobsEndToEnd, DecodeRestoresTheOriginalAudioBesideTheInputAndIntoAnO
 
     JobSettings beside;
     ASSERT_TRUE(RunDecodeJob(entries, beside, Env(), services).started());
-    ASSERT_TRUE(host.WaitForScripts(120000));
+    ASSERT_TRUE(FinishScript().ended);
     for (const auto& b : kBases) {
         EXPECT_EQ(ReadBytes(flacs + L"\\" + b + L".wav"), ReadBytes(wavs + L"\\" + b + L".wav")) << b.size();
     }
@@ -49,7 +49,7 @@ TEST_F(OtherJobsEndToEnd, DecodeRestoresTheOriginalAudioBesideTheInputAndIntoAnO
     JobSettings into;
     into.outputFolder = root + L"\\decoded & 50%";
     ASSERT_TRUE(RunDecodeJob(entries, into, Env(), services).started());
-    ASSERT_TRUE(host.WaitForScripts(120000));
+    ASSERT_TRUE(FinishScript().ended);
     for (const auto& b : kBases) {
         EXPECT_EQ(ReadBytes(into.outputFolder + b + L".wav"), ReadBytes(wavs + L"\\" + b + L".wav")) << b.size();
         Expect(flacs + L"\\" + b + L".flac", wavs + L"\\" + b + L".wav");
@@ -70,7 +70,7 @@ TEST_F(OtherJobsEndToEnd, TestScriptRunsFlacTestOnEveryFile) {
     ASSERT_TRUE(WriteBytes(entries[1].FullPath(), bytes));
 
     ASSERT_TRUE(RunTestJob(entries, Env(), services).started());
-    ASSERT_TRUE(host.WaitForScripts(120000));
+    ASSERT_TRUE(FinishScript().ended);
     // The started script's console is not ours to read; run the script it
     // wrote once more with its output captured.
     const std::wstring log = root + L"\\test.log";
@@ -90,7 +90,7 @@ TEST_F(OtherJobsEndToEnd, FingerprintAppendsOneLinePerFileOnEveryRun) {
     ui.saveAnswer = {lists + L"\\", {L"sums"}};
     for (int run = 0; run < 2; ++run) {
         ASSERT_TRUE(RunFingerprintJob(entries, Env(), services).started()) << run;
-        ASSERT_TRUE(host.WaitForScripts(120000));
+        ASSERT_TRUE(FinishScript().ended);
     }
     const std::wstring list = lists + L"\\sums.txt";
     ASSERT_TRUE(Exists(list));

@@ -2,6 +2,7 @@
 
 #include "tests/sonorell/jobs/job_fakes.h"
 #include "sonorell/jobs/other_jobs.h"
+#include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 
 namespace sonorell {
@@ -58,16 +59,48 @@ TEST(DecodeJob, OutputFolderOptionsAndTypeTest) {
     EXPECT_EQ(g.fake.files.createdFolders.size(), 1u);
 }
 
+TEST(DecodeJob, UnusableOutputFolderIsRefusedBeforeAnyScript) {
+    Fixture f;
+    f.fake.files.uncreatable.insert(L"Q:\\wav\\");
+    JobSettings s;
+    s.outputFolder = L"Q:\\wav";
+    const auto outcome = RunDecodeJob({{L"a.flac", L"D:\\"}}, s, f.env, f.fake.services);
+    EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+    EXPECT_EQ(f.fake.ui.messages, std::vector<std::wstring>{OutputFolderUnusableMessage(L"Q:\\wav\\")});
+    EXPECT_TRUE(f.fake.scripts.written.empty());
+
+    Fixture g;
+    g.fake.files.createdButMissing.insert(L"Q:\\wav\\");
+    EXPECT_EQ(RunDecodeJob({{L"a.flac", L"D:\\"}}, s, g.env, g.fake.services).kind, JobOutcome::Kind::Refused);
+    EXPECT_TRUE(g.fake.scripts.written.empty());
+}
+
+TEST(Jobs, OgaIsAcceptedWhereverOggIs) {
+    const std::vector<FileListEntry> entries{{L"a.oga", L"D:\\"}, {L"b.OGA", L"D:\\"}};
+    Fixture f;
+    JobSettings s;
+    ASSERT_TRUE(RunDecodeJob(entries, s, f.env, f.fake.services).started());
+    auto lines = ScriptLines(f.Text());
+    EXPECT_EQ(lines[4], L"flac -d \"D:\\a.oga\"");
+    EXPECT_EQ(lines[7], L"flac -d \"D:\\b.OGA\"");
+    Fixture g;
+    ASSERT_TRUE(RunTestJob(entries, g.env, g.fake.services).started());
+    lines = ScriptLines(g.Text());
+    EXPECT_EQ(lines[4], L"flac -t \"D:\\a.oga\"");
+    EXPECT_EQ(lines[7], L"flac -t \"D:\\b.OGA\"");
+    // Mixed capitals are refused, as ".Ogg" is.
+    Fixture h;
+    EXPECT_EQ(RunTestJob({{L"a.Oga", L"D:\\"}}, h.env, h.fake.services).kind, JobOutcome::Kind::Refused);
+}
+
 TEST(TestJob, LinesAndClosingByVersion) {
     const struct {
         const char* name;
         VersionRecord v;
         std::wstring tail;
     } cases[] = {
-        {"XP", kWinXP, L"\r\necho.\r\npause"},
-        {"NT4", kNT4, L"\r\necho.\r\npause"},
-        {"98", kWin98, L""},
-        {"7", kWin7, L""},
+        {"XP", kWinXP, L"\r\necho.\r\npause"}, {"NT4", kNT4, L"\r\necho.\r\npause"},          {"98", kWin98, L""},
+        {"7", kWin7, L"\r\necho.\r\npause"},   {"failed version call", VersionRecord{}, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +235,9 @@ TEST(HelpJob, HelpLineByVersion) {
         {"NT4", kNT4, L"flac.exe -H | more\r\npause"},
         {"2000", kWin2000, L"flac.exe -H\r\npause"},
         {"XP", kWinXP, L"flac.exe -H\r\npause"},
-        {"7", kWin7, L"flac.exe -H"},
+        {"7", kWin7, L"flac.exe -H\r\npause"},
+        {"10", kWin10, L"flac.exe -H\r\npause"},
+        {"failed version call", VersionRecord{}, L"flac.exe -H"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,9 +54,10 @@ TEST(ScriptBlocks, PathLinesAndClosingPauseByVersion) {
         std::vector<std::wstring> path;
         std::wstring closing;
     } cases[] = {
-        {"95", kWin95, {q}, L""},    {"98", kWin98, {q}, L""},       {"ME", kWinME, {q, q}, L""},
-        {"NT4", kNT4, {b}, pause},   {"2000", kWin2000, {b}, pause}, {"XP", kWinXP, {b}, pause},
-        {"XP64", kWinXP64, {}, L""}, {"7", kWin7, {}, L""},
+        {"95", kWin95, {q}, L""},       {"98", kWin98, {q}, L""},       {"ME", kWinME, {q, q}, L""},
+        {"NT4", kNT4, {b}, pause},      {"2000", kWin2000, {b}, pause}, {"XP", kWinXP, {b}, pause},
+        {"XP64", kWinXP64, {b}, pause}, {"Vista", kVista, {b}, pause},  {"7", kWin7, {b}, pause},
+        {"10", kWin10, {b}, pause},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

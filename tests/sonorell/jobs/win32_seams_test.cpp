@@ -19,7 +19,7 @@ using namespace testing;
 
 // Run once per Windows version; EXPECT_VERSION is "platform.major.minor"
 // and EXPECT_TESTS the six version tests that must hold, as 0/1 digits in
-// the order 95, 98-or-later, ME, NT4, 2000, XP.
+// the order 95, 98-or-later, ME, NT4, 2000, XP, NT after XP.
 TEST(SystemVersion, ReportsTheVersionWineWasSetTo) {
     const char* expected = std::getenv("EXPECT_VERSION");
     const char* tests = std::getenv("EXPECT_TESTS");
@@ -29,7 +29,7 @@ TEST(SystemVersion, ReportsTheVersionWineWasSetTo) {
     EXPECT_EQ(std::to_string(v.platformId) + "." + std::to_string(v.major) + "." + std::to_string(v.minor), expected);
     const std::string got = std::string(IsWin95(v) ? "1" : "0") + (IsWin98OrLater(v) ? "1" : "0") +
                             (IsWinME(v) ? "1" : "0") + (IsWinNT4(v) ? "1" : "0") + (IsWin2000(v) ? "1" : "0") +
-                            (IsWinXP(v) ? "1" : "0");
+                            (IsWinXP(v) ? "1" : "0") + (IsWinNTAfterXP(v) ? "1" : "0");
     EXPECT_EQ(got, tests);
 }
 
@@ -52,7 +52,7 @@ TEST_F(Win32Seams, FileExistsCountsOnlyPlainVisibleFiles) {
     CreateDirectoryW((dir + L"\\folder.wav").c_str(), nullptr);
 
     EXPECT_TRUE(FileExists(fs, dir + L"\\plain.wav"));
-    EXPECT_TRUE(FileExists(fs, dir + L"\\只读.wav"));  // Chinese name through the ANSI calls (code page 936)
+    EXPECT_TRUE(FileExists(fs, dir + L"\\只读.wav"));  // a Chinese name
     EXPECT_FALSE(FileExists(fs, dir + L"\\hidden.wav"));
     EXPECT_FALSE(FileExists(fs, dir + L"\\system.wav"));
     EXPECT_FALSE(FileExists(fs, dir + L"\\folder.wav"));
@@ -71,6 +71,43 @@ TEST_F(Win32Seams, FileExistsCountsOnlyPlainVisibleFiles) {
     EXPECT_EQ(names.front(), L"b.flac");
     EXPECT_EQ(names.back(), L"c.ogg");
     EXPECT_EQ(wavs, (std::vector<std::wstring>{L"hidden.wav", L"plain.wav", L"system.wav", L"只读.wav"}));
+}
+
+TEST_F(Win32Seams, NamesOutsideTheCodePageAreFoundAndListedAsTheyAre) {
+    // Code page 936 has no Hangul: through the ANSI calls these names
+    // would come back as "???.wav" and match other files.
+    Win32FileSystem fs;
+    const std::wstring korean = L"한국어.wav";
+    ASSERT_TRUE(WriteBytes(dir + L"\\" + korean, "x"));
+    ASSERT_TRUE(WriteBytes(dir + L"\\abc.wav", "x"));
+    EXPECT_TRUE(FileExists(fs, dir + L"\\" + korean));
+    EXPECT_FALSE(FileExists(fs, dir + L"\\???.wav"));
+    auto names = ListFolderFiles(fs, dir, L"*.wav");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"abc.wav", korean}));
+    const std::wstring folder = dir + L"\\한국\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    EXPECT_TRUE(fs.IsDirectory(folder));
+    // The folder call has an ANSI form only: it creates nothing in place of
+    // a folder it cannot name.
+    EXPECT_FALSE(fs.MakeSureDirectoryPathExists(dir + L"\\새\\"));
+    EXPECT_FALSE(Exists(dir + L"\\새"));
+    EXPECT_FALSE(Exists(dir + L"\\?"));
+}
+
+TEST_F(Win32Seams, ScriptHostTellsWhatItsCodePageCarriesExactly) {
+    Win32ScriptHost host;
+    const struct {
+        std::wstring text;
+        bool carried;
+    } cases[] = {
+        {L"D:\\music\\a b & 100%.wav", true},
+        {L"D:\\音乐\\歌 曲.wav", true},
+        {L"D:\\한국어.wav", false},
+        {L"D:\\\u0634.wav", false},  // Arabic: no form in 936
+        {L"", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host.CarriesExactly(c.text), c.carried) << c.text.size();
 }
 
 TEST_F(Win32Seams, CreatesEveryMissingFolderOfAPath) {

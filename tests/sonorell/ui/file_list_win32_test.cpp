@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "tests/sonorell/ui/ui_fixture_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
@@ -94,8 +96,9 @@ TEST_F(FileListTest, TheOpenDialogAddsTheChosenFilesWithTheirFolder) {
     std::vector<std::wstring> filters;
     WhileAnsweringOn(OpenDialogAnswer(music, L"a.wav", &filters),
                      [&] { Click(Main().FindControl(L"cmdAdd")->hwnd()); });
-    EXPECT_EQ(filters, (std::vector<std::wstring>{L"支持文件 (*.wav, *.flac, *.ogg)", L"WAVE 文件 (*.wav)",
-                                                  L"FLAC 文件 (*.flac)", L"Ogg 文件 (*.ogg)", L"All 文件 (*.*)"}));
+    EXPECT_EQ(filters,
+              (std::vector<std::wstring>{L"支持文件 (*.wav, *.flac, *.ogg, *.oga)", L"WAVE 文件 (*.wav)",
+                                         L"FLAC 文件 (*.flac)", L"Ogg 文件 (*.ogg, *.oga)", L"All 文件 (*.*)"}));
     EXPECT_EQ(RowsNow(), (Rows{{L"a.wav", music + L"\\"}}));
 
     WhileAnsweringOn(OpenDialogAnswer(music, L"\"c.flac\" \"b.wav\""),
@@ -119,7 +122,8 @@ TEST_F(FileListTest, FilesChosenInADriveRootGetTheRootAsFolder) {
 
 TEST_F(FileListTest, DroppedFilesAndFoldersBecomeRowsInDropOrder) {
     const std::wstring cd = FreshDir(Folder() + L"\\CD 光盘");
-    for (const wchar_t* name : {L"x.ogg", L"y.wav", L"z.flac", L"b.flac", L"notes.txt"}) MakeFileAt(cd + L"\\" + name);
+    for (const wchar_t* name : {L"x.ogg", L"y.wav", L"z.flac", L"b.flac", L"notes.txt", L"w.oga"})
+        MakeFileAt(cd + L"\\" + name);
     CreateDirectoryW((cd + L"\\sub").c_str(), nullptr);
     MakeFileAt(cd + L"\\sub\\inner.wav");
     CreateDirectoryW((cd + L"\\folder.wav").c_str(), nullptr);  // a folder whose name matches is no file
@@ -135,8 +139,27 @@ TEST_F(FileListTest, DroppedFilesAndFoldersBecomeRowsInDropOrder) {
                                {L"z.flac", tag},
                                {L"y.wav", tag},
                                {L"x.ogg", tag},
+                               {L"w.oga", tag},
                                {L"readme.txt", docs + L"\\"}}));
     ExpectColumnFitted();
+}
+
+TEST_F(FileListTest, NamesTheCodePageCannotExpressAreKeptAsTheyAre) {
+    // Code page 936 has no Hangul; the rows must hold the real names, not
+    // "???.wav" (which flac would expand to abc.wav).
+    const std::wstring folder = FreshDir(Folder() + L"\\한국");
+    for (const wchar_t* name : {L"한국어.wav", L"abc.wav"}) MakeFileAt(folder + L"\\" + name);
+    Drop({folder, folder + L"\\한국어.wav"});
+    Rows rows = RowsNow();
+    ASSERT_EQ(rows.size(), 3u);
+    std::sort(rows.begin(), rows.begin() + 2);  // the folder's files in the file system's order
+    EXPECT_EQ(rows,
+              (Rows{{L"abc.wav", folder + L"\\"}, {L"한국어.wav", folder + L"\\"}, {L"한국어.wav", folder + L"\\"}}));
+
+    ui::ClearList(List());
+    WhileAnsweringOn(OpenDialogAnswer(folder, L"\"한국어.wav\" \"abc.wav\""),
+                     [&] { Click(Main().FindControl(L"cmdAdd")->hwnd()); });
+    EXPECT_EQ(RowsNow(), (Rows{{L"한국어.wav", folder + L"\\"}, {L"abc.wav", folder + L"\\"}}));
 }
 
 TEST_F(FileListTest, ADroppedDriveRootGivesFoldersEndingInTwoBackslashes) {

@@ -8,6 +8,7 @@
 
 #include "common/text_convert.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "tests/sonorell/jobs/script_console_win32.h"
 
 namespace sonorell::testing {
 namespace {
@@ -192,14 +193,21 @@ bool WaitForScript(const std::vector<std::wstring>& outputs, int timeoutMs) {
     // The script file is written before its console starts: give the
     // console a moment to appear (a short script may be gone already).
     WaitUntil([] { return AnyRunning({L"cmd.exe", L"flac.exe"}); }, 3000);
-    return WaitUntil(
+    const bool made = WaitUntil(
         [&] {
             for (const auto& f : outputs) {
                 if (GetFileAttributesW(f.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
             }
-            return !AnyRunning({L"flac.exe", L"metaflac.exe", L"Tag.exe", L"win2dos.exe", L"cmd.exe"});
+            return true;
         },
         timeoutMs);
+    // A console that waits at its closing pause gets Enter, as from the user.
+    WaitAtScriptEnd(timeoutMs / 1000, kAnyParent);
+    return made && WaitUntil(
+                       [] {
+                           return !AnyRunning({L"flac.exe", L"metaflac.exe", L"Tag.exe", L"win2dos.exe", L"cmd.exe"});
+                       },
+                       timeoutMs);
 }
 
 std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId) {

@@ -55,8 +55,9 @@ bool AnswerSaveDialog(const Program& p, const std::wstring& folder, const std::w
 
 // True while a process of one of these names runs.
 bool AnyRunning(std::initializer_list<const wchar_t*> names);
-// Waits for the script a job started: the files it makes exist and the
-// console's processes have ended.
+// Waits for the script a job started: the files it makes exist, its
+// closing pause (if any) has had its key, and the console's processes have
+// ended.
 bool WaitForScript(const std::vector<std::wstring>& outputs, int timeoutMs = 90000);
 
 // The message boxes (#32770) a process shows, with their message text.

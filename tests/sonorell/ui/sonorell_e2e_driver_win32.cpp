@@ -18,6 +18,7 @@
 
 #include "common/text_convert.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
+#include "tests/sonorell/jobs/script_console_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell::testing {
@@ -144,20 +145,24 @@ bool AnyRunning(std::initializer_list<const wchar_t*> names) {
     return running;
 }
 
-// Waits for the script a job started: the files it makes exist and the
+// Waits for the script a job started: the files it makes exist, its console
+// waits at its end (answered with Enter, as the user would), and the
 // console's processes have ended.
-bool WaitForScript(const std::vector<std::wstring>& outputs) {
+bool WaitForScript(const Program& p, const std::vector<std::wstring>& outputs) {
     // The script file is written before its console starts: give the
     // console a moment to appear (a short script may be gone already).
     WaitUntil([] { return AnyRunning({L"cmd.exe", L"flac.exe"}); }, 3000);
-    return WaitUntil(
+    const bool made = WaitUntil(
         [&] {
             for (const auto& f : outputs) {
                 if (!Exists(f)) return false;
             }
-            return !AnyRunning({L"flac.exe", L"cmd.exe"});
+            return true;
         },
         90000);
+    const ScriptEnd end = WaitAtScriptEnd(90, p.process.dwProcessId);
+    Check(end.pausedAtEnd, "the console waited at its end");
+    return made && WaitUntil([] { return !AnyRunning({L"flac.exe", L"cmd.exe"}); }, 30000);
 }
 
 bool Ticked(HWND check) {
@@ -269,7 +274,7 @@ int Run() {
     Press(Control(p.main, L"编码"));
     std::vector<std::wstring> flacs;
     for (const auto& n : names) flacs.push_back(music + L"\\" + n.substr(0, n.size() - 4) + L".flac");
-    Check(WaitForScript(flacs), "the encode script made the FLAC files");
+    Check(WaitForScript(p, flacs), "the encode script made the FLAC files");
     const std::string go = ReadBytes(program + L"\\go.bat");
     Check(go.find("flac -V -5 ") != std::string::npos, "go.bat encodes with verify at level 5");
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -288,7 +293,7 @@ int Run() {
     Press(Control(p.main, L"解码"));
     std::vector<std::wstring> decoded;
     for (const auto& n : names) decoded.push_back(music + L"\\" + n);
-    Check(WaitForScript(decoded), "the decode script made the WAV files");
+    Check(WaitForScript(p, decoded), "the decode script made the WAV files");
     for (std::size_t i = 0; i < names.size(); ++i) {
         manifest +=
             "same\t" + common::WideToUtf8(decoded[i]) + "\t" + common::WideToUtf8(originals + L"\\" + names[i]) + "\n";
@@ -297,7 +302,7 @@ int Run() {
     // Test them: the script names each file for flac -t and runs to its end.
     DeleteFileW((program + L"\\go.bat").c_str());
     Press(Control(p.main, L"测试"));
-    Check(WaitForScript({program + L"\\go.bat"}), "the test script ran");
+    Check(WaitForScript(p, {program + L"\\go.bat"}), "the test script ran");
     const std::string test = ReadBytes(program + L"\\go.bat");
     Check(test.find("flac -t ") != std::string::npos, "go.bat tests with flac -t");
 
@@ -309,7 +314,7 @@ int Run() {
     SendMessageW(Control(p.main, L"标签"), BM_CLICK, 0, 0);
     Press(Control(p.main, L"编码"));
     const std::wstring tagged = originals + L"\\" + names[0].substr(0, names[0].size() - 4) + L".flac";
-    Check(WaitForScript({tagged}), "the tagging encode ran");
+    Check(WaitForScript(p, {tagged}), "the tagging encode ran");
     manifest += common::WideToUtf8(tagged) + "\t" + common::WideToUtf8(originals + L"\\" + names[0]) + "\n";
     const std::string tagScript = ReadBytes(program + L"\\go.bat");
     Check(tagScript.find("Tag.exe --auto ") != std::string::npos, "go.bat tags the result");

@@ -99,7 +99,10 @@ public:
 TEST(FileList, FilterHasFivePairs) {
     const std::wstring f = AddFilesFilter();
     EXPECT_EQ(std::count(f.begin(), f.end(), L'\0'), 9);
-    EXPECT_EQ(f.substr(0, f.find(L'\0')), L"支持文件 (*.wav, *.flac, *.ogg)");
+    EXPECT_EQ(f.substr(0, f.find(L'\0')), L"支持文件 (*.wav, *.flac, *.ogg, *.oga)");
+    // The Ogg patterns take ".oga" too, the name flac gives Ogg-FLAC files.
+    EXPECT_NE(f.find(std::wstring(L"*.wav;*.flac;*.ogg;*.oga") + L'\0'), std::wstring::npos);
+    EXPECT_NE(f.find(std::wstring(L"Ogg 文件 (*.ogg, *.oga)") + L'\0' + L"*.ogg;*.oga" + L'\0'), std::wstring::npos);
     EXPECT_EQ(f.substr(f.rfind(L'\0') + 1), L"*.*");
 }
 
@@ -132,6 +135,7 @@ TEST(FileList, DroppingFoldersAndFiles) {
     fs.searches[L"C:\\CD\\*.flac"] = {{L"z.flac", false}, {L"sub.flac", true}};
     fs.searches[L"C:\\CD\\*.wav"] = {{L"y.wav", false}};
     fs.searches[L"C:\\CD\\*.ogg"] = {{L"x.ogg", false}};
+    fs.searches[L"C:\\CD\\*.oga"] = {{L"w.oga", false}};
     fs.searches[L"D:\\*"] = {{L"r.wav", false}};
     fs.searches[L"D:\\*.wav"] = {{L"r.wav", false}};
     FakeList list;
@@ -139,8 +143,9 @@ TEST(FileList, DroppingFoldersAndFiles) {
     const auto e = Entries(list);
     std::vector<std::wstring> paths;
     for (auto& x : e) paths.push_back(x.folder + L"|" + x.name);
-    EXPECT_EQ(paths, (std::vector<std::wstring>{L"C:\\CD\\|z.flac", L"C:\\CD\\|y.wav", L"C:\\CD\\|x.ogg",
-                                                L"C:\\Docs\\|readme.txt", L"D:\\\\|r.wav", L"C:\\Docs\\|readme.txt"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::wstring>{L"C:\\CD\\|z.flac", L"C:\\CD\\|y.wav", L"C:\\CD\\|x.ogg", L"C:\\CD\\|w.oga",
+                                         L"C:\\Docs\\|readme.txt", L"D:\\\\|r.wav", L"C:\\Docs\\|readme.txt"}));
     EXPECT_EQ(list.fits, 1);
 }
 

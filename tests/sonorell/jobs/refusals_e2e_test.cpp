@@ -1,0 +1,80 @@
+// End to end, input that must stop a job before it writes anything: with
+// the real Win32 seams, no script is written or started and every file the
+// user has stays as it was.
+#include <gtest/gtest.h>
+
+#include "sonorell/jobs/encode_job.h"
+#include "sonorell/jobs/job_steps.h"
+#include "sonorell/jobs/other_jobs.h"
+#include "tests/sonorell/jobs/e2e_fixture.h"
+
+namespace sonorell {
+namespace {
+
+using namespace testing;
+
+class RefusalsEndToEnd : public JobsEndToEnd {
+protected:
+    void ExpectNothingWritten() {
+        EXPECT_FALSE(Exists(program + L"\\go.bat"));
+        EXPECT_TRUE(RunningChildInterpreters().empty());
+        EXPECT_FALSE(Exists(program + L"\\win2dos.args.txt"));
+    }
+};
+
+TEST_F(RefusalsEndToEnd, UnusableOutputFolderIsNamedAndNothingIsWritten) {
+    const std::wstring in = root + L"\\in";
+    const auto entries = MakeInputs(in, {L"a.wav"});
+    ASSERT_TRUE(WriteBytes(root + L"\\a file", "not a folder"));
+    const std::wstring unusable[] = {
+        root + L"\\a file",         // an existing file
+        root + L"\\a file\\below",  // a file in the way
+        L"Q:\\no such drive\\out",  // a drive that does not exist
+    };
+    for (const std::wstring& folder : unusable) {
+        SCOPED_TRACE(common::WideToUtf8(folder));
+        for (int job = 0; job < 2; ++job) {
+            ui.messages.clear();
+            JobSettings s;
+            s.outputFolder = folder;
+            s.deleteInput = true;
+            const JobOutcome outcome = job == 0 ? RunEncodeJob(entries, s, Env(), services)
+                                                : RunDecodeJob({{L"a.flac", in + L"\\"}}, s, Env(), services);
+            EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+            EXPECT_EQ(ui.messages, std::vector<std::wstring>{OutputFolderUnusableMessage(folder + L"\\")});
+            ExpectNothingWritten();
+        }
+    }
+    EXPECT_EQ(ReadBytes(root + L"\\a file"), "not a folder");
+    EXPECT_TRUE(Exists(entries[0].FullPath()));
+    EXPECT_FALSE(Exists(L"Q:\\no such drive"));
+}
+
+TEST_F(RefusalsEndToEnd, NameTheCodePageCannotCarryIsRefusedAndTouchesNothing) {
+    // On a Chinese system (code page 936) 한국어.wav would be written as
+    // "???.wav", which flac expands to abc.wav beside it: encoded and, with
+    // "delete input", deleted.
+    const std::wstring in = root + L"\\korean";
+    const auto entries = MakeInputs(in, {L"한국어.wav", L"abc.wav"});
+    const std::string korean = ReadBytes(entries[0].FullPath()), abc = ReadBytes(entries[1].FullPath());
+    const std::vector<FileListEntry> listed{entries[0]};
+    JobSettings s;
+    s.deleteInput = true;
+    for (bool singleCall : {false, true}) {
+        SCOPED_TRACE(singleCall ? "single call" : "per file");
+        ui.messages.clear();
+        s.sectorAlign = singleCall;
+        EXPECT_EQ(RunEncodeJob(listed, s, Env(), services).kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(ui.messages, std::vector<std::wstring>{NotInCodePageMessage(entries[0].FullPath())});
+        ExpectNothingWritten();
+    }
+    ui.messages.clear();
+    EXPECT_EQ(RunTestJob({{L"한국어.flac", in + L"\\"}}, Env(), services).kind, JobOutcome::Kind::Refused);
+    ExpectNothingWritten();
+    EXPECT_EQ(ReadBytes(entries[0].FullPath()), korean);
+    EXPECT_EQ(ReadBytes(entries[1].FullPath()), abc);
+    EXPECT_FALSE(Exists(in + L"\\abc.flac"));
+}
+
+}  // namespace
+}  // namespace sonorell
