@@ -2,11 +2,10 @@
 
 #include "checkwyn/engine/file_check.h"
 #include "checkwyn/engine/flac_checker.h"
-#include "checkwyn/engine/run_log.h"
+#include "checkwyn/engine/run_order.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,9 +14,8 @@ namespace {
 struct SharedState {
     std::mutex lock;
     std::condition_variable changed;
-    std::vector<std::unique_ptr<FileCheckResult>> results;
+    CRunOrder order; // the same ordering as the window's run
     std::size_t nextToTake = 0;
-    std::size_t nDone = 0;
     std::size_t lastBegun = 0;
     bool anyBegun = false;
 };
@@ -32,15 +30,15 @@ void Worker(const std::vector<std::string>& paths, SharedState& shared)
             if (shared.nextToTake >= paths.size())
                 return;
             index = shared.nextToTake++;
+            shared.order.Begin(index, paths.size(), paths[index]);
             shared.lastBegun = index;
             shared.anyBegun = true;
         }
         shared.changed.notify_all();
-        auto result = std::make_unique<FileCheckResult>(CheckFile(checker, paths[index]));
+        const FileCheckResult result = CheckFile(checker, paths[index]);
         {
             std::lock_guard<std::mutex> guard(shared.lock);
-            shared.results[index] = std::move(result);
-            ++shared.nDone;
+            shared.order.Finish(index, result);
         }
         shared.changed.notify_all();
     }
@@ -52,11 +50,7 @@ ConsoleRunTotals VerifyInRunOrder(const std::vector<std::string>& paths, unsigne
                                   const std::function<void(const std::string&)>& onLine,
                                   const std::function<void(const ConsoleProgress&)>& onProgress)
 {
-    ConsoleRunTotals totals;
-    std::string failedList;
     SharedState shared;
-    shared.results.resize(paths.size());
-
     const unsigned nThreads = unsigned(std::min<std::size_t>(std::max(1u, jobs), paths.size()));
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < nThreads; ++i)
@@ -64,36 +58,37 @@ ConsoleRunTotals VerifyInRunOrder(const std::vector<std::string>& paths, unsigne
 
     ConsoleProgress progress;
     progress.nTotal = paths.size();
-    for (std::size_t next = 0; next < paths.size(); ++next) {
-        std::unique_ptr<FileCheckResult> result;
+    std::size_t nEmitted = 0;
+    while (nEmitted < paths.size()) {
+        std::vector<std::string> lines;
         {
             std::unique_lock<std::mutex> guard(shared.lock);
             for (;;) {
                 if (onProgress && shared.anyBegun &&
-                    (progress.nDone != shared.nDone || progress.current != paths[shared.lastBegun])) {
-                    progress.nDone = shared.nDone;
+                    (progress.nDone != shared.order.Finished() || progress.current != paths[shared.lastBegun])) {
+                    progress.nDone = shared.order.Finished();
                     progress.current = paths[shared.lastBegun];
                     guard.unlock();
                     onProgress(progress);
                     guard.lock();
                     continue;
                 }
-                if (shared.results[next])
+                lines = shared.order.TakeLines();
+                if (!lines.empty())
                     break;
                 shared.changed.wait(guard);
             }
-            result = std::move(shared.results[next]);
         }
-        const int nFile = int(next + 1);
-        ++totals.nFiles;
-        if (result->verdict == FileVerdict::Failed) {
-            ++totals.nErrors;
-            AppendFailedIndex(failedList, nFile);
-        }
-        onLine(FormatRunHeader(nFile, paths.size(), paths[next]) + result->text);
+        for (const std::string& line : lines)
+            onLine(line);
+        nEmitted += lines.size();
     }
     for (std::thread& t : threads)
         t.join();
-    onLine(FormatRunSummary(totals.nFiles, totals.nErrors, failedList));
+
+    ConsoleRunTotals totals;
+    totals.nFiles = shared.order.Files();
+    totals.nErrors = shared.order.Errors();
+    onLine(shared.order.Summary());
     return totals;
 }

@@ -17,6 +17,11 @@ public:
     // the box scrolls to its end. Appending keeps the cost per file flat for
     // very long runs.
     virtual void ShowLog(const std::string& text, bool bReplace) = 0;
+    // The lines of the files being checked now that the log does not show
+    // yet (each after a line break, empty when there are none): shown after
+    // the log's end and replaced by the next call. Only runs that check
+    // several files at once send it; at the end of a run it is empty.
+    virtual void ShowInProgress(const std::string& lines) = 0;
     // bReset: range 0 to value, position 0. Otherwise: position = value.
     virtual void SetProgress(int value, bool bReset) = 0;
     // The texts of the Start (IDOK) and Close (IDCANCEL) buttons.

@@ -43,6 +43,7 @@ public:
         for (std::size_t at = text.find("]\t"); at != std::string::npos; at = text.find("]\t", at + 2))
             ++m_nHeaders;
     }
+    void ShowInProgress(const std::string&) override {}
     void SetProgress(int, bool) override {}
     void UpdateButtons(const char* ok, const char* cancel) override
     {

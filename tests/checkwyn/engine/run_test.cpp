@@ -96,26 +96,36 @@ TEST_F(VerifyRunTest, LogOfPassedFailedAndUnopenableFiles)
     EXPECT_EQ(buttons.back().text, "Start|Close");
 }
 
-TEST_F(VerifyRunTest, ProgressFollowsEachFileAndReturnsToZero)
+TEST_F(VerifyRunTest, ProgressFollowsTheWholeRunAndReturnsToZero)
 {
     RunToEnd({good});
     std::vector<std::pair<int, bool>> progress;
     for (const ViewEvent& e : view.EventsOf(ViewEvent::Progress))
         progress.emplace_back(e.value, e.flag);
-    // One position per step, the final step's (0 added) included.
-    const std::vector<std::pair<int, bool>> expected = {{16384, true},  {4096, false},  {8192, false}, {12288, false},
-                                                        {16384, false}, {16384, false}, {0, false}};
+    // The range once per run; one position per step, the final step's
+    // (0 added) included: here a quarter of the run per frame.
+    const std::vector<std::pair<int, bool>> expected = {{65536, true},  {16384, false}, {32768, false}, {49152, false},
+                                                        {65536, false}, {65536, false}, {0, false}};
     EXPECT_EQ(progress, expected);
 }
 
-TEST_F(VerifyRunTest, FileWithoutTotalGetsAnEmptyRange)
+TEST_F(VerifyRunTest, ProgressCountsEveryFileOfTheList)
 {
     FlacImage image = SmallFile();
     ZeroTotalSamples(image);
-    RunToEnd({folder.Write("nototal.flac", image)});
-    EXPECT_EQ(view.EventsOf(ViewEvent::Progress).front().value, 0);
-    EXPECT_TRUE(view.EventsOf(ViewEvent::Progress).front().flag);
-    EXPECT_NE(view.Log().find("...OK\r\n1 files, 0 errors"), std::string::npos);
+    const std::string noTotal = folder.Write("nototal.flac", image);
+    RunToEnd({good, noTotal, missing, good});
+    std::vector<int> positions;
+    for (const ViewEvent& e : view.EventsOf(ViewEvent::Progress))
+        if (!e.flag)
+            positions.push_back(e.value);
+    // A quarter of the bar per file: by frames for a file with a stated
+    // total, all at once at the end for one without; an unopenable file
+    // counts as done with the next step shown.
+    const std::vector<int> expected = {4096,  8192,  12288, 16384, 16384, 16384, 16384, 16384,
+                                       16384, 16384, 53248, 57344, 61440, 65536, 65536, 0};
+    EXPECT_EQ(positions, expected);
+    EXPECT_NE(view.Log().find("nototal.flac...OK\r\n"), std::string::npos);
 }
 
 TEST_F(VerifyRunTest, SummaryShapes)
@@ -151,9 +161,11 @@ TEST_F(VerifyRunTest, CancelDuringTheThirdOfTenFiles)
 {
     std::vector<std::string> paths = {good, crcBad};
     paths.resize(10, good);
+    int stepsOfThird = 0;
     view.hook = [&](const ViewEvent& e) {
         // Second step of the third file.
-        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 8192 && CountResets(view) == 3)
+        if (e.kind == ViewEvent::Progress && !e.flag && view.Log().find("[3/10]") != std::string::npos &&
+            ++stepsOfThird == 2)
             run.Cancel();
     };
     RunToEnd(paths);
@@ -172,7 +184,8 @@ TEST_F(VerifyRunTest, CancelDuringTheThirdOfTenFiles)
 TEST_F(VerifyRunTest, PauseTakesEffectAfterTheStepAndContinueResumesTheSameFile)
 {
     view.hook = [&](const ViewEvent& e) {
-        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 8192 && CountResets(view) == 1)
+        // The second step of the first file (a quarter of the run).
+        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 16384)
             run.PauseOrContinue();
     };
     run.AppendPath(good);
@@ -192,7 +205,7 @@ TEST_F(VerifyRunTest, PauseTakesEffectAfterTheStepAndContinueResumesTheSameFile)
         positions.push_back(e.value);
     // The same file goes on with its next frame.
     EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + 6),
-              (std::vector<int>{16384, 4096, 8192, 12288, 16384, 16384}));
+              (std::vector<int>{65536, 8192, 16384, 24576, 32768, 32768}));
     const auto buttons = view.EventsOf(ViewEvent::Buttons);
     ASSERT_EQ(buttons.size(), 4u);
     EXPECT_EQ(buttons[2].text, "Pause|Cancel");
@@ -202,7 +215,7 @@ TEST_F(VerifyRunTest, PauseTakesEffectAfterTheStepAndContinueResumesTheSameFile)
 TEST_F(VerifyRunTest, CancelWhilePausedEndsWithoutAnotherStep)
 {
     view.hook = [&](const ViewEvent& e) {
-        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 4096)
+        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 8192)
             run.PauseOrContinue();
     };
     run.AppendPath(good);
@@ -214,7 +227,7 @@ TEST_F(VerifyRunTest, CancelWhilePausedEndsWithoutAnotherStep)
     std::vector<int> positions;
     for (const ViewEvent& e : view.EventsOf(ViewEvent::Progress))
         positions.push_back(e.value);
-    EXPECT_EQ(positions, (std::vector<int>{16384, 4096, 0}));
+    EXPECT_EQ(positions, (std::vector<int>{65536, 8192, 0}));
     EXPECT_EQ(view.Log(), "[1/2]\t" + good + "...\r\n1 files, 0 errors");
     // The cancel left the event signalled.
     EXPECT_FALSE(run.IsPaused());
@@ -223,7 +236,7 @@ TEST_F(VerifyRunTest, CancelWhilePausedEndsWithoutAnotherStep)
 TEST_F(VerifyRunTest, OneRunAtATime)
 {
     view.hook = [&](const ViewEvent& e) {
-        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 4096 && CountResets(view) == 1)
+        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 16384 && CountResets(view) == 1)
             run.PauseOrContinue();
     };
     run.AppendPath(good);
@@ -248,7 +261,7 @@ TEST_F(VerifyRunTest, FilesAddedDuringTheRunRaiseTheCount)
     bool added = false;
     view.hook = [&](const ViewEvent& e) {
         // While the first of two files is checked.
-        if (!added && e.kind == ViewEvent::Progress && e.flag) {
+        if (!added && e.kind == ViewEvent::Progress && !e.flag) {
             added = true;
             run.AppendPath(crcBad);
             run.AppendPath(good);
@@ -273,7 +286,7 @@ TEST_F(VerifyRunTest, FilesAddedWhileTheLastIsCheckedStayUnchecked)
 {
     bool added = false;
     view.hook = [&](const ViewEvent& e) {
-        if (!added && e.kind == ViewEvent::Progress && e.flag && CountResets(view) == 2) {
+        if (!added && e.kind == ViewEvent::Progress && !e.flag && view.Log().find("[2/2]") != std::string::npos) {
             added = true;
             run.AppendPath(crcBad);
         }
@@ -295,7 +308,7 @@ TEST_F(VerifyRunTest, OwnerGoingAwayCancelsAndWaits)
 {
     auto owned = std::make_unique<CVerifyRun>(view);
     view.hook = [&](const ViewEvent& e) {
-        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 4096)
+        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 16384)
             owned->PauseOrContinue();
     };
     owned->AppendPath(good);
