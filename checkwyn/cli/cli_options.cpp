@@ -1,21 +1,12 @@
 #include "checkwyn/cli/cli_options.h"
 
+#include "checkwyn/engine/job_count.h"
+
 namespace {
 
 bool ParseJobs(const std::string& text, unsigned& jobs)
 {
-    if (text.empty() || text.size() > 4)
-        return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + unsigned(c - '0');
-    }
-    if (value == 0)
-        return false;
-    jobs = value;
-    return true;
+    return ParseJobCount(text, jobs);
 }
 
 CliOptions Error(const std::string& message)
@@ -52,6 +43,10 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args)
         } else if (arg.compare(0, 7, "--jobs=") == 0) {
             if (!ParseJobs(arg.substr(7), options.jobs))
                 return Error("bad number of jobs: " + arg.substr(7));
+        } else if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
+            // The attached form, "-j2".
+            if (!ParseJobs(arg.substr(2), options.jobs))
+                return Error("bad number of jobs: " + arg.substr(2));
         } else {
             return Error("unknown option: " + arg);
         }

@@ -3,6 +3,7 @@
 #include "checkwyn/window/checkwyn_ids.h"
 #include "checkwyn/engine/run_collection.h"
 #include "common/text_win32.h"
+#include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
 
 #include <commctrl.h>
@@ -63,7 +64,16 @@ BOOL CCheckwynDlg::OnInitDialog()
 
     DragAcceptFiles(m_hWnd, TRUE);
 
-    CollectCommandLine(PlatformFileSystem(), WideToUtf8(m_strCmdLine), m_run);
+    // "--jobs N" may come before the path; without it, one file per processor.
+    const WindowCommandLine cmdLine = ParseWindowCommandLine(WideToUtf8(m_strCmdLine));
+    if (!cmdLine.error.empty()) {
+        SetLogText(Utf8ToWide(cmdLine.error));
+    } else {
+        m_run.SetJobs(cmdLine.jobs);
+        std::string complaint;
+        if (!CollectCommandLine(PlatformFileSystem(), cmdLine.path, m_run, complaint) && !complaint.empty())
+            SetLogText(Utf8ToWide(complaint));
+    }
 
     GetWindowRect(m_hWnd, &m_rcLastWindow);
     m_bLayoutReady = TRUE;
@@ -221,6 +231,18 @@ void CCheckwynDlg::ShowLog(const std::string& text, bool bReplace)
     Wake(m_updates.AddLog(text, bReplace));
 }
 
+void CCheckwynDlg::ShowInProgress(const std::string& lines)
+{
+    Wake(m_updates.SetInProgress(lines));
+}
+
+void CCheckwynDlg::SetLogText(const std::wstring& text)
+{
+    m_inProgress.clear();
+    SetWindowTextW(m_editLog, text.c_str());
+    m_nLogChars = text.size();
+}
+
 void CCheckwynDlg::SetProgress(int value, bool bReset)
 {
     Wake(m_updates.SetProgress(value, bReset));
@@ -244,14 +266,22 @@ void CCheckwynDlg::Wake(bool bMustWake)
 void CCheckwynDlg::ApplyViewUpdates()
 {
     const PendingView view = m_updates.Take();
-    if (view.bLogChanged) {
+    if (view.bLogChanged || view.bInProgressChanged) {
         const std::wstring text = Utf8ToWide(view.logText);
+        const bool bTailChanged = view.bInProgressChanged && Utf8ToWide(view.inProgress) != m_inProgress;
+        if (view.bInProgressChanged)
+            m_inProgress = Utf8ToWide(view.inProgress);
         if (view.bReplaceLog) {
-            SetWindowTextW(m_editLog, text.c_str());
-        } else if (!text.empty()) {
+            SetWindowTextW(m_editLog, (text + m_inProgress).c_str());
+            m_nLogChars = text.size();
+        } else if (!text.empty() || bTailChanged) {
+            // Only what follows the run log is replaced: appending stays
+            // cheap however long the log grows.
             const int end = GetWindowTextLengthW(m_editLog);
-            SendMessageW(m_editLog, EM_SETSEL, WPARAM(end), LPARAM(end));
-            SendMessageW(m_editLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+            const std::wstring tail = text + m_inProgress;
+            SendMessageW(m_editLog, EM_SETSEL, WPARAM(m_nLogChars), LPARAM(end));
+            SendMessageW(m_editLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(tail.c_str()));
+            m_nLogChars += text.size();
         }
         const LRESULT lines = SendMessageW(m_editLog, EM_GETLINECOUNT, 0, 0);
         SendMessageW(m_editLog, EM_LINESCROLL, 0, lines);
