@@ -20,7 +20,7 @@ namespace {
 
 class CHostedCheckwyn {
 public:
-    explicit CHostedCheckwyn(const std::wstring& cmdLine = L"")
+    explicit CHostedCheckwyn(const std::wstring& cmdLine = L"--jobs 1")
     {
         m_thread = std::thread([this, cmdLine] {
             INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
