@@ -51,8 +51,8 @@ private:
     void Count(std::size_t index);
 
     std::vector<Entry> m_entries;
-    std::size_t m_nNext = 0;        // first entry not yet taken out whole
-    bool m_bHeaderTaken = false;    // its header went out already
+    std::size_t m_nNext = 0;     // first entry not yet taken out whole
+    bool m_bHeaderTaken = false; // its header went out already
     bool m_bLogEmpty = true;
     int m_nErrors = 0;
     std::size_t m_nFinished = 0;

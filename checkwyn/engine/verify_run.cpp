@@ -207,8 +207,8 @@ void CVerifyRun::ShowRunProgress()
     for (const auto& part : m_partUnits)
         done += part.second;
     const std::uint64_t count = std::max<std::size_t>(1, PathCount());
-    const std::uint64_t position = std::min<std::uint64_t>(done * kRunProgressRange / (count * kFileUnits),
-                                                           std::uint64_t(kRunProgressRange));
+    const std::uint64_t position =
+        std::min<std::uint64_t>(done * kRunProgressRange / (count * kFileUnits), std::uint64_t(kRunProgressRange));
     m_view.SetProgress(int(position), false);
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 struct WindowCommandLine {
-    unsigned jobs = 0;  // 0: one per processor
-    std::string path;   // the rest, unchanged (collection removes quotes)
-    std::string error;  // for the log when the option is wrong; then no run
+    unsigned jobs = 0; // 0: one per processor
+    std::string path;  // the rest, unchanged (collection removes quotes)
+    std::string error; // for the log when the option is wrong; then no run
 };
 
 WindowCommandLine ParseWindowCommandLine(const std::string& cmdLine);

@@ -365,8 +365,8 @@ std::string RunLog(const std::vector<std::string>& paths, unsigned jobs, const s
 TEST(RunState, ButtonTextsFollowTheState)
 {
     const std::tuple<RunState, const char*, const char*> table[] = {
-        {RunState::Idle, "Start", "Close"},        {RunState::Running, "Pause", "Cancel"},
-        {RunState::Paused, "Continue", "Cancel"},  {RunState::Stopping, "Pause", "Cancel"},
+        {RunState::Idle, "Start", "Close"},       {RunState::Running, "Pause", "Cancel"},
+        {RunState::Paused, "Continue", "Cancel"}, {RunState::Stopping, "Pause", "Cancel"},
         {RunState::Finishing, "Pause", "Cancel"},
     };
     for (const auto& [state, ok, cancel] : table) {
@@ -399,8 +399,8 @@ TEST_F(VerifyRunTest, SeveralWorkersWriteTheOneWorkerLogAndTheConsoleLines)
             EXPECT_EQ(inProgress.back(), "");
         for (const std::string& lines : inProgress)
             for (const std::string& line : Lines(lines))
-                EXPECT_TRUE(line.empty() || (line[0] == '[' && line.size() > 3 &&
-                                             line.compare(line.size() - 3, 3, "...") == 0))
+                EXPECT_TRUE(line.empty() ||
+                            (line[0] == '[' && line.size() > 3 && line.compare(line.size() - 3, 3, "...") == 0))
                     << line;
         // With drops, a header's count depends on when its file began;
         // everything else is the same.
@@ -424,9 +424,8 @@ TEST_F(VerifyRunTest, SeveralWorkersWriteTheOneWorkerLogAndTheConsoleLines)
     // The console verifier writes the same lines.
     for (unsigned jobs : {1u, 3u}) {
         std::string console;
-        const ConsoleRunTotals totals = VerifyInRunOrder(paths, jobs, [&](const std::string& line) {
-            console += (console.empty() ? "" : "\r\n") + line;
-        });
+        const ConsoleRunTotals totals = VerifyInRunOrder(
+            paths, jobs, [&](const std::string& line) { console += (console.empty() ? "" : "\r\n") + line; });
         EXPECT_EQ(console, one) << jobs << " jobs";
         EXPECT_EQ(totals.nFiles, 12);
         EXPECT_EQ(totals.nErrors, 5);
