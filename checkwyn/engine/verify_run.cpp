@@ -85,6 +85,24 @@ bool CVerifyRun::StartRun()
     // finishing its last view calls; let it end before reusing the slot.
     if (m_worker.joinable())
         m_worker.join();
+    {
+        std::lock_guard<std::mutex> logGuard(m_logLock);
+        m_order.Clear();
+        m_inProgress.clear();
+        m_partUnits.clear();
+        m_nDoneUnits = 0;
+        std::lock_guard<std::mutex> listGuard(m_listLock);
+        m_nNextEntry = 0;
+        m_bListClosed = false;
+    }
+    // The run's first look (empty log, bar, "Pause") is shown here, on the
+    // thread that starts the run (in the window: within the Start click),
+    // not by the worker: a window that is slow to redraw would otherwise
+    // still be busy with it when the next click (Pause) arrives, while
+    // the worker is already checking files.
+    m_view.ShowLog(std::string(), true);
+    m_view.SetProgress(kRunProgressRange, true);
+    UpdateButtons();
     m_worker = std::thread(&CVerifyRun::RunThread, this, jobs);
     return true;
 }
@@ -266,21 +284,7 @@ void CVerifyRun::CheckEntries(unsigned jobs)
 
 void CVerifyRun::RunThread(unsigned jobs)
 {
-    // The state left Idle in StartRun.
-    {
-        std::lock_guard<std::mutex> guard(m_logLock);
-        m_order.Clear();
-        m_inProgress.clear();
-        m_partUnits.clear();
-        m_nDoneUnits = 0;
-        std::lock_guard<std::mutex> listGuard(m_listLock);
-        m_nNextEntry = 0;
-        m_bListClosed = false;
-    }
-    m_view.ShowLog(std::string(), true);
-    m_view.SetProgress(kRunProgressRange, true);
-    UpdateButtons();
-
+    // The state left Idle, and the run's first look was shown, in StartRun.
     // This thread is one of the workers; the others check beside it.
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < jobs; ++i)

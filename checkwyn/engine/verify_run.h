@@ -36,8 +36,10 @@ public:
     unsigned Jobs() const;
 
     // Starts the workers over the path list. The state leaves Idle here,
-    // before any worker exists, so a second start cannot slip in; returns
-    // false (and does nothing) while a run is going.
+    // before any worker exists, so a second start cannot slip in, and the
+    // run's first view calls (empty log, bar range, buttons) are made here,
+    // on the caller's thread; returns false (and does nothing) while a run
+    // is going.
     bool StartRun();
     // The Start button while busy: pause when running, continue when paused.
     void PauseOrContinue();

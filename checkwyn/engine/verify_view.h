@@ -1,9 +1,10 @@
 // What a verification run shows, and where. The window implements this. The
-// calls come from the run's worker thread (UpdateButtons also from the
-// owner's thread when it pauses or continues), so a window posts what it
-// gets to its own thread (copies, not references) instead of sending it, and
-// never blocks the worker. The owner may then wait for the worker's end from
-// its own thread without deadlock.
+// calls come from the run's worker threads (the first ones of a run from the
+// thread that starts it, UpdateButtons also from the owner's thread when it
+// pauses or continues), so a window posts what it gets to its own thread
+// (copies, not references) instead of sending it, and never blocks the
+// worker. The owner may then wait for the worker's end from its own thread
+// without deadlock.
 #pragma once
 
 #include <string>

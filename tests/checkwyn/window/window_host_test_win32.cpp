@@ -160,7 +160,9 @@ TEST(HostedWindow, DropWhileIdleReplacesTheListAndStartsRun)
 TEST(HostedWindow, FilesDroppedDuringRunJoinIt)
 {
     TempFolder root("dropwhile");
-    const FlacImage longFile = SmallFile(64 * 6000, 64);
+    // Long enough that the pause click lands inside the run (see LongFile
+    // of the window tests).
+    const FlacImage longFile = SmallFile(1024 * 6000, 1024);
     for (int i = 1; i <= 3; ++i)
         root.Write("long/" + std::to_string(i) + ".flac", longFile);
     const std::string late = root.Write("late/late.flac", SmallFile());

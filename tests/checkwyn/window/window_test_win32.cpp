@@ -30,12 +30,17 @@ FlacImage SmallFile()
 
 // Many short frames, so that a run over a few of these lasts long enough
 // to be paused, continued and cancelled in the middle of a file.
+// 6000 frames, so that one frame moves the bar of an eight-file run; frames
+// of 1024 samples, so that a click reaches the window, under Wine on a busy
+// machine, while the run is still inside the file it is meant for (with 64
+// samples a file decoded in about 12 ms, less than the window may take to
+// answer a click).
 FlacImage LongFile()
 {
     FlacRecipe recipe;
     recipe.sampleRate = 8000;
-    recipe.blockSize = 64;
-    recipe.totalSamples = 64 * 6000;
+    recipe.blockSize = 1024;
+    recipe.totalSamples = 1024 * 6000;
     return EncodeFlac(recipe);
 }
 
