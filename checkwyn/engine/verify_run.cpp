@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -287,8 +288,17 @@ void CVerifyRun::RunThread(unsigned jobs)
     // The state left Idle, and the run's first look was shown, in StartRun.
     // This thread is one of the workers; the others check beside it.
     std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < jobs; ++i)
-        helpers.emplace_back(&CVerifyRun::CheckEntries, this, jobs);
+    for (unsigned i = 1; i < jobs; ++i) {
+        try {
+            helpers.emplace_back(&CVerifyRun::CheckEntries, this, jobs);
+        } catch (const std::system_error&) {
+            // A process can run out of threads (a 32-bit one soon, when
+            // asked for hundreds): the run goes on with the workers it has.
+            std::lock_guard<std::mutex> guard(m_stateLock);
+            m_nRunningWorkers -= int(jobs - i);
+            break;
+        }
+    }
     CheckEntries(jobs);
     for (std::thread& helper : helpers)
         helper.join();
