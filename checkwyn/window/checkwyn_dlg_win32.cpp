@@ -17,6 +17,14 @@ namespace {
 // after the bracketed file numbers.
 constexpr int kLogTabStop = 40;
 
+// Between two refreshes with the run's changes the window rests at least
+// this long (pause and continue show at once). Under Wine a refresh of the
+// log box and the bar costs several milliseconds; refreshing after every
+// frame kept the window's thread busy all the time, so clicks waited and
+// the drawing took processor time from the files being checked.
+constexpr ULONGLONG kRefreshMs = 40;
+constexpr UINT_PTR kRefreshTimer = 1;
+
 class CWaitCursor {
 public:
     CWaitCursor() : m_hOld(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
@@ -134,7 +142,19 @@ bool CCheckwynDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_GETMINMAXINFO:
         OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
         return true;
-    case WM_CHECKWYN_VIEW:
+    case WM_CHECKWYN_VIEW: {
+        // Until the changes are taken no further wake-up comes, so one
+        // timer catches everything that arrives meanwhile.
+        const ULONGLONG since = GetTickCount64() - m_nLastRefresh;
+        if (since >= kRefreshMs)
+            ApplyViewUpdates();
+        else
+            SetTimer(m_hWnd, kRefreshTimer, UINT(kRefreshMs - since), nullptr);
+        return true;
+    }
+    case WM_TIMER:
+        if (wParam != kRefreshTimer)
+            return false;
         ApplyViewUpdates();
         return true;
     default:
@@ -265,6 +285,7 @@ void CCheckwynDlg::Wake(bool bMustWake)
 
 void CCheckwynDlg::ApplyViewUpdates()
 {
+    KillTimer(m_hWnd, kRefreshTimer);
     const PendingView view = m_updates.Take();
     if (view.bLogChanged || view.bInProgressChanged) {
         const std::wstring text = Utf8ToWide(view.logText);
@@ -294,4 +315,6 @@ void CCheckwynDlg::ApplyViewUpdates()
         SetWindowTextW(m_btnStart, Utf8ToWide(view.okText).c_str());
         SetWindowTextW(m_btnClose, Utf8ToWide(view.cancelText).c_str());
     }
+    // Measured from the end, so the window has time for clicks in between.
+    m_nLastRefresh = GetTickCount64();
 }

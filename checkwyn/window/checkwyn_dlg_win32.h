@@ -50,8 +50,9 @@ private:
     // The path list, the run and busy flags and the pause event live in the run.
     CVerifyRun m_run{*this};
     DWORD m_nWindowThread = 0;
-    std::size_t m_nLogChars = 0; // the run log's part of the log box, in UTF-16 units
-    std::wstring m_inProgress;   // what follows it
+    ULONGLONG m_nLastRefresh = 0; // when the run's changes were last shown
+    std::size_t m_nLogChars = 0;  // the run log's part of the log box, in UTF-16 units
+    std::wstring m_inProgress;    // what follows it
 
     HWND m_btnStart = nullptr;
     HWND m_btnClose = nullptr;
