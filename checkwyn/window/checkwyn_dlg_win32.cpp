@@ -144,9 +144,11 @@ bool CCheckwynDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         return true;
     case WM_CHECKWYN_VIEW: {
         // Until the changes are taken no further wake-up comes, so one
-        // timer catches everything that arrives meanwhile.
+        // timer catches everything that arrives meanwhile. The end of a
+        // run (summary, bar, buttons) shows at once.
         const ULONGLONG since = GetTickCount64() - m_nLastRefresh;
-        if (since >= kRefreshMs)
+        const RunState state = m_run.State();
+        if (since >= kRefreshMs || state == RunState::Finishing || state == RunState::Idle)
             ApplyViewUpdates();
         else
             SetTimer(m_hWnd, kRefreshTimer, UINT(kRefreshMs - since), nullptr);
