@@ -52,7 +52,9 @@ int main()
     }
     CCheckwynProcess checkwyn((jobs.empty() ? L"" : L"--jobs " + jobs + L" ") + L"\"" + folder + L"\"");
     HWND hDlg = checkwyn.Dialog();
-    if (!hDlg || !WaitUntil([&] { return RunFinished(hDlg); }, 300000)) {
+    // Each look asks the window for its texts; looking every 5 ms would
+    // take from the processors that the timed run needs.
+    if (!hDlg || !WaitUntil([&] { return RunFinished(hDlg); }, 300000, cli.empty() ? 5 : 20)) {
         std::fprintf(stderr, "checkwyn_demo: the run did not finish\n");
         return 1;
     }
