@@ -98,6 +98,27 @@ TEST_F(VerifyRunTest, LogOfPassedFailedAndUnopenableFiles)
     EXPECT_EQ(buttons.back().text, "Start|Close");
 }
 
+// The run's first look is shown by StartRun itself, before any worker
+// exists: a window that shows it within the Start click is not still busy
+// with it when the next click (Pause) comes.
+TEST_F(VerifyRunTest, StartRunShowsTheFirstLookBeforeReturning)
+{
+    run.AppendPath(good);
+    std::vector<ViewEvent> atReturn;
+    ASSERT_TRUE(run.StartRun());
+    atReturn = view.Events();
+    run.WaitForEnd();
+    ASSERT_GE(atReturn.size(), 3u);
+    EXPECT_EQ(atReturn[0].kind, ViewEvent::Log);
+    EXPECT_TRUE(atReturn[0].flag);
+    EXPECT_EQ(atReturn[0].text, "");
+    EXPECT_EQ(atReturn[1].kind, ViewEvent::Progress);
+    EXPECT_TRUE(atReturn[1].flag);
+    EXPECT_EQ(atReturn[1].value, kRunProgressRange);
+    EXPECT_EQ(atReturn[2].kind, ViewEvent::Buttons);
+    EXPECT_EQ(atReturn[2].text, "Pause|Cancel");
+}
+
 TEST_F(VerifyRunTest, ProgressFollowsTheWholeRunAndReturnsToZero)
 {
     RunToEnd({good});
@@ -395,8 +416,9 @@ TEST_F(VerifyRunTest, SeveralWorkersWriteTheOneWorkerLogAndTheConsoleLines)
         std::vector<std::string> inProgress;
         EXPECT_EQ(RunLog(paths, jobs, {}, &inProgress), one) << jobs << " workers";
         // Whatever was shown as being checked is gone at the end.
-        if (!inProgress.empty())
+        if (!inProgress.empty()) {
             EXPECT_EQ(inProgress.back(), "");
+        }
         for (const std::string& lines : inProgress)
             for (const std::string& line : Lines(lines))
                 EXPECT_TRUE(line.empty() ||
