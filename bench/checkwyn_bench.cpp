@@ -69,6 +69,7 @@ public:
         if (++refreshes % (2 * step) == 1 && refreshes > 1)
             marks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+    void ShowInProgress(const std::string&) override {}
     void SetProgress(int, bool) override {}
     void UpdateButtons(const char*, const char*) override {}
 };

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         // A drop quietly ignores a name that is not there; a script that
         // names one should hear of it and not see success.
         if (PlatformFileSystem().KindOf(name) == IFileSystem::PathKind::Missing) {
-            CliWriteErr("checkwyn-cli: not found: " + name + "\n");
+            CliWriteErr("checkwyn-cli: " + NothingToCheckText(PlatformFileSystem(), name) + "\n");
             bMissing = true;
             continue;
         }

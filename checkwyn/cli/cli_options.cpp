@@ -105,6 +105,10 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args)
             if (!ParseDays(value, options.recheckDays))
                 return Error("bad number of days: " + value);
             bRecheckGiven = true;
+        } else if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
+            // The attached form, "-j2".
+            if (!ParseJobs(arg.substr(2), options.jobs))
+                return Error("bad number of jobs: " + arg.substr(2));
         } else {
             return Error("unknown option: " + arg);
         }

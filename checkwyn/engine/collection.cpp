@@ -56,6 +56,19 @@ void CollectPath(const IFileSystem& fs, const std::string& path, const PathSink&
         sink(path);
 }
 
+std::string NothingToCheckText(const IFileSystem& fs, const std::string& path)
+{
+    switch (fs.KindOf(path)) {
+    case IFileSystem::PathKind::Missing:
+        return "not found: " + path;
+    case IFileSystem::PathKind::File:
+        return IsFlacFile(path) ? std::string() : "not a FLAC file: " + path;
+    case IFileSystem::PathKind::Folder:
+    default:
+        return std::string();
+    }
+}
+
 void CollectFromCommandLine(const IFileSystem& fs, const std::string& cmdLine, const PathSink& sink)
 {
     if (cmdLine.empty())

@@ -22,6 +22,12 @@ void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink
 // existing file) is searched, a file is taken when it is a FLAC file.
 void CollectPath(const IFileSystem& fs, const std::string& path, const PathSink& sink);
 
+// Why a named path gives nothing to check: "not found: PATH" when it does
+// not exist, "not a FLAC file: PATH" for a file of another kind; empty for
+// a FLAC file or a folder. The window says both; the console program says
+// the first (another kind of file gives it 0 files, as a drop would).
+std::string NothingToCheckText(const IFileSystem& fs, const std::string& path);
+
 // The command line after the program name: double quotes removed, the rest
 // is one path.
 void CollectFromCommandLine(const IFileSystem& fs, const std::string& cmdLine, const PathSink& sink);

@@ -20,6 +20,25 @@ DecoderOutcome ClassifyDecoderState(FLAC__StreamDecoderState state)
     }
 }
 
+std::string ErrorStatusWord(FLAC__StreamDecoderErrorStatus status)
+{
+    // The names this libFLAC knows, in the order of its status values.
+    static const char* const kKnown[] = {"LOST_SYNC", "BAD_HEADER", "FRAME_CRC_MISMATCH", "UNPARSEABLE_STREAM",
+                                         "BAD_METADATA"};
+    static_assert(FLAC__STREAM_DECODER_ERROR_STATUS_BAD_METADATA == 4, "status values as listed");
+    const unsigned value = unsigned(status);
+    if (value < sizeof kKnown / sizeof kKnown[0]) {
+        // libFLAC's own name, so a renamed status reads as libFLAC says.
+        const std::string name = FLAC__StreamDecoderErrorStatusString[value];
+        const std::string prefix = "FLAC__STREAM_DECODER_ERROR_STATUS_";
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            return "ERROR_" + name.substr(prefix.size());
+        return std::string("ERROR_") + kKnown[value];
+    }
+    // A newer libFLAC's status: its name is not in this library's table.
+    return "ERROR_STATUS_" + std::to_string(value);
+}
+
 CFlacChecker::CFlacChecker() : m_pDecoder(FLAC__stream_decoder_new()) {}
 
 CFlacChecker::~CFlacChecker()
@@ -104,20 +123,43 @@ int CFlacChecker::Step()
         // Not cleared between steps: a step that delivered no frame repeats it.
         return m_nLastBlock;
     case DecoderOutcome::EndOfStream:
-        m_bInitialised = false;
-        if (FLAC__stream_decoder_finish(m_pDecoder)) {
-            m_nLastBlock = 0;
-        } else {
-            m_nLastBlock = -1;
-            m_strMessage = "ERROR_MD5_CHECK";
-        }
-        return m_nLastBlock;
+        return JudgeEnd();
     case DecoderOutcome::Failed:
     default:
         m_nLastBlock = -1;
         SetMessageFromState();
         return -1;
     }
+}
+
+int CFlacChecker::JudgeEnd()
+{
+    // The rate of the stream, read before finish returns the decoder to
+    // its uninitialised state.
+    const unsigned rate = FLAC__stream_decoder_get_sample_rate(m_pDecoder);
+    m_bInitialised = false;
+    const bool bMd5Ok = FLAC__stream_decoder_finish(m_pDecoder);
+    const std::uint64_t decoded = std::uint64_t(m_nSamplesDecoded);
+    // A stated length that the audio does not reach is the damage to report
+    // even when the signature differs too: the signature of a cut-short
+    // file cannot match, and "cut short" tells the user to copy it again.
+    // Files without a signature are caught only here.
+    if (m_nTotalSamples != 0 && decoded != m_nTotalSamples) {
+        m_nLastBlock = -1;
+        if (decoded < m_nTotalSamples) {
+            m_strMessage = "ERROR_TRUNCATED";
+            AppendTime(m_nSamplesDecoded, rate); // where the audio stops
+        } else {
+            m_strMessage = "ERROR_EXTRA_SAMPLES";
+            AppendTime(std::int64_t(m_nTotalSamples), rate); // where it should have stopped
+        }
+    } else if (bMd5Ok) {
+        m_nLastBlock = 0;
+    } else {
+        m_nLastBlock = -1;
+        m_strMessage = "ERROR_MD5_CHECK";
+    }
+    return m_nLastBlock;
 }
 
 void CFlacChecker::SetMessageFromState()
@@ -130,10 +172,14 @@ void CFlacChecker::AppendErrorTime()
 {
     if (m_strMessage.empty() || !m_pDecoder)
         return;
-    const unsigned rate = FLAC__stream_decoder_get_sample_rate(m_pDecoder);
+    AppendTime(m_nSamplesDecoded, FLAC__stream_decoder_get_sample_rate(m_pDecoder));
+}
+
+void CFlacChecker::AppendTime(std::int64_t samples, unsigned rate)
+{
     if (rate == 0)
-        return;
-    const int seconds = int(m_nSamplesDecoded / std::int64_t(rate));
+        return; // no frame decoded yet: the bare word
+    const int seconds = int(samples / std::int64_t(rate));
     m_strMessage += " @ " + std::to_string(seconds / 60) + "m " + std::to_string(seconds % 60) + "s";
 }
 
@@ -163,27 +209,12 @@ void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stre
 void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)
 {
     auto* self = static_cast<CFlacChecker*>(clientData);
-    const char* word = nullptr;
-    switch (status) {
-    case FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC:
-        word = "ERROR_LOST_SYNC";
-        break;
-    case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER:
-        word = "ERROR_BAD_HEADER";
-        break;
-    case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH:
-        word = "ERROR_FRAME_CRC_MISMATCH";
-        break;
-    default:
-        break;
-    }
-    // Other statuses leave the message alone, time included: appending a
-    // second time to an earlier word would garble it. libFLAC reports lost
-    // sync while it searches for the next frame after a frame that failed
-    // its checks; that search is part of the earlier error, not a new one.
+    // libFLAC reports lost sync while it searches for the next frame after a
+    // frame that failed its checks; that search is part of the earlier
+    // error, not a new one.
     const bool bResync = self->m_bError && status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC;
-    if (word && !bResync) {
-        self->m_strMessage = word;
+    if (!bResync) {
+        self->m_strMessage = ErrorStatusWord(status);
         self->AppendErrorTime();
     }
     self->m_bError = true;

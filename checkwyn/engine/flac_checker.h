@@ -11,6 +11,12 @@
 enum class DecoderOutcome { GoOn, EndOfStream, Failed };
 DecoderOutcome ClassifyDecoderState(FLAC__StreamDecoderState state);
 
+// The checker's word for a decoder error status: "ERROR_" and libFLAC's
+// status name after its "FLAC__STREAM_DECODER_ERROR_STATUS_" prefix ("ERROR_LOST_SYNC",
+// "ERROR_BAD_METADATA", ...); a status this libFLAC has no name for reads
+// "ERROR_STATUS_" and its number.
+std::string ErrorStatusWord(FLAC__StreamDecoderErrorStatus status);
+
 class CFlacChecker {
 public:
     CFlacChecker();
@@ -38,6 +44,10 @@ public:
 private:
     void SetMessageFromState();
     void AppendErrorTime();
+    void AppendTime(std::int64_t samples, unsigned rate);
+    // The end of the stream was reached: the stated length against what was
+    // decoded, then the MD5 signature.
+    int JudgeEnd();
 
     static FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                         const FLAC__int32* const buffer[], void* clientData);

@@ -4,6 +4,7 @@
 #include "checkwyn/engine/run_collection.h"
 #include "common/drop_files_win32.h"
 #include "common/text_convert.h"
+#include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
 
 #include <commctrl.h>
@@ -16,6 +17,14 @@ namespace {
 // The log box's tab stop, in dialog template units: it lines up the paths
 // after the bracketed file numbers.
 constexpr int kLogTabStop = 40;
+
+// Between two refreshes with the run's changes the window rests at least
+// this long (pause and continue show at once). Under Wine a refresh of the
+// log box and the bar costs several milliseconds; refreshing after every
+// frame kept the window's thread busy all the time, so clicks waited and
+// the drawing took processor time from the files being checked.
+constexpr ULONGLONG kRefreshMs = 40;
+constexpr UINT_PTR kRefreshTimer = 1;
 
 class CWaitCursor {
 public:
@@ -64,7 +73,16 @@ BOOL CCheckwynDlg::OnInitDialog()
 
     DragAcceptFiles(m_hWnd, TRUE);
 
-    CollectCommandLine(PlatformFileSystem(), common::WideToUtf8(m_strCmdLine), m_run);
+    // "--jobs N" may come before the path; without it, one file per processor.
+    const WindowCommandLine cmdLine = ParseWindowCommandLine(common::WideToUtf8(m_strCmdLine));
+    if (!cmdLine.error.empty()) {
+        SetLogText(common::Utf8ToWide(cmdLine.error));
+    } else {
+        m_run.SetJobs(cmdLine.jobs);
+        std::string complaint;
+        if (!CollectCommandLine(PlatformFileSystem(), cmdLine.path, m_run, complaint) && !complaint.empty())
+            SetLogText(common::Utf8ToWide(complaint));
+    }
 
     GetWindowRect(m_hWnd, &m_rcLastWindow);
     m_bLayoutReady = TRUE;
@@ -125,7 +143,21 @@ bool CCheckwynDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_GETMINMAXINFO:
         OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
         return true;
-    case WM_CHECKWYN_VIEW:
+    case WM_CHECKWYN_VIEW: {
+        // Until the changes are taken no further wake-up comes, so one
+        // timer catches everything that arrives meanwhile. The end of a
+        // run (summary, bar, buttons) shows at once.
+        const ULONGLONG since = GetTickCount64() - m_nLastRefresh;
+        const RunState state = m_run.State();
+        if (since >= kRefreshMs || state == RunState::Finishing || state == RunState::Idle)
+            ApplyViewUpdates();
+        else
+            SetTimer(m_hWnd, kRefreshTimer, UINT(kRefreshMs - since), nullptr);
+        return true;
+    }
+    case WM_TIMER:
+        if (wParam != kRefreshTimer)
+            return false;
         ApplyViewUpdates();
         return true;
     default:
@@ -216,6 +248,18 @@ void CCheckwynDlg::ShowLog(const std::string& text, bool bReplace)
     Wake(m_updates.AddLog(text, bReplace));
 }
 
+void CCheckwynDlg::ShowInProgress(const std::string& lines)
+{
+    Wake(m_updates.SetInProgress(lines));
+}
+
+void CCheckwynDlg::SetLogText(const std::wstring& text)
+{
+    m_inProgress.clear();
+    SetWindowTextW(m_editLog, text.c_str());
+    m_nLogChars = text.size();
+}
+
 void CCheckwynDlg::SetProgress(int value, bool bReset)
 {
     Wake(m_updates.SetProgress(value, bReset));
@@ -238,15 +282,24 @@ void CCheckwynDlg::Wake(bool bMustWake)
 
 void CCheckwynDlg::ApplyViewUpdates()
 {
+    KillTimer(m_hWnd, kRefreshTimer);
     const PendingView view = m_updates.Take();
-    if (view.bLogChanged) {
+    if (view.bLogChanged || view.bInProgressChanged) {
         const std::wstring text = common::Utf8ToWide(view.logText);
+        const bool bTailChanged = view.bInProgressChanged && common::Utf8ToWide(view.inProgress) != m_inProgress;
+        if (view.bInProgressChanged)
+            m_inProgress = common::Utf8ToWide(view.inProgress);
         if (view.bReplaceLog) {
-            SetWindowTextW(m_editLog, text.c_str());
-        } else if (!text.empty()) {
+            SetWindowTextW(m_editLog, (text + m_inProgress).c_str());
+            m_nLogChars = text.size();
+        } else if (!text.empty() || bTailChanged) {
+            // Only what follows the run log is replaced: appending stays
+            // cheap however long the log grows.
             const int end = GetWindowTextLengthW(m_editLog);
-            SendMessageW(m_editLog, EM_SETSEL, WPARAM(end), LPARAM(end));
-            SendMessageW(m_editLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+            const std::wstring tail = text + m_inProgress;
+            SendMessageW(m_editLog, EM_SETSEL, WPARAM(m_nLogChars), LPARAM(end));
+            SendMessageW(m_editLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(tail.c_str()));
+            m_nLogChars += text.size();
         }
         const LRESULT lines = SendMessageW(m_editLog, EM_GETLINECOUNT, 0, 0);
         SendMessageW(m_editLog, EM_LINESCROLL, 0, lines);
@@ -259,4 +312,6 @@ void CCheckwynDlg::ApplyViewUpdates()
         SetWindowTextW(m_btnStart, common::Utf8ToWide(view.okText).c_str());
         SetWindowTextW(m_btnClose, common::Utf8ToWide(view.cancelText).c_str());
     }
+    // Measured from the end, so the window has time for clicks in between.
+    m_nLastRefresh = GetTickCount64();
 }

@@ -36,16 +36,23 @@ private:
 
     // IVerifyView, called from the worker (and from this thread on pause).
     void ShowLog(const std::string& text, bool bReplace) override;
+    void ShowInProgress(const std::string& lines) override;
     void SetProgress(int value, bool bReset) override;
     void UpdateButtons(const char* okText, const char* cancelText) override;
     void Wake(bool bMustWake);
     // Shows what the run asked for, on the window's thread.
     void ApplyViewUpdates();
+    // The log box holds the run log, then the lines of the files being
+    // checked now; only the latter part is ever replaced.
+    void SetLogText(const std::wstring& text);
 
     CViewUpdates m_updates;
     // The path list, the run and busy flags and the pause event live in the run.
     CVerifyRun m_run{*this};
     DWORD m_nWindowThread = 0;
+    ULONGLONG m_nLastRefresh = 0; // when the run's changes were last shown
+    std::size_t m_nLogChars = 0;  // the run log's part of the log box, in UTF-16 units
+    std::wstring m_inProgress;    // what follows it
 
     HWND m_btnStart = nullptr;
     HWND m_btnClose = nullptr;

@@ -42,6 +42,14 @@ bool CViewUpdates::SetButtons(const char* okText, const char* cancelText)
     return Wake();
 }
 
+bool CViewUpdates::SetInProgress(const std::string& lines)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pending.bInProgressChanged = true;
+    m_pending.inProgress = lines;
+    return Wake();
+}
+
 PendingView CViewUpdates::Take()
 {
     std::lock_guard<std::mutex> guard(m_lock);

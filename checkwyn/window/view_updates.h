@@ -16,6 +16,8 @@ struct PendingView {
     int nRange = 0;
     bool bPosChanged = false;
     int nPos = 0;
+    bool bInProgressChanged = false;
+    std::string inProgress; // lines shown after the log's end, replaced as a whole
     bool bButtonsChanged = false;
     std::string okText, cancelText;
 };
@@ -26,6 +28,7 @@ public:
     bool AddLog(const std::string& text, bool bReplace);
     bool SetProgress(int value, bool bReset);
     bool SetButtons(const char* okText, const char* cancelText);
+    bool SetInProgress(const std::string& lines);
     // Everything waiting, in one piece; the next change wakes the window again.
     PendingView Take();
 

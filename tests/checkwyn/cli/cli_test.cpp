@@ -105,6 +105,8 @@ TEST_F(CliTest, ExitStatuses)
     const Case cases[] = {
         {{goodOnly}, 0, "[1/1]\t" + goodOnly + "...OK", ""},
         {{"--jobs=2", goodOnly, root.Join("album")}, 1, "[1/6]\t" + goodOnly + "...OK", ""},
+        {{"-j2", goodOnly, root.Join("album")}, 1, "[1/6]\t" + goodOnly + "...OK", ""},
+        {{"-j0", goodOnly}, 2, "", "checkwyn-cli: bad number of jobs: 0"},
         {{root.Join("album/readme.txt")}, 0, std::string("0 files, 0 errors") + kLineEnd, ""},
         {{goodOnly, root.Join("gone.flac")}, 1, "[1/1]\t", "checkwyn-cli: not found: " + root.Join("gone.flac")},
         {{}, 2, "", "checkwyn-cli: no file or folder given (try --help)"},

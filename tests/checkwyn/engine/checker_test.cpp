@@ -130,13 +130,120 @@ TEST(FlacChecker, VerdictForEachKindOfFile)
              return i;
          },
          "ERROR_MD5_CHECK"},
+        // Cut short: the stated length is not reached. Frame 25 begins at
+        // 102400 samples = 12.8 s; the word wins over the signature's,
+        // which cannot match either.
         {"truncated_in_frame",
          [] {
              auto i = EncodeFlac(SmallRecipe());
              Truncate(i, i.frames[25] + 40);
              return i;
          },
+         "ERROR_TRUNCATED @ 0m 12s"},
+        {"truncated_in_frame_no_md5",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroMd5(i);
+             Truncate(i, i.frames[25] + 40);
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 12s"},
+        // Frame 30 begins at 122880 samples = 15.36 s.
+        {"truncated_on_frame_boundary_no_md5",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroMd5(i);
+             Truncate(i, i.frames[30]);
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 15s"},
+        {"truncated_on_frame_boundary",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             Truncate(i, i.frames[30]);
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 15s"},
+        // The last frame begins at 159744 samples = 19.97 s.
+        {"last_frame_missing_no_md5",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroMd5(i);
+             Truncate(i, i.frames.back());
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 19s"},
+        {"last_frame_missing",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             Truncate(i, i.frames.back());
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 19s"},
+        // Without a stated length there is nothing to fall short of.
+        {"no_total_last_frame_missing_no_md5",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroMd5(i);
+             ZeroTotalSamples(i);
+             Truncate(i, i.frames.back());
+             return i;
+         },
+         "OK"},
+        {"no_total_last_frame_missing",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroTotalSamples(i);
+             Truncate(i, i.frames.back());
+             return i;
+         },
          "ERROR_MD5_CHECK"},
+        // More audio than stated: the time is where the stated length ends
+        // (30 frames = 15.36 s).
+        {"more_samples_than_stated_no_md5",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroMd5(i);
+             SetTotalSamples(i, 4096 * 30);
+             return i;
+         },
+         "ERROR_EXTRA_SAMPLES @ 0m 15s"},
+        // A reserved subframe type: libFLAC's UNPARSEABLE_STREAM, with the
+        // time where frame 5 begins (20480 samples = 2.56 s).
+        {"unparseable_subframe",
+         [] {
+             auto i = EncodeFlac(StaircaseRecipe());
+             MakeSubframeReserved(i, 5);
+             return i;
+         },
+         "ERROR_UNPARSEABLE_STREAM @ 0m 2s"},
+        // The first error stops the file: a later damaged frame is not reached.
+        {"unparseable_then_crc",
+         [] {
+             auto i = EncodeFlac(StaircaseRecipe());
+             MakeSubframeReserved(i, 5);
+             FlipFrameCrc16(i, 9);
+             return i;
+         },
+         "ERROR_UNPARSEABLE_STREAM @ 0m 2s"},
+        {"crc_then_unparseable",
+         [] {
+             auto i = EncodeFlac(StaircaseRecipe());
+             FlipFrameCrc16(i, 3);
+             MakeSubframeReserved(i, 9);
+             return i;
+         },
+         "ERROR_FRAME_CRC_MISMATCH @ 0m 1s"},
+        // Two errors before the next frame: the second one stands, also
+        // when it is one of the newer statuses.
+        {"lost_sync_then_unparseable",
+         [] {
+             auto i = EncodeFlac(StaircaseRecipe());
+             MakeSubframeReserved(i, 20);
+             InsertGarbage(i, 20, 37);
+             return i;
+         },
+         "ERROR_UNPARSEABLE_STREAM @ 0m 10s"},
         {"truncated_in_metadata",
          [] {
              auto i = EncodeFlac(SmallRecipe());
@@ -258,6 +365,36 @@ TEST(FlacChecker, NameWithCharactersOutsideTheAnsiCodePage)
     const std::string path = folder.Write(u8"测试 ünï ♫ 한국어 🎵.flac", EncodeFlac(SmallRecipe()));
     CFlacChecker checker;
     EXPECT_EQ(CheckFile(checker, path).text, "OK");
+}
+
+TEST(FlacChecker, EveryErrorStatusNamesItself)
+{
+    const std::pair<unsigned, const char*> table[] = {
+        {FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC, "ERROR_LOST_SYNC"},
+        {FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER, "ERROR_BAD_HEADER"},
+        {FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH, "ERROR_FRAME_CRC_MISMATCH"},
+        {FLAC__STREAM_DECODER_ERROR_STATUS_UNPARSEABLE_STREAM, "ERROR_UNPARSEABLE_STREAM"},
+        {FLAC__STREAM_DECODER_ERROR_STATUS_BAD_METADATA, "ERROR_BAD_METADATA"},
+        // What a later libFLAC may add: never an empty message.
+        {5, "ERROR_STATUS_5"},
+        {99, "ERROR_STATUS_99"},
+    };
+    for (const auto& [status, word] : table)
+        EXPECT_EQ(ErrorStatusWord(FLAC__StreamDecoderErrorStatus(status)), word) << status;
+}
+
+TEST(FlacChecker, LongestStatedLengthCutShort)
+{
+    // A total near the format's 36-bit limit, with a few frames of audio.
+    FlacImage image = EncodeFlac(SmallRecipe());
+    ZeroMd5(image);
+    SetTotalSamples(image, (std::uint64_t(1) << 36) - 1);
+    TempFolder folder("longest");
+    CFlacChecker checker;
+    ASSERT_TRUE(checker.Open(folder.Write("a.flac", image)));
+    EXPECT_EQ(checker.TotalSamples(), (std::uint64_t(1) << 36) - 1);
+    checker.Reset();
+    EXPECT_EQ(VerdictOf(folder, "b.flac", image), "ERROR_TRUNCATED @ 0m 20s");
 }
 
 TEST(FlacChecker, DecoderStatesMapToThreeOutcomes)

@@ -157,10 +157,21 @@ TEST(RunCollection, StartButtonAndCommandLine)
     EXPECT_TRUE(CollectForStart(fs, "C:\\Nowhere", run));
     run.WaitForEnd();
     EXPECT_EQ(view.Log(), "0 files, 0 errors");
-    // A command line that finds nothing starts nothing.
-    EXPECT_FALSE(CollectCommandLine(fs, "\"C:\\Music\\gone.flac\"", run));
-    EXPECT_EQ(run.PathCount(), 0u);
-    EXPECT_TRUE(CollectCommandLine(fs, "\"C:\\My Music\"", run));
+    // A command line that names nothing to check starts nothing and says why.
+    const std::pair<const char*, const char*> refused[] = {
+        {"\"C:\\Music\\gone.flac\"", "not found: C:\\Music\\gone.flac"},
+        {"C:\\Nowhere", "not found: C:\\Nowhere"},
+        {"\"C:\\Music\\notes.txt\"", "not a FLAC file: C:\\Music\\notes.txt"},
+    };
+    std::string complaint;
+    for (const auto& [cmdLine, expected] : refused) {
+        EXPECT_FALSE(CollectCommandLine(fs, cmdLine, run, complaint));
+        EXPECT_EQ(complaint, expected);
+        EXPECT_FALSE(run.IsBusy());
+    }
+    EXPECT_EQ(view.Log(), "0 files, 0 errors");
+    EXPECT_TRUE(CollectCommandLine(fs, "\"C:\\My Music\"", run, complaint));
+    EXPECT_EQ(complaint, "");
     run.WaitForEnd();
     EXPECT_EQ(run.PathCount(), 1u);
     EXPECT_NE(view.Log().find("[1/1]\tC:\\My Music\\song.flac..."), std::string::npos);

@@ -11,8 +11,8 @@
 #include <vector>
 
 struct ViewEvent {
-    enum Kind { Log, Progress, Buttons } kind;
-    std::string text;  // Log: the log box's whole text after the call; Buttons: "ok|cancel"
+    enum Kind { Log, Progress, Buttons, InProgress } kind;
+    std::string text;  // Log: the log box's whole text after the call; Buttons: "ok|cancel"; InProgress: the lines
     int value = 0;     // Progress
     bool flag = false; // Log: replace; Progress: reset
 };
@@ -33,6 +33,7 @@ public:
         if (hook)
             hook(e);
     }
+    void ShowInProgress(const std::string& lines) override { Record({ViewEvent::InProgress, lines, 0, false}); }
     void SetProgress(int value, bool bReset) override { Record({ViewEvent::Progress, {}, value, bReset}); }
     void UpdateButtons(const char* ok, const char* cancel) override
     {

@@ -43,6 +43,7 @@ public:
         for (std::size_t at = text.find("]\t"); at != std::string::npos; at = text.find("]\t", at + 2))
             ++m_nHeaders;
     }
+    void ShowInProgress(const std::string&) override {}
     void SetProgress(int, bool) override {}
     void UpdateButtons(const char* ok, const char* cancel) override
     {
@@ -139,9 +140,12 @@ protected:
     // list[n-1] with its verdict, its count is what the list held when the
     // entry began (never less than n, never falling), and the summary
     // counts exactly the failures. A cancelled run may end on an entry
-    // with no verdict. Returns the number of entries.
+    // with no verdict; with several workers, up to one per worker, anywhere
+    // (a worker may lag far behind the others, and files that finished
+    // after the one it was on keep their verdicts).
+    // Returns the number of entries.
     static std::size_t ExpectExactLog(const std::string& log, const std::vector<std::string>& list,
-                                      std::size_t firstCount, bool mayEndStopped)
+                                      std::size_t firstCount, bool mayEndStopped, std::size_t workers = 1)
     {
         const std::vector<std::string> lines = SplitLines(log);
         EXPECT_GE(lines.size(), 1u);
@@ -149,6 +153,7 @@ protected:
         std::size_t lastCount = firstCount;
         std::string failed;
         int errors = 0;
+        std::size_t stopped = 0;
         for (std::size_t n = 1; n <= entries; ++n) {
             const std::string& line = lines[n - 1];
             const std::string head = "[" + std::to_string(n) + "/";
@@ -167,8 +172,8 @@ protected:
                 return entries;
             }
             const std::string verdict = line.substr(tab + 2 + prefix.size());
-            if (mayEndStopped && n == entries && verdict.empty())
-                break;
+            if (mayEndStopped && verdict.empty() && (workers == 1 ? n == entries : ++stopped <= workers))
+                continue;
             EXPECT_EQ(verdict, VerdictFor(list[n - 1])) << line;
             if (verdict != "OK") {
                 ++errors;
@@ -182,6 +187,8 @@ protected:
         return entries;
     }
 
+    static void RunAllFiles(unsigned jobs);
+
     // Pauses, checks that the worker really stands still, and continues.
     static void PauseAWhile(CVerifyRun& run, CLoadView& view, std::mt19937& random)
     {
@@ -189,9 +196,11 @@ protected:
         if (!run.IsPaused())
             return; // the run ended meanwhile
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (run.IsBusy() && run.PausedWaiters() == 0 && std::chrono::steady_clock::now() < until)
+        // Every worker still going stands still after its current step.
+        const auto stoodStill = [&] { return run.PausedWaiters() > 0 && run.PausedWaiters() == run.RunningWorkers(); };
+        while (run.IsBusy() && !stoodStill() && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
-        if (run.PausedWaiters() == 1) {
+        if (stoodStill()) {
             const int headers = view.Headers();
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
             EXPECT_EQ(view.Headers(), headers) << "a paused run went on";
@@ -209,6 +218,16 @@ std::map<std::string, std::string> RunLoadTest::s_verdicts;
 
 TEST_F(RunLoadTest, AllFilesWithDropsAndPausesGiveAnExactLog)
 {
+    RunAllFiles(1);
+}
+
+TEST_F(RunLoadTest, SeveralWorkersWithDropsAndPausesGiveAnExactLog)
+{
+    RunAllFiles(3);
+}
+
+void RunLoadTest::RunAllFiles(unsigned jobs)
+{
     ASSERT_EQ(s_verdicts["ok"], "OK");
     ASSERT_NE(s_verdicts["bad"], "OK");
     std::vector<std::string> list = Scan("");
@@ -219,7 +238,7 @@ TEST_F(RunLoadTest, AllFilesWithDropsAndPausesGiveAnExactLog)
     CLoadView view;
     std::mt19937 random(20000);
     {
-        CVerifyRun run(view);
+        CVerifyRun run(view, jobs);
         for (const std::string& p : list)
             run.AppendPath(p);
         const std::size_t firstCount = list.size();
@@ -254,9 +273,13 @@ TEST_F(RunLoadTest, CancelAtRandomEndsTheWorkerWithAnExactLog)
 {
     const std::vector<std::string> list = Scan("");
     std::mt19937 random(7);
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
         CLoadView view;
-        CVerifyRun run(view);
+        // Rounds 2 to 5 with several workers: every file in progress ends
+        // with "..." then, which the exact-log check allows only last; so
+        // those rounds check the stopped lines apart.
+        const unsigned jobs = round < 2 ? 1 : 3;
+        CVerifyRun run(view, jobs);
         for (const std::string& p : list)
             run.AppendPath(p);
         ASSERT_TRUE(run.StartRun());
@@ -271,21 +294,21 @@ TEST_F(RunLoadTest, CancelAtRandomEndsTheWorkerWithAnExactLog)
         // Half the rounds cancel a paused run: the worker must wake and end.
         if (round % 2 == 1) {
             run.PauseOrContinue();
-            while (run.IsBusy() && run.PausedWaiters() == 0)
+            while (run.IsBusy() && (run.PausedWaiters() == 0 || run.PausedWaiters() != run.RunningWorkers()))
                 std::this_thread::yield();
         }
         run.Cancel();
         run.WaitForEnd();
         EXPECT_FALSE(run.IsBusy());
-        const std::size_t entries = ExpectExactLog(view.Log(), list, list.size(), true);
+        const std::size_t entries = ExpectExactLog(view.Log(), list, list.size(), true, jobs);
         EXPECT_LT(entries, list.size()) << "round " << round;
         EXPECT_EQ(view.Buttons(), "Start|Close");
     }
     // Closing while a run goes on and while it is paused: the run cancels
-    // and waits for its worker.
+    // and waits for its workers.
     for (bool paused : {false, true}) {
         CLoadView view;
-        auto run = std::make_unique<CVerifyRun>(view);
+        auto run = std::make_unique<CVerifyRun>(view, paused ? 3 : 1);
         for (const std::string& p : list)
             run->AppendPath(p);
         ASSERT_TRUE(run->StartRun());
@@ -295,7 +318,7 @@ TEST_F(RunLoadTest, CancelAtRandomEndsTheWorkerWithAnExactLog)
             run->PauseOrContinue();
         run.reset();
         EXPECT_EQ(view.Buttons(), "Start|Close");
-        EXPECT_LT(ExpectExactLog(view.Log(), list, list.size(), true), list.size());
+        EXPECT_LT(ExpectExactLog(view.Log(), list, list.size(), true, paused ? 3 : 1), list.size());
     }
 }
 

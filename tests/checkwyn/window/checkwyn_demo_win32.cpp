@@ -1,8 +1,15 @@
 // Opens checkwyn.exe on a folder, waits for its run to end and prints the
 // log box's final text (UTF-8). With --keep the window stays until the user
-// closes it; otherwise it is closed once the log is printed.
+// closes it; otherwise it is closed once the log is printed. For the
+// benchmark: --jobs N is handed to the window, and --time CLI first runs
+// that checkwyn-cli.exe with the same --jobs on the folder, then prints on
+// standard error the seconds each took (the window's from its start to its
+// summary, start-up included).
 #include "common/text_convert.h"
+#include "tests/checkwyn/cli/process.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstring>
@@ -13,23 +20,46 @@ int main()
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     bool bKeep = false;
-    std::wstring folder;
+    std::wstring folder, jobs, cli;
     for (int i = 1; i < argc; ++i) {
         if (std::wstring(argv[i]) == L"--keep")
             bKeep = true;
+        else if (std::wstring(argv[i]) == L"--jobs" && i + 1 < argc)
+            jobs = argv[++i];
+        else if (std::wstring(argv[i]) == L"--time" && i + 1 < argc)
+            cli = argv[++i];
         else
             folder = argv[i];
     }
+    using Clock = std::chrono::steady_clock;
+    const auto secondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double cliSeconds = -1;
+    if (!cli.empty()) {
+        std::vector<std::string> args;
+        if (!jobs.empty())
+            args = {"--jobs", common::WideToUtf8(jobs)};
+        args.push_back(common::WideToUtf8(folder));
+        const auto start = Clock::now();
+        RunProcess(common::WideToUtf8(cli), args);
+        cliSeconds = secondsSince(start);
+    }
+    const auto windowStart = Clock::now();
     if (folder.empty()) {
         std::fprintf(stderr, "usage: checkwyn_demo [--keep] FOLDER\n");
         return 2;
     }
-    CCheckwynProcess checkwyn(L"\"" + folder + L"\"");
+    CCheckwynProcess checkwyn((jobs.empty() ? L"" : L"--jobs " + jobs + L" ") + L"\"" + folder + L"\"");
     HWND hDlg = checkwyn.Dialog();
-    if (!hDlg || !WaitUntil([&] { return RunFinished(hDlg); }, 300000)) {
+    // Each look asks the window for its texts; looking every 5 ms would
+    // take from the processors that the timed run needs.
+    if (!hDlg || !WaitUntil([&] { return RunFinished(hDlg); }, 300000, cli.empty() ? 5 : 20)) {
         std::fprintf(stderr, "checkwyn_demo: the run did not finish\n");
         return 1;
     }
+    if (!cli.empty())
+        std::fprintf(stderr, "console %.3f s, window %.3f s\n", cliSeconds, secondsSince(windowStart));
     std::string log = common::WideToUtf8(ItemText(hDlg, 1006));
     for (std::size_t at; (at = log.find('\r')) != std::string::npos;)
         log.erase(at, 1);

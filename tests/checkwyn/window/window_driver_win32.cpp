@@ -82,7 +82,7 @@ bool CCheckwynProcess::HasExited(DWORD waitMs) const
     return WaitForSingleObject(m_process.hProcess, waitMs) == WAIT_OBJECT_0;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs)
 {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {
@@ -90,7 +90,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
             return true;
         if (GetTickCount64() > end)
             return false;
-        Sleep(5);
+        Sleep(pollMs);
     }
 }
 

@@ -33,7 +33,7 @@ private:
 };
 
 // Polls until the condition holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000, DWORD pollMs = 5);
 
 std::wstring Text(HWND hWnd);
 std::wstring ItemText(HWND hDlg, int id);

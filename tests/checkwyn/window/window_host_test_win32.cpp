@@ -21,7 +21,7 @@ namespace {
 
 class CHostedCheckwyn {
 public:
-    explicit CHostedCheckwyn(const std::wstring& cmdLine = L"")
+    explicit CHostedCheckwyn(const std::wstring& cmdLine = L"--jobs 1")
     {
         m_thread = std::thread([this, cmdLine] {
             INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
@@ -161,7 +161,9 @@ TEST(HostedWindow, DropWhileIdleReplacesTheListAndStartsRun)
 TEST(HostedWindow, FilesDroppedDuringRunJoinIt)
 {
     TempFolder root("dropwhile");
-    const FlacImage longFile = SmallFile(64 * 6000, 64);
+    // Long enough that the pause click lands inside the run (see LongFile
+    // of the window tests).
+    const FlacImage longFile = SmallFile(1024 * 6000, 1024);
     for (int i = 1; i <= 3; ++i)
         root.Write("long/" + std::to_string(i) + ".flac", longFile);
     const std::string late = root.Write("late/late.flac", SmallFile());

@@ -1,6 +1,7 @@
 // The window's portable parts: the edges each control moves on resizing,
 // and how the run's view updates add up until the window takes them.
 #include "checkwyn/window/view_updates.h"
+#include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +75,49 @@ TEST(ViewUpdates, ProgressKeepsTheLastRangeAndPosition)
     EXPECT_FALSE(v.bRangeChanged);
     EXPECT_EQ(v.nPos, 64);
     EXPECT_EQ(v.okText + "|" + v.cancelText, "Start|Close");
+}
+
+TEST(ViewUpdates, InProgressLinesKeepTheLatest)
+{
+    CViewUpdates updates;
+    EXPECT_TRUE(updates.SetInProgress("\r\n[2/3]\tb.flac..."));
+    EXPECT_FALSE(updates.AddLog("OK", false));
+    EXPECT_FALSE(updates.SetInProgress(""));
+    const PendingView v = updates.Take();
+    EXPECT_TRUE(v.bInProgressChanged);
+    EXPECT_EQ(v.inProgress, "");
+    EXPECT_EQ(v.logText, "OK");
+    EXPECT_FALSE(updates.Take().bInProgressChanged);
+}
+
+TEST(WindowCommandLine, JobsOptionThenOnePath)
+{
+    struct Case {
+        const char* cmdLine;
+        unsigned jobs;
+        const char* path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", 0, "", ""},
+        {"\"C:\\My Music\"", 0, "\"C:\\My Music\"", ""},
+        {"C:\\My Music\\a b.flac", 0, "C:\\My Music\\a b.flac", ""},
+        {"--jobs 2 \"C:\\My Music\"", 2, "\"C:\\My Music\"", ""},
+        {"--jobs=3 D:\\x", 3, "D:\\x", ""},
+        {"-j 4 D:\\x y", 4, "D:\\x y", ""},
+        {"-j12 D:\\x", 12, "D:\\x", ""},
+        {"  -j1   D:\\x", 1, "D:\\x", ""},
+        {"--jobs 0 D:\\x", 0, "", "bad number of jobs: 0"},
+        {"--jobs two D:\\x", 0, "", "bad number of jobs: two"},
+        {"-jx D:\\x", 0, "", "bad number of jobs: x"},
+        {"--jobs", 0, "", "--jobs needs a number"},
+        // Only the leading word is an option.
+        {"D:\\-j2", 0, "D:\\-j2", ""},
+    };
+    for (const Case& c : cases) {
+        const WindowCommandLine parsed = ParseWindowCommandLine(c.cmdLine);
+        EXPECT_EQ(parsed.jobs, c.jobs) << c.cmdLine;
+        EXPECT_EQ(parsed.path, c.path) << c.cmdLine;
+        EXPECT_EQ(parsed.error, c.error) << c.cmdLine;
+    }
 }

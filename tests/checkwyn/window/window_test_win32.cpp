@@ -4,6 +4,7 @@
 #include "checkwyn/engine/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "common/text_convert.h"
+#include "tests/checkwyn/cli/process.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,17 @@ FlacImage SmallFile()
 
 // Many short frames, so that a run over a few of these lasts long enough
 // to be paused, continued and cancelled in the middle of a file.
+// 6000 frames, so that one frame moves the bar of an eight-file run; frames
+// of 1024 samples, so that a click reaches the window, under Wine on a busy
+// machine, while the run is still inside the file it is meant for (with 64
+// samples a file decoded in about 12 ms, less than the window may take to
+// answer a click).
 FlacImage LongFile()
 {
     FlacRecipe recipe;
     recipe.sampleRate = 8000;
-    recipe.blockSize = 64;
-    recipe.totalSamples = 64 * 6000;
+    recipe.blockSize = 1024;
+    recipe.totalSamples = 1024 * 6000;
     return EncodeFlac(recipe);
 }
 
@@ -410,24 +416,37 @@ TEST_F(WindowTest, CommandLineStartsRun)
     }
 }
 
-TEST_F(WindowTest, CommandLineWithoutFlacFilesStartsNothing)
+// A command line that names nothing to check says so in the log and starts
+// nothing; a folder without FLAC files starts nothing either.
+TEST_F(WindowTest, CommandLineWithoutFlacFiles)
 {
     root.Write("other/song.mp3", SmallFile().bytes);
-    const std::wstring cases[] = {
-        L"\"" + W(root.Join("missing folder")) + L"\"",
-        L"\"" + W(root.Join("missing.flac")) + L"\"",
-        L"\"" + W(root.Join("other/song.mp3")) + L"\"",
-        L"\"" + W(root.Join("other")) + L"\"",
+    const std::pair<std::string, std::wstring> refused[] = {
+        {root.Join("missing folder"), L"not found: "},
+        {root.Join("missing.flac"), L"not found: "},
+        {root.Join("other/song.mp3"), L"not a FLAC file: "},
     };
-    for (const std::wstring& arguments : cases) {
-        SCOPED_TRACE(common::WideToUtf8(arguments));
-        CCheckwynProcess checkwyn(arguments);
+    for (const auto& [path, words] : refused) {
+        SCOPED_TRACE(path);
+        CCheckwynProcess checkwyn(L"\"" + W(path) + L"\"");
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);
         Sleep(500);
         EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
-        EXPECT_EQ(ItemText(hDlg, 1006), L"");
+        EXPECT_EQ(ItemText(hDlg, 1006), words + W(path));
     }
+    CCheckwynProcess checkwyn(L"\"" + W(root.Join("other")) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    Sleep(500);
+    EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
+    EXPECT_EQ(ItemText(hDlg, 1006), L"");
+    // A wrong --jobs is reported the same way.
+    CCheckwynProcess badJobs(L"--jobs 0 \"" + W(root.Join("other")) + L"\"");
+    ASSERT_TRUE(badJobs.Dialog());
+    Sleep(500);
+    EXPECT_EQ(ItemText(badJobs.Dialog(), 1006), L"bad number of jobs: 0");
+    EXPECT_EQ(ButtonTexts(badJobs.Dialog()), L"开始|关闭");
 }
 
 class LongRunTest : public WindowTest {
@@ -510,7 +529,7 @@ protected:
 
 TEST_F(LongRunTest, PauseContinueAndCancel)
 {
-    CCheckwynProcess checkwyn(L"");
+    CCheckwynProcess checkwyn(L"--jobs 1");
     HWND hDlg = checkwyn.Dialog();
     ASSERT_TRUE(hDlg);
     StartPaused(hDlg);
@@ -535,7 +554,7 @@ TEST_F(LongRunTest, PauseContinueAndCancel)
 
 TEST_F(LongRunTest, CloseDuringRunCancelsAndSecondCloseCloses)
 {
-    CCheckwynProcess checkwyn(L"");
+    CCheckwynProcess checkwyn(L"--jobs 1");
     HWND hDlg = checkwyn.Dialog();
     ASSERT_TRUE(hDlg);
     StartPaused(hDlg);
@@ -705,3 +724,55 @@ TEST(WindowLayout, ControlsKeepTheirMarginsAndTheMinimumSizeHolds)
 }
 
 } // namespace
+
+// Two files at once: the log is the console program's, the files being
+// checked show after it, pause holds both workers and cancel ends both.
+TEST_F(LongRunTest, TwoAtOncePauseAndCancel)
+{
+    CCheckwynProcess checkwyn(L"--jobs 2");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    StartPaused(hDlg);
+    // Both workers stand still, each in a file of its own.
+    const std::wstring bothGoing = Header(1, paths.size(), paths[0]) + L"\r\n" + Header(2, paths.size(), paths[1]);
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(hDlg, 1006) == bothGoing; })) << common::WideToUtf8(ItemText(hDlg, 1006));
+    Sleep(300);
+    EXPECT_EQ(ItemText(hDlg, 1006), bothGoing);
+    EXPECT_EQ(ButtonTexts(hDlg), L"Continue|Cancel");
+
+    Click(hDlg, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
+    EXPECT_EQ(ItemText(hDlg, 1006), bothGoing + L"\r\n2 files, 0 errors");
+    EXPECT_EQ(ButtonTexts(hDlg), L"Start|Close");
+    EXPECT_EQ(ProgressPos(hDlg), 0);
+}
+
+TEST_F(WindowTest, TwoAtOnceWritesTheConsoleProgramsLog)
+{
+    FlacImage bad = SmallFile();
+    FlipFrameCrc16(bad, 1);
+    FlacImage cut = SmallFile();
+    Truncate(cut, cut.frames[2]);
+    for (int i = 0; i < 9; ++i)
+        root.Write("lib/" + std::to_string(i) + ".flac", i % 4 == 1 ? bad : i % 4 == 2 ? cut : SmallFile());
+    root.Write("lib/broken.flac", std::vector<std::uint8_t>{'n', 'o', 't'});
+    const std::string folder = root.Join("lib");
+
+    const ProcessResult console = RunProcess(CHECKWYN_CLI_EXE, {"--jobs", "2", folder});
+    ASSERT_EQ(console.status, 1);
+    std::string expected = console.out;
+    // The console ends each line; the log box separates them.
+    for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;)
+        expected.replace(at, 2, "\n");
+    for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2)
+        expected.replace(at, 1, "\r\n");
+    ASSERT_GE(expected.size(), 2u);
+    expected.resize(expected.size() - 2);
+    EXPECT_NE(expected.find("...ERROR_TRUNCATED @ "), std::string::npos) << expected;
+
+    CCheckwynProcess checkwyn(L"--jobs 2 \"" + W(folder) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
+    EXPECT_EQ(common::WideToUtf8(ItemText(hDlg, 1006)), expected);
+}
