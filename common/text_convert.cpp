@@ -24,16 +24,17 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-void AppendWide(std::wstring& out, char32_t c) {
-    if constexpr (sizeof(wchar_t) == 2) {
+template <typename Unit>
+void AppendUnits(std::basic_string<Unit>& out, char32_t c) {
+    if constexpr (sizeof(Unit) == 2) {
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += static_cast<wchar_t>(0xD800 + (c >> 10));
-            out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+            out += static_cast<Unit>(0xD800 + (c >> 10));
+            out += static_cast<Unit>(0xDC00 + (c & 0x3FF));
             return;
         }
     }
-    out += static_cast<wchar_t>(c);
+    out += static_cast<Unit>(c);
 }
 
 // Length of a sequence from its first byte; 0 for a byte that cannot start one.
@@ -49,17 +50,18 @@ bool IsContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-}  // namespace
-
-std::string WideToUtf8(std::wstring_view wide) {
+// Code units (UTF-16 when they are two bytes wide, UTF-32 when four) to
+// UTF-8; an unpaired surrogate or a value past U+10FFFF becomes U+FFFD.
+template <typename Unit>
+std::string UnitsToUtf8(std::basic_string_view<Unit> units) {
     std::string out;
-    out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        char32_t c = static_cast<char32_t>(wide[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = static_cast<char32_t>(units[i]);
+        if constexpr (sizeof(Unit) == 2) {
             c &= 0xFFFF;
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
-                char32_t low = static_cast<char32_t>(wide[i + 1]) & 0xFFFF;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
+                char32_t low = static_cast<char32_t>(units[i + 1]) & 0xFFFF;
                 if (low >= 0xDC00 && low <= 0xDFFF) {
                     c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                     ++i;
@@ -72,15 +74,16 @@ std::string WideToUtf8(std::wstring_view wide) {
     return out;
 }
 
-std::wstring Utf8ToWide(std::string_view utf8) {
-    std::wstring out;
+template <typename Unit>
+std::basic_string<Unit> Utf8ToUnits(std::string_view utf8) {
+    std::basic_string<Unit> out;
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
         std::size_t len = SequenceLength(b);
         if (len == 0 || i + len > utf8.size()) {
-            AppendWide(out, kReplacement);
+            AppendUnits(out, kReplacement);
             ++i;
             continue;
         }
@@ -97,14 +100,40 @@ std::wstring Utf8ToWide(std::string_view utf8) {
         // Overlong forms, surrogates and values past U+10FFFF are not characters.
         static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
         if (!valid || c < kMinimum[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-            AppendWide(out, kReplacement);
+            AppendUnits(out, kReplacement);
             ++i;
             continue;
         }
-        AppendWide(out, c);
+        AppendUnits(out, c);
         i += len;
     }
     return out;
+}
+
+}  // namespace
+
+std::string WideToUtf8(std::wstring_view wide) {
+    return UnitsToUtf8(wide);
+}
+
+std::wstring Utf8ToWide(std::string_view utf8) {
+    return Utf8ToUnits<wchar_t>(utf8);
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+    return UnitsToUtf8(utf16);
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    return Utf8ToUnits<char16_t>(utf8);
+}
+
+std::string Utf32ToUtf8(std::u32string_view utf32) {
+    return UnitsToUtf8(utf32);
+}
+
+std::u32string Utf8ToUtf32(std::string_view utf8) {
+    return Utf8ToUnits<char32_t>(utf8);
 }
 
 std::size_t Utf8WholeCharacterPrefix(std::string_view bytes) {

@@ -17,6 +17,13 @@ std::wstring Utf8ToWide(std::string_view utf8);
 // Wide text to UTF-8. An unpaired surrogate becomes U+FFFD.
 std::string WideToUtf8(std::wstring_view wide);
 
+// The same rules for explicit UTF-16 and UTF-32, for portable code that must
+// not depend on the width of wchar_t (a Windows command line, code points).
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+std::u32string Utf8ToUtf32(std::string_view utf8);
+std::string Utf32ToUtf8(std::u32string_view utf32);
+
 // The length of the longest prefix of UTF-8 bytes that ends on a character
 // boundary, so a cut value never ends in half a character.
 std::size_t Utf8WholeCharacterPrefix(std::string_view utf8);

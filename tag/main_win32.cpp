@@ -9,7 +9,7 @@
 #include "common/text_convert.h"
 #include "tag/command_line.h"
 #include "tag/tag_tool.h"
-#include "tag/utf.h"
+#include "common/text_convert.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int main() {
     const wchar_t* line = GetCommandLineW();
     const std::u16string commandLine(reinterpret_cast<const char16_t*>(line));
     std::vector<std::string> args;
-    for (const auto& a : tag::SplitCommandLine(commandLine)) args.push_back(tag::Utf16ToUtf8(a));
+    for (const auto& a : tag::SplitCommandLine(commandLine)) args.push_back(common::Utf16ToUtf8(a));
     return tag::RunTagTool(
         args, tag::SystemFiles(), [](const std::string& l) { WriteLine(STD_OUTPUT_HANDLE, l); },
         [](const std::string& l) { WriteLine(STD_ERROR_HANDLE, l); });

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tag/utf.h"
+#include "common/text_convert.h"
 
 namespace tag {
 namespace {
@@ -88,13 +88,13 @@ void FieldValues::Set(Field field, std::string value) {
 
 std::string ApplyCapitals(const std::string& utf8, Capitals capitals) {
     if (capitals == Capitals::AsGiven) return utf8;
-    std::u32string text = Utf8ToUtf32(utf8);
+    std::u32string text = common::Utf8ToUtf32(utf8);
     bool wordStart = true;
     for (char32_t& c : text) {
         if (capitals == Capitals::AllCapitals || wordStart) c = Upper(c);
         wordStart = IsWordSeparator(c);
     }
-    return Utf32ToUtf8(text);
+    return common::Utf32ToUtf8(text);
 }
 
 void WriteFields(std::vector<std::string>& comments, const FieldValues& values) {

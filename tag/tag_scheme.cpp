@@ -1,6 +1,6 @@
 #include "tag/tag_scheme.h"
 
-#include "tag/utf.h"
+#include "common/text_convert.h"
 
 namespace tag {
 namespace {
@@ -68,8 +68,8 @@ struct Matcher {
 }  // namespace
 
 std::optional<FieldValues> MatchScheme(const std::string& scheme, const std::string& baseName) {
-    const std::u32string s = Utf8ToUtf32(scheme);
-    const std::u32string n = Utf8ToUtf32(baseName);
+    const std::u32string s = common::Utf8ToUtf32(scheme);
+    const std::u32string n = common::Utf8ToUtf32(baseName);
     bool anyField = false;
     for (char32_t c : s) anyField = anyField || (IsFieldLetter(c) && c != U'X');
     if (!anyField) return std::nullopt;
@@ -77,7 +77,7 @@ std::optional<FieldValues> MatchScheme(const std::string& scheme, const std::str
     if (!m.Match(0, 0)) return std::nullopt;
     FieldValues values;
     for (const auto& [letter, part] : m.parts) {
-        const std::string v = Utf32ToUtf8(part);
+        const std::string v = common::Utf32ToUtf8(part);
         switch (letter) {
             case U'A':
                 values.Set(Field::Artist, v);

@@ -71,4 +71,14 @@ TEST(TextConvert, WholeCharacterPrefixDropsOnlyACutLastCharacter) {
         EXPECT_EQ(common::Utf8WholeCharacterPrefix(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
 }
 
+// Explicit UTF-16 and UTF-32 follow the same rules whatever wchar_t is.
+TEST(TextConvert, Utf16AndUtf32FollowTheSameRules) {
+    const std::string text = "a é 晨 𝄞";
+    EXPECT_EQ(common::Utf16ToUtf8(common::Utf8ToUtf16(text)), text);
+    EXPECT_EQ(common::Utf8ToUtf16(text).size(), 8u);
+    EXPECT_EQ(common::Utf8ToUtf32("\xC3"), U"\xFFFD");
+    EXPECT_EQ(common::Utf8ToUtf32("\xE6\x99x"), U"\xFFFD\xFFFDx");
+    EXPECT_EQ(common::Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+}
+
 }  // namespace

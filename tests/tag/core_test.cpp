@@ -6,7 +6,7 @@
 #include "tag/tag_fields.h"
 #include "tag/tag_options.h"
 #include "tag/tag_scheme.h"
-#include "tag/utf.h"
+#include "common/text_convert.h"
 #include "tag/vorbis_comment.h"
 
 namespace tag {
@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> Split(const std::string& utf8Line) {
     std::vector<std::string> out;
-    for (const auto& a : SplitCommandLine(Utf8ToUtf16(utf8Line))) out.push_back(Utf16ToUtf8(a));
+    for (const auto& a : SplitCommandLine(common::Utf8ToUtf16(utf8Line))) out.push_back(common::Utf16ToUtf8(a));
     return out;
 }
 
@@ -169,15 +169,6 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
     }
     EXPECT_TRUE(ParseArgs({"--help"}).request->help);
     EXPECT_EQ(ParseArgs({"--", "--caps"}).request->files, std::vector<std::string>{"--caps"});
-}
-
-TEST(Utf, ConvertsBothWaysAndReplacesBadBytes) {
-    const std::string text = "a é 晨 𝄞";
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
-    EXPECT_EQ(Utf8ToUtf16(text).size(), 8u);
-    EXPECT_EQ(Utf8ToUtf32("\xC3"), U"\xFFFD");
-    EXPECT_EQ(Utf8ToUtf32("\xE6\x99x"), U"\xFFFD\xFFFDx");
-    EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
 }
 
 }  // namespace
