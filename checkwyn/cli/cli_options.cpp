@@ -1,32 +1,20 @@
 #include "checkwyn/cli/cli_options.h"
 
-namespace {
+#include "checkwyn/engine/job_count.h"
 
-bool ParseCount(const std::string& text, unsigned& count)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + unsigned(c - '0');
-    }
-    count = value;
-    return true;
-}
+namespace {
 
 // 0 means one job per processor.
 bool ParseJobs(const std::string& text, unsigned& jobs)
 {
-    return text.size() <= 4 && ParseCount(text, jobs);
+    return ParseCount(text, 4, jobs);
 }
 
 // Up to about 270 years; 0 checks every file.
 bool ParseDays(const std::string& text, int& days)
 {
     unsigned value = 0;
-    if (!ParseCount(text, value) || value > 99999)
+    if (!ParseCount(text, 5, value))
         return false;
     days = int(value);
     return true;

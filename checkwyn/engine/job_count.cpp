@@ -1,8 +1,8 @@
 #include "checkwyn/engine/job_count.h"
 
-bool ParseJobCount(const std::string& text, unsigned& jobs)
+bool ParseCount(const std::string& text, std::size_t maxDigits, unsigned& count)
 {
-    if (text.empty() || text.size() > 4)
+    if (text.empty() || text.size() > maxDigits)
         return false;
     unsigned value = 0;
     for (char c : text) {
@@ -10,7 +10,14 @@ bool ParseJobCount(const std::string& text, unsigned& jobs)
             return false;
         value = value * 10 + unsigned(c - '0');
     }
-    if (value == 0)
+    count = value;
+    return true;
+}
+
+bool ParseJobCount(const std::string& text, unsigned& jobs)
+{
+    unsigned value = 0;
+    if (!ParseCount(text, 4, value) || value == 0)
         return false;
     jobs = value;
     return true;

@@ -1,6 +1,11 @@
-// The number of files checked at once, as a user writes it: 1 to 9999.
+// Counts as a user writes them on a command line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+// Decimal digits only, at most maxDigits of them (so no overflow).
+bool ParseCount(const std::string& text, std::size_t maxDigits, unsigned& count);
+
+// The number of files checked at once: 1 to 9999.
 bool ParseJobCount(const std::string& text, unsigned& jobs);

@@ -4,6 +4,7 @@
 // ledgers that are refused.
 #include "checkwyn/engine/file_identity.h"
 #include "checkwyn/engine/ledger.h"
+#include "tests/checkwyn/cli/cli_under_test.h"
 #include "tests/checkwyn/cli/process.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/fixtures/json_reader.h"
@@ -23,27 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string CliPath()
-{
-    std::string path = CHECKWYN_CLI;
-#ifdef _WIN32
-    // Built on the Linux side; Wine sees that tree on drive Z:.
-    if (!path.empty() && path[0] == '/') {
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        path = "Z:" + path;
-    }
-#endif
-    return path;
-}
-
-#ifdef _WIN32
-const char* const kLineEnd = "\r\n";
-#else
-const char* const kLineEnd = "\n";
-#endif
 
 std::vector<std::string> Lines(const std::string& out)
 {

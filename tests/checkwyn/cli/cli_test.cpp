@@ -1,6 +1,7 @@
 // checkwyn-cli started as a user starts it: its output against the window
 // run's log for the same paths, and its exit statuses.
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
+#include "tests/checkwyn/cli/cli_under_test.h"
 #include "tests/checkwyn/cli/process.h"
 #include "tests/checkwyn/engine/recording_view.h"
 #include "checkwyn/engine/run_collection.h"
@@ -10,27 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string CliPath()
-{
-    std::string path = CHECKWYN_CLI;
-#ifdef _WIN32
-    // Built on the Linux side; Wine sees that tree on drive Z:.
-    if (!path.empty() && path[0] == '/') {
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        path = "Z:" + path;
-    }
-#endif
-    return path;
-}
-
-#ifdef _WIN32
-const char* const kLineEnd = "\r\n";
-#else
-const char* const kLineEnd = "\n";
-#endif
 
 // The window run's log for the same names, as the console prints it.
 std::string RunLogAsPrinted(const std::vector<std::string>& names)
