@@ -170,28 +170,6 @@ RECT WindowRectOf(HWND hWnd)
     return rect;
 }
 
-std::vector<HWND> WindowsOfProcess(DWORD processId, const wchar_t* className)
-{
-    struct Search {
-        DWORD processId;
-        const wchar_t* className;
-        std::vector<HWND> found;
-    } search{processId, className, {}};
-    EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hWnd, &pid);
-            wchar_t name[64] = {};
-            GetClassNameW(hWnd, name, 64);
-            if (pid == s->processId && IsWindowVisible(hWnd) && wcscmp(name, s->className) == 0)
-                s->found.push_back(hWnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::wstring ButtonTexts(HWND hDlg)
 {
     return ItemText(hDlg, IDOK) + L"|" + ItemText(hDlg, IDCANCEL);

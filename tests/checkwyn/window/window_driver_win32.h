@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "tests/common/process_windows_win32.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,7 +61,7 @@ HWND FindCheckwynDialog(DWORD processId);
 bool SelectInFolderBrowser(HWND hBrowser, const std::wstring& itemName);
 
 // Top-level windows of a process with the given class (e.g. "#32770").
-std::vector<HWND> WindowsOfProcess(DWORD processId, const wchar_t* className);
+using common::testing::WindowsOfProcess;
 
 // The two button texts as "ok|cancel".
 std::wstring ButtonTexts(HWND hDlg);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/text_convert.h"
+#include "tests/common/process_windows_win32.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "tests/sonorell/jobs/script_console_win32.h"
 
@@ -16,24 +17,10 @@ namespace {
 int failures = 0;
 
 HWND FindMainWindow(DWORD processId) {
-    struct S {
-        DWORD pid;
-        HWND found;
-    } s{processId, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<S*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            wchar_t cls[64] = {};
-            GetClassNameW(w, cls, 64);
-            if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"SonorellForm") return TRUE;
-            if (TextOf(w) != L"Sonorell") return TRUE;
-            s->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    for (HWND w : common::testing::WindowsOfProcess(processId, L"SonorellForm")) {
+        if (TextOf(w) == L"Sonorell") return w;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -78,8 +65,16 @@ bool StartSonorell(const std::wstring& folder, Program& p) {
     }
     WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
     Check(p.main != nullptr, "the main window appeared");
-    if (p.main) p.thread = GetWindowThreadProcessId(p.main, nullptr);
-    return p.main != nullptr;
+    if (!p.main) {
+        // Nothing is left running behind a failed start.
+        TerminateProcess(p.process.hProcess, 1);
+        CloseHandle(p.process.hThread);
+        CloseHandle(p.process.hProcess);
+        p.process = PROCESS_INFORMATION{};
+        return false;
+    }
+    p.thread = GetWindowThreadProcessId(p.main, nullptr);
+    return true;
 }
 
 DWORD CloseSonorell(Program& p) {
@@ -189,7 +184,17 @@ bool AnyRunning(std::initializer_list<const wchar_t*> names) {
     return running;
 }
 
-bool WaitForScript(const std::vector<std::wstring>& outputs, int timeoutMs) {
+namespace {
+
+struct ScriptWait {
+    bool done = false;         // its files exist and its tools have ended
+    bool pausedAtEnd = false;  // its console was seen waiting at its closing pause
+};
+
+// Waits for the files a script makes, answers the closing pause of a
+// console that `parent` started (or any console) with Enter, as the user
+// would, and waits for the script's tools to end.
+ScriptWait WaitForScriptOf(DWORD parent, const std::vector<std::wstring>& outputs, int timeoutMs) {
     // The script file is written before its console starts: give the
     // console a moment to appear (a short script may be gone already).
     WaitUntil([] { return AnyRunning({L"cmd.exe", L"flac.exe"}); }, 3000);
@@ -201,38 +206,39 @@ bool WaitForScript(const std::vector<std::wstring>& outputs, int timeoutMs) {
             return true;
         },
         timeoutMs);
-    // A console that waits at its closing pause gets Enter, as from the user.
-    WaitAtScriptEnd(timeoutMs / 1000, kAnyParent);
-    return made && WaitUntil(
-                       [] {
-                           return !AnyRunning({L"flac.exe", L"metaflac.exe", L"Tag.exe", L"win2dos.exe", L"cmd.exe"});
-                       },
-                       timeoutMs);
+    ScriptWait wait;
+    wait.pausedAtEnd = WaitAtScriptEnd(timeoutMs / 1000, parent).pausedAtEnd;
+    wait.done =
+        made && WaitUntil(
+                    [] {
+                        return !AnyRunning({L"flac.exe", L"metaflac.exe", L"Tag.exe", L"win2dos.exe", L"cmd.exe"});
+                    },
+                    timeoutMs);
+    return wait;
+}
+
+}  // namespace
+
+bool WaitForScript(const std::vector<std::wstring>& outputs, int timeoutMs) {
+    return WaitForScriptOf(kAnyParent, outputs, timeoutMs).done;
+}
+
+bool WaitForScript(const Program& p, const std::vector<std::wstring>& outputs, int timeoutMs) {
+    const ScriptWait wait = WaitForScriptOf(p.process.dwProcessId, outputs, timeoutMs);
+    Check(wait.pausedAtEnd, "the console waited at its end");
+    return wait.done;
 }
 
 std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId) {
-    struct S {
-        DWORD pid;
-        std::vector<std::pair<HWND, std::wstring>> boxes;
-    } s{processId, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<S*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            wchar_t cls[64] = {};
-            GetClassNameW(w, cls, 64);
-            if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
-            std::wstring text;
-            for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c;
-                 c = FindWindowExW(w, c, L"Static", nullptr)) {
-                text += TextOf(c);
-            }
-            s->boxes.emplace_back(w, text);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    return s.boxes;
+    std::vector<std::pair<HWND, std::wstring>> boxes;
+    for (HWND w : common::testing::WindowsOfProcess(processId, L"#32770")) {
+        std::wstring text;
+        for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c; c = FindWindowExW(w, c, L"Static", nullptr)) {
+            text += TextOf(c);
+        }
+        boxes.emplace_back(w, text);
+    }
+    return boxes;
 }
 
 }  // namespace sonorell::testing

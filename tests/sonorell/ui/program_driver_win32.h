@@ -29,7 +29,8 @@ struct Program {
 };
 
 // Starts the sonorell.exe in `folder` (its working folder too) and waits
-// for its main window; false when it did not start.
+// for its main window; false when it did not start or its window did not
+// appear (the program is then ended).
 bool StartSonorell(const std::wstring& folder, Program& p);
 // Closes the main window and waits for the program to end; its exit status.
 DWORD CloseSonorell(Program& p);
@@ -59,6 +60,9 @@ bool AnyRunning(std::initializer_list<const wchar_t*> names);
 // closing pause (if any) has had its key, and the console's processes have
 // ended.
 bool WaitForScript(const std::vector<std::wstring>& outputs, int timeoutMs = 90000);
+// The same for the script of a job that `p` started, whose console must
+// wait at its closing pause (checked).
+bool WaitForScript(const Program& p, const std::vector<std::wstring>& outputs, int timeoutMs = 90000);
 
 // The message boxes (#32770) a process shows, with their message text.
 std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId);

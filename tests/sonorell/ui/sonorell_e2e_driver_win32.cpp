@@ -8,209 +8,17 @@
 //   "same\t<wav>\t<wav>"   the two WAV files hold the same audio
 #include <windows.h>
 #include <commctrl.h>
-#include <tlhelp32.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/text_convert.h"
-#include "tests/sonorell/dialogs/dialog_driver_win32.h"
-#include "tests/sonorell/jobs/script_console_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
+#include "tests/sonorell/ui/program_driver_win32.h"
 
 namespace sonorell::testing {
 namespace {
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!ok) ++failures;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t buffer[1024] = {};
-    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-        if (done()) return true;
-        Sleep(100);
-    }
-    return done();
-}
-
-struct Program {
-    PROCESS_INFORMATION process{};
-    HWND main = nullptr;
-    DWORD thread = 0;
-};
-
-HWND FindMainWindow(DWORD processId) {
-    struct S {
-        DWORD pid;
-        HWND found;
-    } s{processId, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<S*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            wchar_t cls[64] = {};
-            GetClassNameW(w, cls, 64);
-            if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"SonorellForm") return TRUE;
-            if (TextOf(w) != L"Sonorell") return TRUE;
-            s->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-// A control of the main window by its caption (it may sit in a frame).
-HWND Control(HWND main, const std::wstring& caption, const wchar_t* className = L"Button") {
-    struct S {
-        const std::wstring* caption;
-        const wchar_t* cls;
-        HWND found;
-    } s{&caption, className, nullptr};
-    EnumChildWindows(
-        main,
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<S*>(p);
-            wchar_t cls[64] = {};
-            GetClassNameW(w, cls, 64);
-            if (lstrcmpiW(cls, s->cls) != 0 || TextOf(w) != *s->caption) return TRUE;
-            s->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    if (!s.found) Check(false, "control " + common::WideToUtf8(caption) + " found");
-    return s.found;
-}
-
-HWND ListOf(HWND main) {
-    HWND found = nullptr;
-    EnumChildWindows(
-        main,
-        [](HWND w, LPARAM p) -> BOOL {
-            wchar_t cls[64] = {};
-            GetClassNameW(w, cls, 64);
-            if (std::wstring(cls) != WC_LISTVIEWW) return TRUE;
-            *reinterpret_cast<HWND*>(p) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// Presses a button whose reaction may open something modal: posted, so
-// this driver does not wait for the reaction to end.
-void Press(HWND button) {
-    PostMessageW(button, BM_CLICK, 0, 0);
-}
-
-// Answers the open dialog that `add` brings up: opens the folder, chooses
-// the names.
-void AddThroughDialog(const Program& p, const std::wstring& folder, const std::wstring& names) {
-    Press(Control(p.main, L"添加文件"));
-    HWND dialog = WaitForDialog(p.thread);
-    Check(dialog != nullptr, "the open dialog appeared");
-    if (!dialog) return;
-    TypeFileName(dialog, folder);
-    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-    TypeFileName(dialog, names);
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    WaitUntil([&] { return !IsWindow(dialog); }, 10000);
-}
-
-// True while a process of one of these names runs.
-bool AnyRunning(std::initializer_list<const wchar_t*> names) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    bool running = false;
-    for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !running; ok = Process32NextW(snapshot, &entry)) {
-        for (const wchar_t* name : names) running = running || lstrcmpiW(entry.szExeFile, name) == 0;
-    }
-    CloseHandle(snapshot);
-    return running;
-}
-
-// Waits for the script a job started: the files it makes exist, its console
-// waits at its end (answered with Enter, as the user would), and the
-// console's processes have ended.
-bool WaitForScript(const Program& p, const std::vector<std::wstring>& outputs) {
-    // The script file is written before its console starts: give the
-    // console a moment to appear (a short script may be gone already).
-    WaitUntil([] { return AnyRunning({L"cmd.exe", L"flac.exe"}); }, 3000);
-    const bool made = WaitUntil(
-        [&] {
-            for (const auto& f : outputs) {
-                if (!Exists(f)) return false;
-            }
-            return true;
-        },
-        90000);
-    const ScriptEnd end = WaitAtScriptEnd(90, p.process.dwProcessId);
-    Check(end.pausedAtEnd, "the console waited at its end");
-    return made && WaitUntil([] { return !AnyRunning({L"flac.exe", L"cmd.exe"}); }, 30000);
-}
-
-bool Ticked(HWND check) {
-    return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-// Starts the sonorell.exe in `program` (its working folder too) and waits
-// for its main window; false when it did not start.
-bool StartSonorell(const std::wstring& program, Program& p) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
-                        &p.process)) {
-        Check(false, "sonorell.exe started");
-        return false;
-    }
-    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
-    Check(p.main != nullptr, "the main window appeared");
-    return true;
-}
-
-// The message boxes (#32770) a process shows, with the text of their
-// message.
-std::vector<std::pair<HWND, std::wstring>> MessageBoxesOf(DWORD processId) {
-    struct S {
-        DWORD pid;
-        std::vector<std::pair<HWND, std::wstring>> boxes;
-    } s{processId, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<S*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            wchar_t cls[64] = {};
-            GetClassNameW(w, cls, 64);
-            if (pid != s->pid || !IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
-            std::wstring text;
-            for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c;
-                 c = FindWindowExW(w, c, L"Static", nullptr)) {
-                text += TextOf(c);
-            }
-            s->boxes.emplace_back(w, text);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    return s.boxes;
-}
 
 // A state file that cannot be written: closing tells the user once (not
 // once per key), and the program still ends.
@@ -221,20 +29,18 @@ void UnwritableStateFileIsReportedOnce(const std::wstring& work) {
     CreateDirectoryW((program + L"\\Sonorell.ini").c_str(), nullptr);
     Program p;
     if (!StartSonorell(program, p)) return;
-    if (p.main) {
-        SendMessageW(Control(p.main, L"检查"), BM_CLICK, 0, 0);
-        PostMessageW(p.main, WM_CLOSE, 0, 0);
-        std::vector<std::pair<HWND, std::wstring>> boxes;
-        WaitUntil([&] { return !(boxes = MessageBoxesOf(p.process.dwProcessId)).empty(); }, 15000);
-        Check(boxes.size() == 1, "one message box when the settings cannot be saved");
-        if (!boxes.empty()) {
-            Check(boxes[0].second.find(L"无法保存设置") != std::wstring::npos, "it says the settings were not saved");
-            Check(boxes[0].second.find(program + L"\\Sonorell.ini") != std::wstring::npos, "it names the state file");
-            PostMessageW(boxes[0].first, WM_COMMAND, IDOK, 0);
-        }
-        const DWORD ended = WaitForSingleObject(p.process.hProcess, 15000);
-        Check(ended == WAIT_OBJECT_0, "the program ended after the one message");
+    SendMessageW(Control(p.main, L"检查"), BM_CLICK, 0, 0);
+    PostMessageW(p.main, WM_CLOSE, 0, 0);
+    std::vector<std::pair<HWND, std::wstring>> boxes;
+    WaitUntil([&] { return !(boxes = MessageBoxesOf(p.process.dwProcessId)).empty(); }, 15000);
+    Check(boxes.size() == 1, "one message box when the settings cannot be saved");
+    if (!boxes.empty()) {
+        Check(boxes[0].second.find(L"无法保存设置") != std::wstring::npos, "it says the settings were not saved");
+        Check(boxes[0].second.find(program + L"\\Sonorell.ini") != std::wstring::npos, "it names the state file");
+        PostMessageW(boxes[0].first, WM_COMMAND, IDOK, 0);
     }
+    const DWORD ended = WaitForSingleObject(p.process.hProcess, 15000);
+    Check(ended == WAIT_OBJECT_0, "the program ended after the one message");
     if (WaitForSingleObject(p.process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(p.process.hProcess, 1);
     CloseHandle(p.process.hThread);
     CloseHandle(p.process.hProcess);
@@ -261,13 +67,12 @@ int Run() {
     std::string manifest;
 
     Program p;
-    if (!StartSonorell(program, p) || !p.main) return 1;
-    p.thread = GetWindowThreadProcessId(p.main, nullptr);
+    if (!StartSonorell(program, p)) return 1;
     const HWND list = ListOf(p.main);
 
     // Encode: two WAV files through the open dialog, verify ticked.
     AddThroughDialog(p, music, L"\"" + names[0] + L"\" \"" + names[1] + L"\"");
-    Check(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2, "two rows after the open dialog");
+    Check(RowCount(list) == 2, "two rows after the open dialog");
     const HWND verify = Control(p.main, L"检查");
     SendMessageW(verify, BM_CLICK, 0, 0);
     Check(Ticked(verify), "verify ticked");
@@ -285,11 +90,11 @@ int Run() {
     // inputs make way first.
     for (const auto& n : names) DeleteFileW((music + L"\\" + n).c_str());
     Press(Control(p.main, L"清除"));
-    WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0; }, 5000);
+    WaitUntil([&] { return RowCount(list) == 0; }, 5000);
     std::wstring flacNames;
     for (const auto& f : flacs) flacNames += L"\"" + f.substr(music.size() + 1) + L"\" ";
     AddThroughDialog(p, music, flacNames);
-    Check(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2, "two FLAC rows");
+    Check(RowCount(list) == 2, "two FLAC rows");
     Press(Control(p.main, L"解码"));
     std::vector<std::wstring> decoded;
     for (const auto& n : names) decoded.push_back(music + L"\\" + n);
@@ -309,7 +114,7 @@ int Run() {
     // An encode with tagging on loads the tag options dialog hidden;
     // closing the main window afterwards ends the program.
     Press(Control(p.main, L"清除"));
-    WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0; }, 5000);
+    WaitUntil([&] { return RowCount(list) == 0; }, 5000);
     AddThroughDialog(p, originals, L"\"" + names[0] + L"\"");
     SendMessageW(Control(p.main, L"标签"), BM_CLICK, 0, 0);
     Press(Control(p.main, L"编码"));
@@ -318,24 +123,16 @@ int Run() {
     manifest += common::WideToUtf8(tagged) + "\t" + common::WideToUtf8(originals + L"\\" + names[0]) + "\n";
     const std::string tagScript = ReadBytes(program + L"\\go.bat");
     Check(tagScript.find("Tag.exe --auto ") != std::string::npos, "go.bat tags the result");
-    PostMessageW(p.main, WM_CLOSE, 0, 0);
-    const DWORD ended = WaitForSingleObject(p.process.hProcess, 15000);
-    Check(ended == WAIT_OBJECT_0, "closing the main window ended the program");
-    DWORD code = 1;
-    GetExitCodeProcess(p.process.hProcess, &code);
-    Check(code == 0, "the program's exit status is 0");
+    Check(CloseSonorell(p) == 0, "the program's exit status is 0");
     const std::string state = ReadBytes(program + L"\\Sonorell.ini");
     Check(state.find("frmMain.chkVerify.Value=1") != std::string::npos, "the state file keeps verify ticked");
     Check(state.find("frmMain.chkTag.Value=1") != std::string::npos, "the state file keeps tagging on");
-    if (ended != WAIT_OBJECT_0) TerminateProcess(p.process.hProcess, 1);
-    CloseHandle(p.process.hThread);
-    CloseHandle(p.process.hProcess);
 
     UnwritableStateFileIsReportedOnce(work);
 
     WriteBytes(work + L"\\e2e.manifest", manifest);
-    std::printf("%d failure(s)\n", failures);
-    return failures == 0 ? 0 : 1;
+    std::printf("%d failure(s)\n", Failures());
+    return Failures() == 0 ? 0 : 1;
 }
 
 // Screenshot mode: brings the windows up one after another and, at each
@@ -373,16 +170,7 @@ int Shots(const std::wstring& shots) {
         WriteBytes(music + L"\\" + name, MakeWav(4410, 0));
     }
     Program p;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring line = L"\"" + program + L"\\sonorell.exe\"";
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
-                        &p.process)) {
-        return 1;
-    }
-    WaitUntil([&] { return (p.main = FindMainWindow(p.process.dwProcessId)) != nullptr; }, 20000);
-    if (!p.main) return 1;
-    p.thread = GetWindowThreadProcessId(p.main, nullptr);
+    if (!StartSonorell(program, p)) return 1;
     SetWindowPos(p.main, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     Stop(shots, L"main-first-start");
 
@@ -417,7 +205,7 @@ int Shots(const std::wstring& shots) {
     Sleep(500);
     PostMessageW(p.main, WM_CLOSE, 0, 0);
     WaitForSingleObject(p.process.hProcess, 15000);
-    return failures == 0 ? 0 : 1;
+    return Failures() == 0 ? 0 : 1;
 }
 
 }  // namespace
