@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "tag/file_access.h"
 
@@ -17,16 +18,7 @@ std::wstring Wide(const std::string& utf8) {
 }
 
 std::string SystemMessage(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = text ? text : L"";
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
-        message.pop_back();
-    }
-    if (message.empty()) return "error " + std::to_string(code);
-    return common::WideToUtf8(message);
+    return common::WideToUtf8(common::SystemMessage(code));
 }
 
 class Win32Files : public FileAccess {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "win2dos/oem_conversion.h"
 
@@ -25,18 +26,6 @@ void Say(const std::wstring& text) {
         const std::string bytes = common::WideToUtf8(line);
         WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     }
-}
-
-std::wstring SystemMessage(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = text ? text : L"";
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
-        message.pop_back();
-    }
-    return message.empty() ? L"error " + std::to_wstring(code) : message;
 }
 
 win2dos::CharacterMapping SystemMapping(UINT ansi, UINT oem) {
@@ -63,7 +52,7 @@ int Convert(const std::wstring& path) {
         CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        Say(L"win2dos: cannot open " + path + L": " + SystemMessage(GetLastError()));
+        Say(L"win2dos: cannot open " + path + L": " + common::SystemMessage(GetLastError()));
         return 1;
     }
     LARGE_INTEGER size{};
@@ -78,7 +67,7 @@ int Convert(const std::wstring& path) {
         (!ReadFile(h, text.data(), static_cast<DWORD>(text.size()), &got, nullptr) || got != text.size())) {
         const DWORD e = GetLastError();
         CloseHandle(h);
-        Say(L"win2dos: cannot read " + path + L": " + SystemMessage(e));
+        Say(L"win2dos: cannot read " + path + L": " + common::SystemMessage(e));
         return 1;
     }
     const UINT ansi = GetACP();
@@ -100,7 +89,7 @@ int Convert(const std::wstring& path) {
     const DWORD e = GetLastError();
     CloseHandle(h);
     if (!ok) {
-        Say(L"win2dos: cannot write " + path + L": " + SystemMessage(e));
+        Say(L"win2dos: cannot write " + path + L": " + common::SystemMessage(e));
         return 1;
     }
     return 0;
