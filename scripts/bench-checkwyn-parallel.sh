@@ -10,16 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 files=${1:-48}
 seconds=${2:-20}
-cmake --preset native-release >/dev/null
-cmake --build --preset native-release -j2 --target checkwyn-cli checkwyn-bench >/dev/null
-bin=build/native-release/checkwyn/cli
-corpus=build/bench-checkwyn/corpus-$files-$seconds
-if [ ! -e "$corpus/done" ]; then
-  echo "making the corpus in $corpus ..."
-  rm -rf "$corpus" && mkdir -p "$corpus"
-  build/native-release/bench/checkwyn-bench corpus "$corpus" "$files" "$seconds"
-  touch "$corpus/done"
-fi
+. scripts/bench-corpus.sh
 echo "corpus: $files files, $(du -sm "$corpus" | cut -f1) MB of FLAC; $(nproc) processors"
 cat "$corpus"/*.flac >/dev/null   # warm the page cache
 

@@ -7,16 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 files=${1:-60}
 seconds=${2:-20}
-cmake --preset native-release >/dev/null
-cmake --build --preset native-release -j2 --target checkwyn-cli checkwyn-bench >/dev/null
-bin=build/native-release/checkwyn/cli
-corpus=build/bench-checkwyn/corpus-$files-$seconds
-if [ ! -e "$corpus/done" ]; then
-  echo "making the corpus in $corpus ..."
-  rm -rf "$corpus" && mkdir -p "$corpus"
-  build/native-release/bench/checkwyn-bench corpus "$corpus" "$files" "$seconds"
-  touch "$corpus/done"
-fi
+. scripts/bench-corpus.sh
 audio_mb=$(( files * seconds * 44100 * 4 / 1000000 ))
 flac_mb=$(du -sm "$corpus" | cut -f1)
 echo "corpus: $files files, $audio_mb MB of audio, $flac_mb MB of FLAC; $(nproc) processors"
