@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/text_convert.h"
 #include "sonorell/jobs/file_system_win32.h"
 #include "sonorell/jobs/job_records.h"
@@ -34,6 +36,7 @@ protected:
     Recorder ui;
     JobServices services{fs, host, ui};
     std::string manifest;
+    std::wstring lastScreen;  // the last script's console, when it was seen waiting
 
     void SetUp() override {
         const std::wstring base = EnvPath("E2E_DIR");
@@ -47,6 +50,7 @@ protected:
         ASSERT_TRUE(CopyTo(EnvPath("SONORELL_METAFLAC_EXE"), program + L"\\metaflac.exe"));
         ASSERT_TRUE(CopyTo(standins + L"\\Tag.exe", program + L"\\Tag.exe"));
         ASSERT_TRUE(CopyTo(standins + L"\\win2dos.exe", program + L"\\win2dos.exe"));
+        SystemPausePrompt();
     }
 
     // Writes WAV fixtures of `frames` frames into `folder` and returns their
@@ -79,7 +83,15 @@ protected:
     };
     Finished FinishScript() {
         const ScriptEnd end = WaitAtScriptEnd();
+        lastScreen = end.screen;
         return {host.WaitForScripts(end.pausedAtEnd ? 60000 : 10000), end.pausedAtEnd, end.screen};
+    }
+
+    // A failed test shows the console of its last script, where the tools'
+    // own errors are.
+    void TearDown() override {
+        if (HasFailure() && !lastScreen.empty())
+            std::printf("console of the last script:\n%s\n", common::WideToUtf8(lastScreen).c_str());
     }
 
     JobEnvironment Env() {

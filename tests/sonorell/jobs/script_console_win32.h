@@ -16,9 +16,10 @@ namespace sonorell::testing {
 // Stands for any process as the parent below.
 constexpr DWORD kAnyParent = 0;
 
-// The command interpreters that process `parent` (by default this one)
-// started and that still run.
-inline std::vector<DWORD> RunningChildInterpreters(DWORD parent = GetCurrentProcessId()) {
+// The programs that process `parent` (kAnyParent: any process) started
+// and that still run, leaving out console hosts; only command
+// interpreters when `interpreters`.
+inline std::vector<DWORD> RunningChildren(DWORD parent, bool interpreters) {
     std::vector<DWORD> ids;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return ids;
@@ -26,11 +27,18 @@ inline std::vector<DWORD> RunningChildInterpreters(DWORD parent = GetCurrentProc
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if ((parent == kAnyParent || entry.th32ParentProcessID == parent) &&
-            lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0)
+            (interpreters ? lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0
+                          : lstrcmpiW(entry.szExeFile, L"conhost.exe") != 0))
             ids.push_back(entry.th32ProcessID);
     }
     CloseHandle(snapshot);
     return ids;
+}
+
+// The command interpreters that process `parent` (by default this one)
+// started and that still run.
+inline std::vector<DWORD> RunningChildInterpreters(DWORD parent = GetCurrentProcessId()) {
+    return RunningChildren(parent, true);
 }
 
 // Attaches to the console of process `id` for the length of `work`, with
@@ -125,6 +133,13 @@ inline std::wstring PausePrompt() {
     return prompt;
 }
 
+// The pause prompt, found once. Tests ask for it before they start a
+// script, so that finding it does not overlap the script's run.
+inline const std::wstring& SystemPausePrompt() {
+    static const std::wstring prompt = PausePrompt();
+    return prompt;
+}
+
 // How a started script ended.
 struct ScriptEnd {
     bool pausedAtEnd = false;  // its console showed the pause prompt as its last line and waited
@@ -135,11 +150,20 @@ struct ScriptEnd {
 // `parent` started either ends by itself or waits at a pause prompt on its
 // last line; in that case presses Enter so that it can end.
 inline ScriptEnd WaitAtScriptEnd(int seconds = 120, DWORD parent = GetCurrentProcessId()) {
-    static const std::wstring prompt = PausePrompt();
+    const std::wstring& prompt = SystemPausePrompt();
     ScriptEnd end;
+    int idleTicks = 0;
     for (int tick = 0; tick < seconds * 10; ++tick) {
         const std::vector<DWORD> running = RunningChildInterpreters(parent);
         if (running.empty()) return end;
+        // Wine's cmd now and then fails to start a program while another
+        // process attaches to its console, so look only once the script
+        // has run no program for a while (as it does at a pause).
+        idleTicks = RunningChildren(running.front(), false).empty() ? idleTicks + 1 : 0;
+        if (idleTicks < 3) {
+            Sleep(100);
+            continue;
+        }
         bool pressed = false;
         WithConsoleOf(running.front(), [&](HANDLE screen, HANDLE input) {
             if (!prompt.empty() && LastLine(screen) == prompt) {

@@ -55,6 +55,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool StartSonorell(const std::wstring& folder, Program& p) {
+    SystemPausePrompt();  // before any script of the program runs
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     std::wstring line = L"\"" + folder + L"\\sonorell.exe\"";
