@@ -24,6 +24,26 @@ std::int64_t Tell64(std::FILE* f) {
 #endif
 }
 
+bool RewriteThroughTemp(FileAccess& files, const std::string& path, FilePtr& original,
+                        const std::function<bool(Sink&)>& write, std::string& error) {
+    std::string tempPath;
+    std::unique_ptr<Sink> sink = files.CreateTempBeside(path, tempPath, error);
+    if (!sink) return false;
+    const bool written = write(*sink);
+    const bool closed = sink->Close();
+    if (!written || !closed) {
+        if (written) error = "cannot finish the new file";
+        files.Remove(tempPath);
+        return false;
+    }
+    original.reset();  // the original must be closed before it is replaced
+    if (!files.Replace(tempPath, path, error)) {
+        files.Remove(tempPath);
+        return false;
+    }
+    return true;
+}
+
 StdioSink::~StdioSink() {
     if (file_) std::fclose(file_);
 }

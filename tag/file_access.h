@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,14 @@ public:
 
 // The real file system of this platform.
 FileAccess& SystemFiles();
+
+// Writes a new version of `path` with `write` into a temporary file beside
+// it and, once all of it is on the disk, closes `original` and puts the new
+// file in its place. On any failure the temporary file is removed, the
+// original stays as it was, and `error` says why (`write` sets it for its
+// own failures).
+bool RewriteThroughTemp(FileAccess& files, const std::string& path, FilePtr& original,
+                        const std::function<bool(Sink&)>& write, std::string& error);
 
 // Seeking and telling with 64-bit offsets on every platform.
 int Seek64(std::FILE* f, std::int64_t offset, int whence);

@@ -121,25 +121,18 @@ bool TagFlacFile(FileAccess& files, const std::string& path, FilePtr& file, cons
         return true;
     }
 
-    std::string tempPath;
-    std::unique_ptr<Sink> sink = files.CreateTempBeside(path, tempPath, error);
-    if (!sink) return false;
-    FLAC__IOCallbacks sinkCallbacks{};
-    sinkCallbacks.write = SinkWriteCb;
-    const bool written = FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, file.get(),
-                                                                                callbacks, sink.get(), sinkCallbacks);
-    const bool closed = sink->Close();
-    if (!written || !closed) {
-        error = written ? "cannot finish the new file" : "cannot write the new file: " + ChainError(chain.get());
-        files.Remove(tempPath);
-        return false;
-    }
-    file.reset();  // the original must be closed before it is replaced
-    if (!files.Replace(tempPath, path, error)) {
-        files.Remove(tempPath);
-        return false;
-    }
-    return true;
+    return RewriteThroughTemp(
+        files, path, file,
+        [&](Sink& sink) {
+            FLAC__IOCallbacks sinkCallbacks{};
+            sinkCallbacks.write = SinkWriteCb;
+            if (FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, file.get(), callbacks, &sink,
+                                                                       sinkCallbacks))
+                return true;
+            error = "cannot write the new file: " + ChainError(chain.get());
+            return false;
+        },
+        error);
 }
 
 }  // namespace tag

@@ -279,22 +279,8 @@ bool TagOggFlacFile(FileAccess& files, const std::string& path, FilePtr& file, c
         error = "its Ogg-FLAC mapping version is not 1";
         return false;
     }
-    std::string tempPath;
-    std::unique_ptr<Sink> sink = files.CreateTempBeside(path, tempPath, error);
-    if (!sink) return false;
-    const bool written = WriteTagged(reader, first, values, *sink, error);
-    const bool closed = sink->Close();
-    if (!written || !closed) {
-        if (written) error = "cannot finish the new file";
-        files.Remove(tempPath);
-        return false;
-    }
-    file.reset();  // the original must be closed before it is replaced
-    if (!files.Replace(tempPath, path, error)) {
-        files.Remove(tempPath);
-        return false;
-    }
-    return true;
+    return RewriteThroughTemp(
+        files, path, file, [&](Sink& sink) { return WriteTagged(reader, first, values, sink, error); }, error);
 }
 
 }  // namespace tag
