@@ -79,7 +79,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         const FileListEntry& last = entries.back();
         script.Line(L"@echo off");
         script.Lines(ToolPathLines(env));
-        script.Line(Win2DosLine(scriptPath));
+        script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\go.bat"));
         script.Line(BatchBareText(last.Drive()));
         script.Line(L"cd " + Quoted(last.folder));
         std::wstring line = L"flac ";

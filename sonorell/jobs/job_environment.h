@@ -17,9 +17,24 @@ struct JobEnvironment {
     VersionRecord version;
     // The system's temporary folder, ending with a backslash, or empty.
     std::wstring tempFolder;
+    // The same two folders by their short (8.3) names, when their own names
+    // hold letters outside ASCII and the volume keeps short names; else
+    // empty. The script lines that run before win2dos has converted the
+    // script use them: cmd reads those lines in the console's code page,
+    // in which such letters change (an "é" of the ANSI code page 1252 is
+    // a "Ú" in the console code page 850).
+    std::wstring programFolderShort{};
+    std::wstring tempFolderShort{};
 
     // The first two characters of the program folder, e.g. "C:".
     std::wstring ProgramDrive() const { return programFolder.substr(0, 2); }
+    // The folders as the lines before the conversion name them.
+    const std::wstring& ProgramFolderBeforeConversion() const {
+        return programFolderShort.empty() ? programFolder : programFolderShort;
+    }
+    const std::wstring& TempFolderBeforeConversion() const {
+        return tempFolderShort.empty() ? tempFolder : tempFolderShort;
+    }
 };
 
 // One entry that a folder search reported.

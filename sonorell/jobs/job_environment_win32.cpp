@@ -28,11 +28,36 @@ std::wstring ProgramFolder() {
     }
 }
 
+std::wstring AsciiShortName(const std::wstring& path) {
+    const auto ascii = [](const std::wstring& text) {
+        for (wchar_t c : text) {
+            if (c > 0x7E) return false;
+        }
+        return true;
+    };
+    if (path.empty() || ascii(path)) return {};
+    std::wstring buffer(path.size() + 1, L'\0');
+    for (;;) {
+        const DWORD n = GetShortPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.assign(n, L'\0');
+    }
+    if (path.back() == L'\\' && (buffer.empty() || buffer.back() != L'\\')) buffer += L'\\';
+    // A volume without short names gives the long name back.
+    return ascii(buffer) ? buffer : std::wstring();
+}
+
 JobEnvironment CurrentJobEnvironment() {
     JobEnvironment env;
     env.programFolder = ProgramFolder();
     env.version = ReadSystemVersion();
     env.tempFolder = GetTempFolder();
+    env.programFolderShort = AsciiShortName(env.programFolder);
+    env.tempFolderShort = AsciiShortName(env.tempFolder);
     return env;
 }
 

@@ -16,6 +16,10 @@ std::wstring GetTempFolder();
 // (a drive root keeps it).
 std::wstring ProgramFolder();
 
+// The 8.3 short form of `path` when the path holds letters outside ASCII
+// and the short form holds none; else empty.
+std::wstring AsciiShortName(const std::wstring& path);
+
 // Program folder, version record and temp folder of the running system.
 JobEnvironment CurrentJobEnvironment();
 

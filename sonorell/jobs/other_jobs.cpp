@@ -96,7 +96,7 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
     ScriptText script;
     script.Line(L"@echo off");
     script.Lines(ToolPathLines(env));
-    script.Line(Win2DosLine(scriptPath));
+    script.Line(Win2DosLine(env.TempFolderBeforeConversion() + L"ffp.bat"));
     script.Line(L"echo Writing FLAC Fingerprint...");
     for (const FileListEntry& e : entries) {
         script.Line(BatchBareText(e.Drive()));

@@ -17,15 +17,16 @@ std::vector<std::wstring> ScriptHead(const JobEnvironment& env) {
     return {
         L"@echo off",
         BatchBareText(env.ProgramDrive()),
-        L"cd \"" + BatchQuotedText(env.programFolder) + L"\"",
+        L"cd \"" + BatchQuotedText(env.ProgramFolderBeforeConversion()) + L"\"",
     };
 }
 
 std::vector<std::wstring> ToolPathLines(const JobEnvironment& env) {
     std::vector<std::wstring> lines;
     const VersionRecord& v = env.version;
-    const std::wstring quoted = L"path=%path%;\"" + BatchQuotedText(env.programFolder) + L"\"";
-    const std::wstring bare = L"path=%path%;" + BatchBareText(env.programFolder);
+    const std::wstring& folder = env.ProgramFolderBeforeConversion();
+    const std::wstring quoted = L"path=%path%;\"" + BatchQuotedText(folder) + L"\"";
+    const std::wstring bare = L"path=%path%;" + BatchBareText(folder);
     for (bool holds : {IsWin95(v), IsWin98OrLater(v), IsWinME(v)}) {
         if (holds) lines.push_back(quoted);
     }

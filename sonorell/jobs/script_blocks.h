@@ -21,10 +21,12 @@ private:
     std::wstring text_;
 };
 
-// "@echo off", the program drive, and a cd into the program folder.
+// "@echo off", the program drive, and a cd into the program folder (by
+// its short name where the environment has one).
 std::vector<std::wstring> ScriptHead(const JobEnvironment& env);
 
-// Lines that add the program folder to the search path: quoted for each
+// Lines that add the program folder (by its short name where the
+// environment has one) to the search path: quoted for each
 // of the Windows 95 family tests that holds, bare for each NT test (NT
 // versions after XP count as XP).
 std::vector<std::wstring> ToolPathLines(const JobEnvironment& env);

@@ -25,11 +25,10 @@ case $locale in
     ;;
   de)
     lang=de_DE.UTF-8
-    # The program folder's own name stays ASCII here: the scripts change to
-    # it before win2dos has converted them, so cmd reads that line in the
-    # OEM code page (names like "Café" in the music and output folders are
-    # all read after the conversion).
-    top="$work/Bundle & 100% test"
+    # The program folder's name has an "é" too: the lines that run before
+    # win2dos has converted the script (read by cmd in the OEM code page)
+    # name it by its short name.
+    top="$work/Bundle & 100% Café test"
     names="Müller_01_Straße=ARTIST=Müller;TRACKNUMBER=01;TITLE=Straße|Ärzte_02_Größe=ARTIST=Ärzte;TRACKNUMBER=02;TITLE=Größe"
     names+="|Café Müller=ALBUM=Live & 100%"
     names+="|01 - Café Müller - Frühling=ARTIST=Café Müller;TRACKNUMBER=01;TITLE=Frühling;ALBUM=Live & 100%"

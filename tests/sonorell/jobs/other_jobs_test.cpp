@@ -2,6 +2,7 @@
 
 #include "tests/sonorell/jobs/job_fakes.h"
 #include "sonorell/jobs/other_jobs.h"
+#include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 
@@ -263,6 +264,79 @@ TEST(Jobs, StillRunningOrUnwritableScriptsAreReportedByEveryJob) {
                                                              ScriptStillRunningMessage(L"C:\\TEMP\\ffp.bat")}));
     f.fake.scripts.failWrite = true;
     EXPECT_EQ(RunHelpJob(f.env, f.fake.services).message, ScriptNotWrittenMessage(L"C:\\TEMP\\help.bat"));
+}
+
+// cmd reads the lines before win2dos in the console's code page, so they
+// name the program and temporary folders by their short names when their
+// long names have letters outside ASCII. The scripts themselves are still
+// written and started under their long names.
+TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
+    const std::wstring program = L"C:\\Users\\Jos\u00e9\\Sonorell", temp = L"C:\\Users\\Jos\u00e9\\Temp\\";
+    const auto ascii = [](const std::wstring& line) {
+        for (wchar_t c : line) {
+            if (c > 0x7E) return false;
+        }
+        return true;
+    };
+    const struct {
+        const char* name;
+        std::function<JobOutcome(Fixture&)> run;
+        std::wstring script;
+        std::vector<std::wstring> expectedHead;  // up to and including win2dos, or the whole help script
+    } cases[] = {
+        {"per-file encode",
+         [](Fixture& f) {
+             JobSettings s;
+             return RunEncodeJob({{L"a.wav", L"D:\\"}}, s, f.env, f.fake.services);
+         },
+         program + L"\\go.bat",
+         {L"@echo off", L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"win2dos go.bat"}},
+        {"single-call encode",
+         [](Fixture& f) {
+             JobSettings s;
+             s.sectorAlign = true;
+             return RunEncodeJob({{L"a.wav", L"D:\\"}}, s, f.env, f.fake.services);
+         },
+         program + L"\\go.bat",
+         {L"@echo off", L"path=%path%;C:\\Users\\JOSE~1\\Sonorell",
+          L"win2dos \"C:\\Users\\JOSE~1\\Sonorell\\go.bat\""}},
+        {"decode",
+         [](Fixture& f) {
+             JobSettings s;
+             return RunDecodeJob({{L"a.flac", L"D:\\"}}, s, f.env, f.fake.services);
+         },
+         program + L"\\go.bat",
+         {L"@echo off", L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"win2dos go.bat"}},
+        {"fingerprint",
+         [](Fixture& f) {
+             f.fake.ui.saveAnswer = {L"E:\\", {L"sums.txt"}};
+             return RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services);
+         },
+         temp + L"ffp.bat",
+         {L"@echo off", L"path=%path%;C:\\Users\\JOSE~1\\Sonorell", L"win2dos \"C:\\Users\\JOSE~1\\Temp\\ffp.bat\""}},
+        {"help",
+         [](Fixture& f) { return RunHelpJob(f.env, f.fake.services); },
+         temp + L"help.bat",
+         {L"@echo off", L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"flac.exe -H", L"pause"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.env = {program, kWin7, temp, L"C:\\Users\\JOSE~1\\Sonorell", L"C:\\Users\\JOSE~1\\Temp\\"};
+        f.fake.files.plainFiles = {program + L"\\flac.exe", program + L"\\metaflac.exe"};
+        ASSERT_TRUE(c.run(f).started()) << (f.fake.ui.messages.empty() ? "" : "refused");
+        const std::vector<std::wstring> lines = ScriptLines(f.Text());
+        ASSERT_GE(lines.size(), c.expectedHead.size());
+        EXPECT_EQ(std::vector<std::wstring>(lines.begin(), lines.begin() + c.expectedHead.size()), c.expectedHead);
+        for (const auto& line : c.expectedHead) EXPECT_TRUE(ascii(line));
+        EXPECT_EQ(f.fake.scripts.started.at(0).first, c.script);
+    }
+    // Without short names the long names stay, as before.
+    Fixture f;
+    f.env = {program, kWin7, temp};
+    f.fake.files.plainFiles = {program + L"\\flac.exe"};
+    ASSERT_TRUE(RunHelpJob(f.env, f.fake.services).started());
+    EXPECT_EQ(ScriptLines(f.Text()).at(2), L"cd \"" + program + L"\"");
 }
 
 }  // namespace
