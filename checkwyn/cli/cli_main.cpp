@@ -5,10 +5,9 @@
 #include "checkwyn/cli/cli_recorded_run.h"
 #include "checkwyn/engine/collection.h"
 #include "checkwyn/engine/console_verify.h"
+#include "checkwyn/engine/job_count.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #ifndef CHECKWYN_VERSION
 #define CHECKWYN_VERSION "0"
@@ -80,9 +79,7 @@ int main(int argc, char** argv)
         CollectPath(PlatformFileSystem(), name, [&](const std::string& path) { paths.push_back(path); });
     }
 
-    unsigned jobs = options.jobs;
-    if (jobs == 0)
-        jobs = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned jobs = JobsOrOnePerProcessor(options.jobs);
 
     CProgressLine progressLine(CliStderrIsTerminal());
     const auto onLine = [&](const std::string& line) {

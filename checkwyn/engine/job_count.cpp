@@ -1,5 +1,8 @@
 #include "checkwyn/engine/job_count.h"
 
+#include <algorithm>
+#include <thread>
+
 bool ParseCount(const std::string& text, std::size_t maxDigits, unsigned& count)
 {
     if (text.empty() || text.size() > maxDigits)
@@ -21,4 +24,9 @@ bool ParseJobCount(const std::string& text, unsigned& jobs)
         return false;
     jobs = value;
     return true;
+}
+
+unsigned JobsOrOnePerProcessor(unsigned jobs)
+{
+    return jobs ? jobs : std::max(1u, std::thread::hardware_concurrency());
 }

@@ -1,43 +1,10 @@
 #include "checkwyn/engine/report.h"
 
+#include "common/text_convert.h"
+
 #include <cstdio>
 
 namespace {
-
-// Length of the UTF-8 sequence at text[i], or 0 when it is not well formed
-// (overlong forms, surrogates and values above U+10FFFF included).
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t i)
-{
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = at(i);
-    std::size_t length;
-    unsigned value;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((at(i + k) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (at(i + k) & 0x3F);
-    }
-    if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
-        (length == 4 && (value < 0x10000 || value > 0x10FFFF)))
-        return 0;
-    return length;
-}
 
 std::string Number(double value, int decimals = 3)
 {
@@ -85,16 +52,12 @@ std::string JsonString(const std::string& text)
 {
     static const char kHex[] = "0123456789abcdef";
     std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) {
+    // A byte that is not part of well-formed UTF-8 reads as U+FFFD.
+    for (const char32_t c : common::Utf8ToUtf32(text)) {
+        if (c == 0xFFFD) {
             out += "\\ufffd";
-            ++i;
-            continue;
-        }
-        if (length > 1) {
-            out.append(text, i, length);
+        } else if (c >= 0x80) {
+            out += common::Utf32ToUtf8(std::u32string(1, c));
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
@@ -111,7 +74,6 @@ std::string JsonString(const std::string& text)
         } else {
             out += char(c);
         }
-        i += length;
     }
     return out + "\"";
 }

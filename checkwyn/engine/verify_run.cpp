@@ -2,6 +2,7 @@
 
 #include "checkwyn/engine/file_check.h"
 #include "checkwyn/engine/flac_checker.h"
+#include "checkwyn/engine/job_count.h"
 #include "checkwyn/engine/run_log.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace {
 
 // One file's share of the progress, in units of the whole file.
 constexpr std::uint64_t kFileUnits = 1 << 16;
-
-unsigned ResolveJobs(unsigned jobs)
-{
-    return jobs ? jobs : std::max(1u, std::thread::hardware_concurrency());
-}
 
 std::uint64_t PartDone(std::uint64_t decoded, std::uint64_t total)
 {
@@ -29,7 +25,7 @@ std::uint64_t PartDone(std::uint64_t decoded, std::uint64_t total)
 
 } // namespace
 
-CVerifyRun::CVerifyRun(IVerifyView& view, unsigned jobs) : m_view(view), m_nJobs(ResolveJobs(jobs)) {}
+CVerifyRun::CVerifyRun(IVerifyView& view, unsigned jobs) : m_view(view), m_nJobs(JobsOrOnePerProcessor(jobs)) {}
 
 CVerifyRun::~CVerifyRun()
 {
@@ -41,7 +37,7 @@ void CVerifyRun::SetJobs(unsigned jobs)
 {
     std::lock_guard<std::mutex> guard(m_stateLock);
     if (m_state == RunState::Idle)
-        m_nJobs = ResolveJobs(jobs);
+        m_nJobs = JobsOrOnePerProcessor(jobs);
 }
 
 unsigned CVerifyRun::Jobs() const

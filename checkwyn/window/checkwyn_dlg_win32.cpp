@@ -286,9 +286,12 @@ void CCheckwynDlg::ApplyViewUpdates()
     const PendingView view = m_updates.Take();
     if (view.bLogChanged || view.bInProgressChanged) {
         const std::wstring text = common::Utf8ToWide(view.logText);
-        const bool bTailChanged = view.bInProgressChanged && common::Utf8ToWide(view.inProgress) != m_inProgress;
-        if (view.bInProgressChanged)
-            m_inProgress = common::Utf8ToWide(view.inProgress);
+        bool bTailChanged = false;
+        if (view.bInProgressChanged) {
+            std::wstring inProgress = common::Utf8ToWide(view.inProgress);
+            bTailChanged = inProgress != m_inProgress;
+            m_inProgress = std::move(inProgress);
+        }
         if (view.bReplaceLog) {
             SetWindowTextW(m_editLog, (text + m_inProgress).c_str());
             m_nLogChars = text.size();

@@ -10,6 +10,17 @@
 #include <string>
 #include <vector>
 
+// The lines of a log text, split at its line breaks.
+inline std::vector<std::string> LogLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(text.substr(start, at - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
 struct ViewEvent {
     enum Kind { Log, Progress, Buttons, InProgress } kind;
     std::string text;  // Log: the log box's whole text after the call; Buttons: "ok|cancel"; InProgress: the lines

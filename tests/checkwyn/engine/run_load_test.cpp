@@ -5,6 +5,7 @@
 // under Wine, where writing the fixtures is slow.
 #include "checkwyn/engine/collection.h"
 #include "checkwyn/engine/file_check.h"
+#include "tests/checkwyn/engine/recording_view.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "checkwyn/engine/verify_run.h"
 
@@ -82,16 +83,6 @@ private:
     std::atomic<int> m_nHeaders{0};
 };
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
-        lines.push_back(text.substr(start, at - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
 class RunLoadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -147,7 +138,7 @@ protected:
     static std::size_t ExpectExactLog(const std::string& log, const std::vector<std::string>& list,
                                       std::size_t firstCount, bool mayEndStopped, std::size_t workers = 1)
     {
-        const std::vector<std::string> lines = SplitLines(log);
+        const std::vector<std::string> lines = LogLines(log);
         EXPECT_GE(lines.size(), 1u);
         const std::size_t entries = lines.size() - 1;
         std::size_t lastCount = firstCount;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <tuple>
@@ -206,10 +207,17 @@ TEST_F(VerifyRunTest, CancelDuringTheThirdOfTenFiles)
 
 TEST_F(VerifyRunTest, PauseTakesEffectAfterTheStepAndContinueResumesTheSameFile)
 {
+    std::atomic<bool> continued{false};
     view.hook = [&](const ViewEvent& e) {
         // The second step of the first file (a quarter of the run).
         if (e.kind == ViewEvent::Progress && !e.flag && e.value == 16384)
             run.PauseOrContinue();
+        // The step after Continue waits until Continue has shown its
+        // buttons, or a quick run could end before that.
+        if (e.kind == ViewEvent::Progress && !e.flag && e.value == 24576) {
+            while (!continued)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     };
     run.AppendPath(good);
     run.AppendPath(good);
@@ -222,6 +230,7 @@ TEST_F(VerifyRunTest, PauseTakesEffectAfterTheStepAndContinueResumesTheSameFile)
     EXPECT_EQ(view.Events().size(), eventsWhenPaused); // blocked, nothing more decoded
 
     run.PauseOrContinue();
+    continued = true;
     run.WaitForEnd();
     std::vector<int> positions;
     for (const ViewEvent& e : view.EventsOf(ViewEvent::Progress))
@@ -345,16 +354,6 @@ TEST_F(VerifyRunTest, OwnerGoingAwayCancelsAndWaits)
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
-        lines.push_back(text.substr(start, at - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
 // The log of a run over `paths` with `jobs` workers; `dropped` joins the
 // list while the first file is checked.
 std::string RunLog(const std::vector<std::string>& paths, unsigned jobs, const std::vector<std::string>& dropped = {},
@@ -420,14 +419,14 @@ TEST_F(VerifyRunTest, SeveralWorkersWriteTheOneWorkerLogAndTheConsoleLines)
             EXPECT_EQ(inProgress.back(), "");
         }
         for (const std::string& lines : inProgress)
-            for (const std::string& line : Lines(lines))
+            for (const std::string& line : LogLines(lines))
                 EXPECT_TRUE(line.empty() ||
                             (line[0] == '[' && line.size() > 3 && line.compare(line.size() - 3, 3, "...") == 0))
                     << line;
         // With drops, a header's count depends on when its file began;
         // everything else is the same.
-        const std::vector<std::string> got = Lines(RunLog(paths, jobs, dropped));
-        const std::vector<std::string> want = Lines(oneWithDrops);
+        const std::vector<std::string> got = LogLines(RunLog(paths, jobs, dropped));
+        const std::vector<std::string> want = LogLines(oneWithDrops);
         ASSERT_EQ(got.size(), want.size());
         std::size_t lastCount = 0;
         for (std::size_t i = 0; i + 1 < got.size(); ++i) {
@@ -490,7 +489,7 @@ TEST_F(VerifyRunTest, PauseStopsEveryWorkerAndCancelEndsEveryFileInProgress)
     EXPECT_EQ(prun.State(), RunState::Stopping);
     prun.WaitForEnd();
     EXPECT_EQ(prun.State(), RunState::Idle);
-    const std::vector<std::string> lines = Lines(pview.Log());
+    const std::vector<std::string> lines = LogLines(pview.Log());
     ASSERT_GE(lines.size(), 4u);
     // Every file begun has its line; the ones in progress end with "...".
     int stopped = 0;
