@@ -40,6 +40,14 @@ std::string WideToAnsi(std::wstring_view wide);
 // (no best fit, no default character, and the bytes read back as wide);
 // out then holds the bytes. On false, out is left empty.
 bool ToAnsiExact(std::wstring_view wide, std::string& out);
+
+// True when the text comes through a batch script unchanged: it has an
+// exact form in the code page `ansi` (the one a script is written in), and
+// each of its characters converts to an exact form of the same length in
+// the code page `oem` (as win2dos converts a script for the console, which
+// keeps every character's length). Exact means no best fit, no default
+// character, and the bytes read back as the same character.
+bool CarriedThroughCodePages(std::wstring_view wide, unsigned ansi, unsigned oem);
 #endif
 
 }  // namespace common

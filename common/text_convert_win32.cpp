@@ -52,4 +52,39 @@ bool ToAnsiExact(std::wstring_view wide, std::string& out) {
     return true;
 }
 
+namespace {
+
+// The exact bytes of one character (one or two UTF-16 units) in a code
+// page; empty when it has none.
+std::string ExactCharacter(const wchar_t* units, int count, UINT codePage) {
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    char bytes[8] = {};
+    const int n = WideCharToMultiByte(codePage, flags, units, count, bytes, sizeof(bytes), nullptr,
+                                      utf8 ? nullptr : &usedDefault);
+    if (n <= 0 || usedDefault) return {};
+    wchar_t back[4] = {};
+    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, n, back, 4) != count) return {};
+    for (int i = 0; i < count; ++i) {
+        if (back[i] != units[i]) return {};
+    }
+    return std::string(bytes, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+bool CarriedThroughCodePages(std::wstring_view wide, unsigned ansi, unsigned oem) {
+    for (std::size_t i = 0; i < wide.size();) {
+        const wchar_t c = wide[i];
+        const int count = (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) ? 2 : 1;
+        if (c == L'\0') return false;
+        const std::string inAnsi = ExactCharacter(wide.data() + i, count, ansi);
+        if (inAnsi.empty()) return false;
+        if (oem != ansi && ExactCharacter(wide.data() + i, count, oem).size() != inAnsi.size()) return false;
+        i += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
 }  // namespace common

@@ -13,6 +13,10 @@ std::wstring BatchQuotedText(const std::wstring& text) {
 }
 
 std::wstring BatchArgumentText(const std::wstring& text) {
+    return BatchQuotedText(ArgumentBackslashes(text));
+}
+
+std::wstring ArgumentBackslashes(const std::wstring& text) {
     std::wstring doubled;
     doubled.reserve(text.size());
     std::size_t backslashes = 0;
@@ -26,7 +30,7 @@ std::wstring BatchArgumentText(const std::wstring& text) {
         doubled += c;
     }
     doubled.append(backslashes, L'\\');  // before the closing quote
-    return BatchQuotedText(doubled);
+    return doubled;
 }
 
 std::wstring BatchBareText(const std::wstring& text) {

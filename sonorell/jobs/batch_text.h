@@ -22,6 +22,10 @@ std::wstring BatchQuotedText(const std::wstring& text);
 // the usual command-line rules read 2n backslashes there as n.
 std::wstring BatchArgumentText(const std::wstring& text);
 
+// The backslash step of BatchArgumentText alone: each run of backslashes
+// before a quote (an inner one or the closing one) doubled.
+std::wstring ArgumentBackslashes(const std::wstring& text);
+
 // For text that stands outside quotes in a script line.
 std::wstring BatchBareText(const std::wstring& text);
 

@@ -4,20 +4,21 @@
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_blocks.h"
+#include "sonorell/jobs/script_values.h"
 #include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {
 
 // The tag tool's options, each preceded by one space.
-std::wstring TagOptions(const JobSettings& s) {
+std::wstring TagOptions(const JobSettings& s, ScriptValues& values) {
     std::wstring text;
     const std::pair<const wchar_t*, const std::wstring*> valued[] = {
         {L" --album ", &s.tagAlbum}, {L" --artist ", &s.tagArtist},   {L" --year ", &s.tagYear},
         {L" --genre ", &s.tagGenre}, {L" --comment ", &s.tagComment},
     };
     for (const auto& [option, value] : valued) {
-        if (!value->empty()) text += option + QuotedArgument(*value);
+        if (!value->empty()) text += option + values.QuotedArgument(*value);
     }
     if (s.tagCaps) text += L" --caps";
     if (s.tagCapsFirst) text += L" --Caps";
@@ -26,10 +27,11 @@ std::wstring TagOptions(const JobSettings& s) {
 
 // The tag line of one entry; its target is the file the flac line writes.
 std::wstring TagLine(const JobSettings& s, const std::wstring& tagOptions, const std::wstring& targetFolder,
-                     const FileListEntry& entry, const std::wstring& extension) {
-    const std::wstring target = Quoted(targetFolder + FileNamePart(entry.name, NameForm::BaseName) + extension);
+                     const FileListEntry& entry, const std::wstring& extension, ScriptValues& values) {
+    const std::wstring target =
+        values.Quoted(targetFolder + FileNamePart(entry.name, NameForm::BaseName) + extension);
     if (s.tagAuto) return L"Tag.exe --auto" + tagOptions + L" " + target;
-    return L"Tag.exe --auto --scheme " + QuotedArgument(s.tagScheme) + tagOptions + L" " + target;
+    return L"Tag.exe --auto --scheme " + values.QuotedArgument(s.tagScheme) + tagOptions + L" " + target;
 }
 
 }  // namespace
@@ -39,10 +41,11 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     JobUi& ui = services.ui;
     if (entries.empty()) return Refuse(ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(ui, kNoFlacExe);
-    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty()) return Refuse(ui, refusal);
+    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(ui, refusal);
     const OutputFolderStep output = PrepareOutputFolder(s, services);
     if (!output.refusal.empty()) return Refuse(ui, output.refusal);
     const std::wstring& outputFolder = output.folder;
+    ScriptValues values(services.scripts);
 
     std::wstring options;
     if (s.deleteInput) options += L"--delete-input-file ";
@@ -53,9 +56,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (s.useCuesheet) {
         if (entries.size() > 1) return Refuse(ui, L"A cuesheet can only be imported into one file.");
         s.cuesheetFile = CleanText(s.cuesheetFile);
-        if (auto refusal = CheckScriptPath(s.cuesheetFile, services.scripts); !refusal.empty())
-            return Refuse(ui, refusal);
-        options += L"--cuesheet=" + Quoted(s.cuesheetFile) + L" ";
+        if (auto refusal = CheckScriptPath(s.cuesheetFile); !refusal.empty()) return Refuse(ui, refusal);
+        options += L"--cuesheet=" + values.Quoted(s.cuesheetFile) + L" ";
     }
     options += L"-" + BatchBareText(s.level) + L" ";
 
@@ -64,7 +66,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         for (std::wstring* field : {&s.tagScheme, &s.tagAlbum, &s.tagArtist, &s.tagYear, &s.tagComment, &s.tagGenre}) {
             *field = CleanText(*field);
         }
-        tagOptions = TagOptions(s);
+        tagOptions = TagOptions(s, values);
     }
 
     const bool singleCall = (s.replayGain && s.sameAlbum) || s.useCuesheet || s.sectorAlign;
@@ -78,44 +80,45 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (singleCall) {
         const FileListEntry& last = entries.back();
         script.Line(L"@echo off");
-        script.Lines(ToolPathLines(env));
-        script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\go.bat"));
+        script.Lines(ToolPathLines(env, values));
+        script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\go.bat", values));
         script.Line(BatchBareText(last.Drive()));
-        script.Line(L"cd " + Quoted(last.folder));
+        script.Line(L"cd " + values.Quoted(last.folder));
         std::wstring line = L"flac ";
-        if (!outputFolder.empty()) line += L"--output-prefix=" + Quoted(outputFolder + L"/") + L" ";
+        if (!outputFolder.empty()) line += L"--output-prefix=" + values.Quoted(outputFolder + L"/") + L" ";
         line += options + EndOfOptionsFor(entries);
         for (const FileListEntry& e : entries) {
             if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV")) return Refuse(ui, L"只能够编码 WAV 文件!");
-            line += Quoted(e.name) + L" ";
+            line += values.Quoted(e.name) + L" ";
         }
         script.Line(line);
         if (s.tagFiles) {
             script.Line(L"echo.");
             for (const FileListEntry& e : entries) {
-                script.Line(
-                    TagLine(s, tagOptions, outputFolder.empty() ? e.folder : outputFolder, e, flacChosenExtension));
+                script.Line(TagLine(s, tagOptions, outputFolder.empty() ? e.folder : outputFolder, e,
+                                    flacChosenExtension, values));
             }
         }
     } else {
-        script.Lines(ScriptHead(env));
+        script.Lines(ScriptHead(env, values));
         script.Line(L"win2dos go.bat");
         for (const FileListEntry& e : entries) {
             if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC")) return Refuse(ui, L"无法编码 FLAC 文件!");
             if (IsOggName(e.name)) return Refuse(ui, L"无法编码 OGG 文件!");
             const std::wstring base = FileNamePart(e.name, NameForm::BaseName);
             if (outputFolder.empty()) {
-                script.Line(L"flac " + options + Quoted(e.FullPath()));
+                script.Line(L"flac " + options + values.Quoted(e.FullPath()));
             } else {
-                script.Line(L"flac -o " + Quoted(outputFolder + base + extension) + L" " + options +
-                            Quoted(e.FullPath()));
+                // One statement per piece: variables are numbered in line order.
+                const std::wstring output = values.Quoted(outputFolder + base + extension);
+                script.Line(L"flac -o " + output + L" " + options + values.Quoted(e.FullPath()));
             }
             if (s.tagFiles) {
                 script.Line(L"echo.");
                 if (outputFolder.empty()) {
-                    script.Line(TagLine(s, tagOptions, e.folder, e, flacChosenExtension));
+                    script.Line(TagLine(s, tagOptions, e.folder, e, flacChosenExtension, values));
                 } else {
-                    script.Line(TagLine(s, tagOptions, outputFolder, e, extension));
+                    script.Line(TagLine(s, tagOptions, outputFolder, e, extension, values));
                 }
             }
             script.Line(SeparatorLine());
@@ -123,7 +126,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     }
     script.Raw(ClosingPause(env.version));
 
-    return RunScript(script.str(), scriptPath, ShowState::Normal, services);
+    return RunScript(script.str(), scriptPath, ShowState::Normal, services, &values);
 }
 
 }  // namespace sonorell

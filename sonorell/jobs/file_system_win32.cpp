@@ -1,15 +1,12 @@
 #include "sonorell/jobs/file_system_win32.h"
 
 #include <windows.h>
-#include <imagehlp.h>
-
-#include "common/text_convert.h"
 
 namespace sonorell {
 
 // The file tests and searches use the wide calls: the file list keeps the
 // names exactly as the file system has them, also those the ANSI code page
-// cannot express (the jobs refuse those before writing a script).
+// cannot express.
 bool Win32FileSystem::IsPlainFile(const std::wstring& path) {
     // Wildcards would make a search match other names; a path with them
     // names no file.
@@ -37,11 +34,28 @@ std::vector<FoundEntry> Win32FileSystem::Find(const std::wstring& pattern) {
 }
 
 bool Win32FileSystem::MakeSureDirectoryPathExists(const std::wstring& path) {
-    // The call exists in its ANSI form only; a path that form would change
-    // is not created (it would create another folder).
-    std::string ansi;
-    if (!common::ToAnsiExact(path, ansi)) return false;
-    return ::MakeSureDirectoryPathExists(ansi.c_str()) != FALSE;
+    // As imagehlp's call of that name, which exists in its ANSI form only
+    // (that form would create another folder for a name outside the code
+    // page): every folder up to the last backslash, from the first one
+    // below the root ("C:\", "\\server\share\") on.
+    std::size_t from = 0;
+    if (path.size() >= 2 && path[1] == L':') {
+        from = 3;
+    } else if (path.rfind(L"\\\\", 0) == 0) {
+        const std::size_t server = path.find(L'\\', 2);
+        const std::size_t share = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
+        if (share == std::wstring::npos) return false;
+        from = share + 1;
+    }
+    for (std::size_t at = path.find(L'\\', from); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
+        const std::wstring folder = path.substr(0, at);
+        if (folder.empty() || folder.back() == L':') continue;
+        if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            const DWORD attributes = GetFileAttributesW(folder.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace sonorell

@@ -59,20 +59,31 @@ public:
     virtual bool MakeSureDirectoryPathExists(const std::wstring& path) = 0;
 };
 
+// A variable that a script's environment gets when the program starts it.
+struct ScriptVariable {
+    std::wstring name;
+    std::wstring value;
+};
+
 // The show states a script's console window starts with.
 enum class ShowState { Normal = 1, Maximized = 3, Minimized = 6 };
 
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
-    // True when the text survives the code page scripts are written in
-    // unchanged: a name that comes out as something else (a "?" in place
-    // of each character the code page lacks) would name other files.
+    // True when the text reaches cmd unchanged through the script file:
+    // written in the ANSI code page and converted by win2dos to the
+    // console's, it must come out as the same characters. A text that
+    // comes out as something else (a "?" in place of a character either
+    // code page lacks, or a look-alike) would name other files.
     virtual bool CarriesExactly(const std::wstring& text) = 0;
     // Writes the text in the ANSI code page (from the start, or appended).
     virtual bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) = 0;
-    // Starts the script as a process of its own, without waiting for it.
-    virtual bool StartScript(const std::wstring& path, ShowState show) = 0;
+    // Starts the script as a process of its own, without waiting for it,
+    // with this program's environment and the variables added (a variable
+    // of the same name replaced).
+    virtual bool StartScript(const std::wstring& path, ShowState show,
+                             const std::vector<ScriptVariable>& variables) = 0;
     // True while a script that this program started from `path` still runs.
     virtual bool IsScriptRunning(const std::wstring& path) = 0;
 };

@@ -8,19 +8,26 @@
 namespace sonorell {
 
 std::wstring GetTempFolder() {
-    // A buffer of spaces: what the call leaves behind its NUL is cleaned off.
-    std::string buffer(256, ' ');
-    if (GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data()) == 0) return {};
-    return CleanText(common::AnsiToWide(buffer));
+    std::wstring buffer(MAX_PATH + 1, L'\0');
+    DWORD n = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n > buffer.size()) {
+        buffer.assign(n, L'\0');
+        n = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    }
+    if (n == 0 || n >= buffer.size()) return {};
+    buffer.resize(n);
+    return CleanText(buffer);
 }
 
 std::wstring ProgramFolder() {
-    std::vector<char> buffer(MAX_PATH);
+    // The wide name: the ANSI one of a folder outside the code page holds
+    // "?" and names no folder.
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) return {};
         if (n < buffer.size()) {
-            std::wstring folder = FolderOfPath(common::AnsiToWide(std::string(buffer.data(), n)));
+            std::wstring folder = FolderOfPath(std::wstring(buffer.data(), n));
             if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
             return folder;
         }

@@ -8,7 +8,7 @@
 
 namespace sonorell {
 
-// The system's temporary folder (GetTempPathA), ending with a backslash,
+// The system's temporary folder (GetTempPathW), ending with a backslash,
 // or empty when the call fails.
 std::wstring GetTempFolder();
 

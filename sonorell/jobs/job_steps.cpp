@@ -14,19 +14,14 @@ std::wstring WildcardInNameMessage(const std::wstring& path) {
     return L"名称中不能有 * 或 ? 字符!\r\n" + path;
 }
 
-std::wstring NotInCodePageMessage(const std::wstring& path) {
-    return L"名称中有系统代码页无法表示的字符，无法写入脚本!\r\n" + path;
-}
-
-std::wstring CheckScriptPath(const std::wstring& path, ScriptHost& scripts) {
+std::wstring CheckScriptPath(const std::wstring& path) {
     if (path.find_first_of(L"*?") != std::wstring::npos) return WildcardInNameMessage(path);
-    if (!scripts.CarriesExactly(path)) return NotInCodePageMessage(path);
     return {};
 }
 
-std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries, ScriptHost& scripts) {
+std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries) {
     for (const FileListEntry& e : entries) {
-        std::wstring refusal = CheckScriptPath(e.FullPath(), scripts);
+        std::wstring refusal = CheckScriptPath(e.FullPath());
         if (!refusal.empty()) return refusal;
     }
     return {};
@@ -39,7 +34,7 @@ OutputFolderStep PrepareOutputFolder(JobSettings& s, JobServices& services) {
     // send every output to the root of the current drive.
     s.outputFolder = cleaned.empty() ? cleaned : AddBackslash(cleaned);
     if (s.outputFolder.empty()) return {};
-    OutputFolderStep step{s.outputFolder, CheckScriptPath(s.outputFolder, services.scripts)};
+    OutputFolderStep step{s.outputFolder, CheckScriptPath(s.outputFolder)};
     if (!step.refusal.empty()) return step;
     const bool created = services.files.MakeSureDirectoryPathExists(s.outputFolder);
     if (!created || !services.files.IsDirectory(s.outputFolder))
@@ -49,14 +44,6 @@ OutputFolderStep PrepareOutputFolder(JobSettings& s, JobServices& services) {
 
 std::wstring OutputFolderUnusableMessage(const std::wstring& folder) {
     return L"无法创建输出文件夹，或者它不是文件夹!\r\n" + folder;
-}
-
-std::wstring Quoted(const std::wstring& text) {
-    return L"\"" + BatchQuotedText(text) + L"\"";
-}
-
-std::wstring QuotedArgument(const std::wstring& text) {
-    return L"\"" + BatchArgumentText(text) + L"\"";
 }
 
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {

@@ -15,16 +15,15 @@ inline const std::wstring kNoFlacExe = L"找不到flac.exe !";
 // True when the program folder holds the tool (e.g. L"flac.exe").
 bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstring& tool);
 
-// The first refusal message for text a script would carry wrongly: a path
-// with "*" or "?" (the tools expand them as wildcards, so other files would
-// be encoded or deleted), or one that the script's code page cannot carry
-// exactly. Entries are checked as their full paths. Empty when all is fine.
-std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries, ScriptHost& scripts);
-std::wstring CheckScriptPath(const std::wstring& path, ScriptHost& scripts);
+// The refusal message for a path with "*" or "?" (the tools expand them as
+// wildcards, so other files would be encoded or deleted). Entries are
+// checked as their full paths. Empty when all is fine. Every other
+// character reaches the tools exactly (see script_values.h).
+std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries);
+std::wstring CheckScriptPath(const std::wstring& path);
 
-// The messages of those refusals; each names the path.
+// The message of that refusal; it names the path.
 std::wstring WildcardInNameMessage(const std::wstring& path);
-std::wstring NotInCodePageMessage(const std::wstring& path);
 
 // The output folder step of the encode and decode jobs: a text other than
 // empty and the placeholder is cleaned, given a trailing backslash, written
@@ -41,13 +40,6 @@ OutputFolderStep PrepareOutputFolder(JobSettings& settings, JobServices& service
 
 // The message of a refusal for an output folder that cannot be used.
 std::wstring OutputFolderUnusableMessage(const std::wstring& folder);
-
-// A quoted piece of a script line, safe from the command interpreter.
-std::wstring Quoted(const std::wstring& text);
-
-// A quoted argument of free text (a tag value, a naming scheme): safe from
-// the command interpreter, and read back whole and exact by the program.
-std::wstring QuotedArgument(const std::wstring& text);
 
 // A bare file name that begins with "-" would be taken for an option by
 // flac and metaflac; "-- " before the names ends their options. Empty when

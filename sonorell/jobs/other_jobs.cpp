@@ -4,6 +4,7 @@
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_blocks.h"
+#include "sonorell/jobs/script_values.h"
 #include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
@@ -12,11 +13,11 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
                         JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
-        return Refuse(services.ui, refusal);
+    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
     const OutputFolderStep output = PrepareOutputFolder(s, services);
     if (!output.refusal.empty()) return Refuse(services.ui, output.refusal);
     const std::wstring& outputFolder = output.folder;
+    ScriptValues values(services.scripts);
 
     std::wstring options;
     if (s.deleteInput) options += L"--delete-input-file ";
@@ -24,35 +25,37 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (s.decodeThroughErrors) options += L"-F ";
 
     ScriptText script;
-    script.Lines(ScriptHead(env));
+    script.Lines(ScriptHead(env, values));
     script.Line(L"win2dos go.bat");
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, L"只能够解码 FLAC and Ogg-FLAC 文件!");
         if (outputFolder.empty()) {
-            script.Line(L"flac -d " + options + Quoted(e.FullPath()));
+            script.Line(L"flac -d " + options + values.Quoted(e.FullPath()));
         } else {
-            const std::wstring output = outputFolder + FileNamePart(e.name, NameForm::BaseName) + L".wav";
-            script.Line(L"flac -d -o " + Quoted(output) + L" " + options + Quoted(e.FullPath()));
+            // One statement per piece: variables are numbered in line order.
+            const std::wstring output =
+                values.Quoted(outputFolder + FileNamePart(e.name, NameForm::BaseName) + L".wav");
+            script.Line(L"flac -d -o " + output + L" " + options + values.Quoted(e.FullPath()));
         }
         script.Line(L"echo.");
         script.Line(SeparatorLine());
     }
     script.Raw(ClosingPause(env.version));
-    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services);
+    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services, &values);
 }
 
 JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
-        return Refuse(services.ui, refusal);
+    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
 
+    ScriptValues values(services.scripts);
     ScriptText script;
-    script.Lines(ScriptHead(env));
+    script.Lines(ScriptHead(env, values));
     script.Line(L"win2dos go.bat");
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, L"只能够测试 FLAC 和 Ogg-FLAC 文件!");
-        script.Line(L"flac -t " + Quoted(e.FullPath()));
+        script.Line(L"flac -t " + values.Quoted(e.FullPath()));
         script.Line(L"echo.");
         script.Line(SeparatorLine());
     }
@@ -61,7 +64,7 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
         script.Line(L"");
         script.Raw(pause);
     }
-    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services);
+    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services, &values);
 }
 
 SaveFileRequest FingerprintListRequest() {
@@ -84,35 +87,36 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
                              JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"metaflac.exe")) return Refuse(services.ui, L"找不到 metaflac.exe!");
-    if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
-        return Refuse(services.ui, refusal);
+    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
 
     const std::wstring listFile = FingerprintListFile(services.ui.AskSaveFile(FingerprintListRequest()));
     if (listFile.empty()) return JobOutcome::Abandoned();
-    if (auto refusal = CheckScriptPath(listFile, services.scripts); !refusal.empty())
-        return Refuse(services.ui, refusal);
+    if (auto refusal = CheckScriptPath(listFile); !refusal.empty()) return Refuse(services.ui, refusal);
 
     const std::wstring scriptPath = env.tempFolder + L"ffp.bat";
+    ScriptValues values(services.scripts);
     ScriptText script;
     script.Line(L"@echo off");
-    script.Lines(ToolPathLines(env));
-    script.Line(Win2DosLine(env.TempFolderBeforeConversion() + L"ffp.bat"));
+    script.Lines(ToolPathLines(env, values));
+    script.Line(Win2DosLine(env.TempFolderBeforeConversion() + L"ffp.bat", values));
     script.Line(L"echo Writing FLAC Fingerprint...");
     for (const FileListEntry& e : entries) {
         script.Line(BatchBareText(e.Drive()));
-        script.Line(L"cd " + Quoted(e.folder));
-        script.Line(L"metaflac --with-filename --show-md5sum " + EndOfOptionsFor({e}) + Quoted(e.name) + L" >> " +
-                    Quoted(listFile));
+        script.Line(L"cd " + values.Quoted(e.folder));
+        const std::wstring name = values.Quoted(e.name);
+        script.Line(L"metaflac --with-filename --show-md5sum " + EndOfOptionsFor({e}) + name + L" >> " +
+                    values.Quoted(listFile));
     }
     script.Line(L"echo Finished");
-    return RunScript(script.str(), scriptPath, ShowState::Minimized, services);
+    return RunScript(script.str(), scriptPath, ShowState::Minimized, services, &values);
 }
 
 JobOutcome RunHelpJob(const JobEnvironment& env, JobServices& services) {
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
     const VersionRecord& v = env.version;
+    ScriptValues values(services.scripts);
     ScriptText script;
-    script.Lines(ScriptHead(env));
+    script.Lines(ScriptHead(env, values));
     std::wstring help = L"flac.exe -H";
     for (bool holds : {IsWin95(v), IsWin98OrLater(v), IsWinME(v)}) {
         if (holds) help += L" | more";
@@ -121,7 +125,7 @@ JobOutcome RunHelpJob(const JobEnvironment& env, JobServices& services) {
     if (IsWin2000(v)) help += L"\r\npause";
     if (IsWinXP(v) || IsWinNTAfterXP(v)) help += L"\r\npause";
     script.Raw(help);
-    return RunScript(script.str(), env.tempFolder + L"help.bat", ShowState::Maximized, services);
+    return RunScript(script.str(), env.tempFolder + L"help.bat", ShowState::Maximized, services, &values);
 }
 
 }  // namespace sonorell

@@ -19,10 +19,19 @@ std::wstring ScriptNotStartedMessage(const std::wstring& path) {
     return L"无法启动脚本!\r\n" + path;
 }
 
-JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show, JobServices& services) {
+JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show, JobServices& services,
+                     const ScriptValues* values) {
+    std::wstring script = text;
+    std::vector<ScriptVariable> variables;
+    if (values && !values->Variables().empty()) {
+        variables = values->Variables();
+        const std::wstring id = ScriptJobId(text, variables);
+        script = WithJobCheck(text, id);
+        variables.push_back({kJobIdVariable, id});
+    }
     if (services.scripts.IsScriptRunning(path)) return Refuse(services.ui, ScriptStillRunningMessage(path));
-    if (!services.scripts.WriteTextFile(text, path, false)) return Refuse(services.ui, ScriptNotWrittenMessage(path));
-    if (!services.scripts.StartScript(path, show)) return Refuse(services.ui, ScriptNotStartedMessage(path));
+    if (!services.scripts.WriteTextFile(script, path, false)) return Refuse(services.ui, ScriptNotWrittenMessage(path));
+    if (!services.scripts.StartScript(path, show, variables)) return Refuse(services.ui, ScriptNotStartedMessage(path));
     services.ui.FocusFileList();
     return JobOutcome::Started();
 }

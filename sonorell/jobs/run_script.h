@@ -6,6 +6,7 @@
 
 #include "sonorell/jobs/job_environment.h"
 #include "sonorell/jobs/job_records.h"
+#include "sonorell/jobs/script_values.h"
 
 namespace sonorell {
 
@@ -18,7 +19,11 @@ JobOutcome Refuse(JobUi& ui, const std::wstring& message);
 // interpreter reads a batch file piece by piece and would run a mix of
 // both), and a file that cannot be written or started is reported to the
 // user; each of these refuses the job.
-JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show, JobServices& services);
+// When the lines refer to variables, the script first checks its job id
+// (WithJobCheck) and starts with the variables and the id in its
+// environment.
+JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show, JobServices& services,
+                     const ScriptValues* values = nullptr);
 
 // The messages of those refusals.
 std::wstring ScriptStillRunningMessage(const std::wstring& path);

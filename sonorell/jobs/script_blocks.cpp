@@ -13,25 +13,29 @@ void ScriptText::Lines(const std::vector<std::wstring>& lines) {
     for (const auto& line : lines) Line(line);
 }
 
-std::vector<std::wstring> ScriptHead(const JobEnvironment& env) {
+std::vector<std::wstring> ScriptHead(const JobEnvironment& env, ScriptValues& values) {
     return {
         L"@echo off",
         BatchBareText(env.ProgramDrive()),
-        L"cd \"" + BatchQuotedText(env.ProgramFolderBeforeConversion()) + L"\"",
+        L"cd " + values.QuotedBeforeConversion(env.ProgramFolderBeforeConversion()),
     };
 }
 
-std::vector<std::wstring> ToolPathLines(const JobEnvironment& env) {
+std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues& values) {
     std::vector<std::wstring> lines;
     const VersionRecord& v = env.version;
     const std::wstring& folder = env.ProgramFolderBeforeConversion();
-    const std::wstring quoted = L"path=%path%;\"" + BatchQuotedText(folder) + L"\"";
-    const std::wstring bare = L"path=%path%;" + BatchBareText(folder);
+    // Asked only for a line that is written: a variable no line refers to
+    // would still make the script check its job id.
+    const auto quoted = [&] { return L"path=%path%;" + values.QuotedBeforeConversion(folder); };
+    const auto bare = [&] {
+        return ScriptValues::InlineBeforeConversion(folder) ? L"path=%path%;" + BatchBareText(folder) : quoted();
+    };
     for (bool holds : {IsWin95(v), IsWin98OrLater(v), IsWinME(v)}) {
-        if (holds) lines.push_back(quoted);
+        if (holds) lines.push_back(quoted());
     }
     for (bool holds : {IsWinNT4(v), IsWin2000(v), IsWinXP(v) || IsWinNTAfterXP(v)}) {
-        if (holds) lines.push_back(bare);
+        if (holds) lines.push_back(bare());
     }
     return lines;
 }
@@ -50,8 +54,8 @@ std::wstring ClosingPause(const VersionRecord& version) {
     return text;
 }
 
-std::wstring Win2DosLine(const std::wstring& scriptPath) {
-    return L"win2dos \"" + BatchQuotedText(scriptPath) + L"\"";
+std::wstring Win2DosLine(const std::wstring& scriptPath, ScriptValues& values) {
+    return L"win2dos " + values.QuotedBeforeConversion(scriptPath);
 }
 
 }  // namespace sonorell

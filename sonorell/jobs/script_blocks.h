@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sonorell/jobs/job_environment.h"
+#include "sonorell/jobs/script_values.h"
 
 namespace sonorell {
 
@@ -22,14 +23,17 @@ private:
 };
 
 // "@echo off", the program drive, and a cd into the program folder (by
-// its short name where the environment has one).
-std::vector<std::wstring> ScriptHead(const JobEnvironment& env);
+// its short name where the environment has one). These lines run before
+// the conversion: a folder that even its short name cannot give in ASCII
+// is named through a variable.
+std::vector<std::wstring> ScriptHead(const JobEnvironment& env, ScriptValues& values);
 
 // Lines that add the program folder (by its short name where the
 // environment has one) to the search path: quoted for each
 // of the Windows 95 family tests that holds, bare for each NT test (NT
-// versions after XP count as XP).
-std::vector<std::wstring> ToolPathLines(const JobEnvironment& env);
+// versions after XP count as XP). A folder named through a variable is
+// quoted in every form: bare, a & or | in its value would split the line.
+std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues& values);
 
 // "echo" and 79 hyphens.
 std::wstring SeparatorLine();
@@ -39,7 +43,8 @@ std::wstring SeparatorLine();
 // last "pause".
 std::wstring ClosingPause(const VersionRecord& version);
 
-// The command that runs win2dos on a script file given by its full path.
-std::wstring Win2DosLine(const std::wstring& scriptPath);
+// The command that runs win2dos on a script file given by its full path
+// (a line before the conversion, as ScriptHead's).
+std::wstring Win2DosLine(const std::wstring& scriptPath, ScriptValues& values);
 
 }  // namespace sonorell

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/text_convert.h"
+#include "sonorell/jobs/script_values.h"
 
 namespace sonorell {
 namespace {
@@ -22,13 +23,12 @@ Win32ScriptHost::~Win32ScriptHost() {
 }
 
 bool Win32ScriptHost::CarriesExactly(const std::wstring& text) {
-    std::string bytes;
-    return common::ToAnsiExact(text, bytes);
+    return common::CarriedThroughCodePages(text, GetACP(), GetOEMCP());
 }
 
 bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) {
     HANDLE file =
-        CreateFileA(common::WideToAnsi(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
+        CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
                     nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const std::string bytes = common::WideToAnsi(text);
@@ -38,14 +38,26 @@ bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring
     return ok && closed && written == bytes.size();
 }
 
-bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show) {
+bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show,
+                                  const std::vector<ScriptVariable>& variables) {
     // The path is quoted: unquoted, a path with spaces would let the system
     // try "C:\Program.exe" and the like before the script.
-    std::string commandLine = "\"" + common::WideToAnsi(path) + "\"";
-    std::vector<char> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back('\0');
+    std::wstring commandLine = L"\"" + path + L"\"";
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
 
-    STARTUPINFOA startup{};
+    std::wstring environment;
+    if (!variables.empty()) {
+        wchar_t* inherited = GetEnvironmentStringsW();
+        if (!inherited) return false;
+        const wchar_t* end = inherited;
+        while (*end) end += wcslen(end) + 1;
+        environment = EnvironmentBlock(std::wstring(inherited, static_cast<std::size_t>(end - inherited) + 1),
+                                       variables);
+        FreeEnvironmentStringsW(inherited);
+    }
+
+    STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(show);
@@ -59,8 +71,9 @@ bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show) {
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, own ? TRUE : FALSE, own ? 0 : CREATE_NEW_CONSOLE,
-                        nullptr, nullptr, &startup, &process)) {
+    const DWORD flags = (own ? 0 : CREATE_NEW_CONSOLE) | (environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT);
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, own ? TRUE : FALSE, flags,
+                        environment.empty() ? nullptr : environment.data(), nullptr, &startup, &process)) {
         return false;
     }
     CloseHandle(process.hThread);

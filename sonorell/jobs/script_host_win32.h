@@ -9,7 +9,7 @@
 namespace sonorell {
 
 // Writes scripts in the ANSI code page and starts them in a console window
-// of their own; remembers the processes it started so that a script still
+// of their own, with the variables their lines refer to; remembers the processes it started so that a script still
 // running is not rewritten under it.
 class Win32ScriptHost : public ScriptHost {
 public:
@@ -25,7 +25,7 @@ public:
 
     bool CarriesExactly(const std::wstring& text) override;
     bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) override;
-    bool StartScript(const std::wstring& path, ShowState show) override;
+    bool StartScript(const std::wstring& path, ShowState show, const std::vector<ScriptVariable>& variables) override;
     bool IsScriptRunning(const std::wstring& path) override;
 
     // Waits until every started script has ended, at most `milliseconds`;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sonorell/jobs/job_environment.h"
+#include "sonorell/jobs/script_blocks.h"
 
 namespace sonorell::testing {
 
@@ -45,10 +46,12 @@ public:
     };
     std::vector<Written> written;
     std::vector<std::pair<std::wstring, ShowState>> started;
+    std::vector<std::vector<ScriptVariable>> startedWith;  // the variables of each start
     std::set<std::wstring> running;
     bool failWrite = false;
     bool failStart = false;
-    // Characters the script's code page lacks.
+    // Characters the script's code pages (ANSI, then the console's) do not
+    // carry exactly.
     std::wstring missingFromCodePage;
 
     bool CarriesExactly(const std::wstring& text) override {
@@ -60,9 +63,10 @@ public:
         written.push_back({text, path, append});
         return true;
     }
-    bool StartScript(const std::wstring& path, ShowState show) override {
+    bool StartScript(const std::wstring& path, ShowState show, const std::vector<ScriptVariable>& variables) override {
         if (failStart) return false;
         started.emplace_back(path, show);
+        startedWith.push_back(variables);
         return true;
     }
     bool IsScriptRunning(const std::wstring& path) override { return running.count(path) > 0; }
@@ -105,6 +109,18 @@ inline const VersionRecord kVista = Version(2, 6, 0);
 inline const VersionRecord kWin7 = Version(2, 6, 1);
 inline const VersionRecord kWin8 = Version(2, 6, 2);
 inline const VersionRecord kWin10 = Version(2, 10, 0);
+
+// The blocks before the conversion for a folder that needs no variable.
+inline std::vector<std::wstring> HeadOf(const JobEnvironment& env) {
+    FakeScriptHost host;
+    ScriptValues values(host);
+    return ScriptHead(env, values);
+}
+inline std::vector<std::wstring> PathLinesOf(const JobEnvironment& env) {
+    FakeScriptHost host;
+    ScriptValues values(host);
+    return ToolPathLines(env, values);
+}
 
 // Splits a script into its lines (CR LF separated), for readable asserts.
 inline std::vector<std::wstring> ScriptLines(const std::wstring& text) {

@@ -331,12 +331,17 @@ TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
         for (const auto& line : c.expectedHead) EXPECT_TRUE(ascii(line));
         EXPECT_EQ(f.fake.scripts.started.at(0).first, c.script);
     }
-    // Without short names the long names stay, as before.
+    // Without short names the folder reaches cmd through a variable (in
+    // the script file, cmd would read "JosÚ" there).
     Fixture f;
     f.env = {program, kWin7, temp};
     f.fake.files.plainFiles = {program + L"\\flac.exe"};
     ASSERT_TRUE(RunHelpJob(f.env, f.fake.services).started());
-    EXPECT_EQ(ScriptLines(f.Text()).at(2), L"cd \"" + program + L"\"");
+    const auto lines = ScriptLines(f.Text());
+    EXPECT_EQ(lines.at(8), L"cd \"%SONORELL_T1%\"");
+    for (const auto& line : lines) EXPECT_TRUE(ascii(line));
+    ASSERT_EQ(f.fake.scripts.startedWith.at(0).size(), 2u);
+    EXPECT_EQ(f.fake.scripts.startedWith.at(0)[0].value, program);
 }
 
 }  // namespace

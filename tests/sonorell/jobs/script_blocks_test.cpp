@@ -38,10 +38,10 @@ TEST(VersionTests, EachVersionMatchesItsTests) {
 
 TEST(ScriptBlocks, HeadForPlainRootAndNetworkFolders) {
     using L = std::vector<std::wstring>;
-    EXPECT_EQ(ScriptHead({L"C:\\tools", kWinXP, {}}), (L{L"@echo off", L"C:", L"cd \"C:\\tools\""}));
-    EXPECT_EQ(ScriptHead({L"C:\\", kWinXP, {}}), (L{L"@echo off", L"C:", L"cd \"C:\\\""}));
-    EXPECT_EQ(ScriptHead({L"\\\\srv\\share", kWinXP, {}}), (L{L"@echo off", L"\\\\", L"cd \"\\\\srv\\share\""}));
-    EXPECT_EQ(ScriptHead({L"C:\\50%off", kWinXP, {}})[2], L"cd \"C:\\50%%off\"");
+    EXPECT_EQ(HeadOf({L"C:\\tools", kWinXP, {}}), (L{L"@echo off", L"C:", L"cd \"C:\\tools\""}));
+    EXPECT_EQ(HeadOf({L"C:\\", kWinXP, {}}), (L{L"@echo off", L"C:", L"cd \"C:\\\""}));
+    EXPECT_EQ(HeadOf({L"\\\\srv\\share", kWinXP, {}}), (L{L"@echo off", L"\\\\", L"cd \"\\\\srv\\share\""}));
+    EXPECT_EQ(HeadOf({L"C:\\50%off", kWinXP, {}})[2], L"cd \"C:\\50%%off\"");
 }
 
 TEST(ScriptBlocks, PathLinesAndClosingPauseByVersion) {
@@ -61,11 +61,11 @@ TEST(ScriptBlocks, PathLinesAndClosingPauseByVersion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ToolPathLines({L"C:\\tools", c.v, {}}), c.path);
+        EXPECT_EQ(PathLinesOf({L"C:\\tools", c.v, {}}), c.path);
         EXPECT_EQ(ClosingPause(c.v), c.closing);
     }
     // Outside quotes the folder is escaped for the command interpreter.
-    EXPECT_EQ(ToolPathLines({L"C:\\R&B %x%", kWinXP, {}}), std::vector<std::wstring>{L"path=%path%;C:\\R^&B %%x%%"});
+    EXPECT_EQ(PathLinesOf({L"C:\\R&B %x%", kWinXP, {}}), std::vector<std::wstring>{L"path=%path%;C:\\R^&B %%x%%"});
     EXPECT_EQ(SeparatorLine(), L"echo " + std::wstring(79, L'-'));
 }
 

@@ -1,14 +1,17 @@
-// Names a script would carry wrongly stop every job before it writes or
-// creates anything: names with wildcards, and names the script's code page
-// cannot carry exactly (each missing character would become "?", which the
-// tools expand as a wildcard).
+// What reaches a script line, and how. A name with a wildcard stops every
+// job before it writes or creates anything. Every other name reaches the
+// tools exactly: inline where the script's code pages (ANSI, then the
+// console's after win2dos) carry it, otherwise through a variable that the
+// script's environment gets when the job starts it.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/other_jobs.h"
+#include "sonorell/jobs/script_values.h"
 #include "tests/sonorell/jobs/job_fakes.h"
 
 namespace sonorell {
@@ -16,17 +19,25 @@ namespace {
 
 using namespace testing;
 
-// A Chinese system: Hangul is outside its code page, Chinese is not.
-const std::wstring kHangul = L"한국어";
-
 struct Scene {
     FakeServices fake;
     JobEnvironment env{L"C:\\tools", kWin7, L"C:\\TEMP\\"};
     JobSettings settings;
-    Scene() {
+    explicit Scene(const std::wstring& missing = L"") {
         fake.files.plainFiles = {L"C:\\tools\\flac.exe", L"C:\\tools\\metaflac.exe"};
-        fake.scripts.missingFromCodePage = kHangul;
+        fake.scripts.missingFromCodePage = missing;
         fake.ui.saveAnswer = {L"E:\\lists\\", {L"sums"}};
+    }
+    std::wstring Script() const { return fake.scripts.written.at(0).text; }
+    const std::vector<ScriptVariable>& Variables() const { return fake.scripts.startedWith.at(0); }
+    // The value of a variable the script was started with; fails the test
+    // when there is none.
+    std::wstring Value(const std::wstring& name) const {
+        for (const auto& v : Variables()) {
+            if (v.name == name) return v.value;
+        }
+        ADD_FAILURE() << "no variable " << std::string(name.begin(), name.end());
+        return {};
     }
 };
 
@@ -47,6 +58,12 @@ const struct {
     {"fingerprint", [](Scene& s, const auto& e) { return RunFingerprintJob(e, s.env, s.fake.services); }},
 };
 
+// A name each job accepts by its type: a WAV name for the encode job, a
+// FLAC name for the others.
+std::wstring Named(const char* job, const std::wstring& base) {
+    return base + (std::string(job).rfind("encode", 0) == 0 ? L".wav" : L".flac");
+}
+
 void ExpectRefusedBeforeAnything(const Scene& s, const JobOutcome& outcome, const std::wstring& message) {
     EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
     EXPECT_EQ(s.fake.ui.messages, std::vector<std::wstring>{message});
@@ -56,82 +73,248 @@ void ExpectRefusedBeforeAnything(const Scene& s, const JobOutcome& outcome, cons
     EXPECT_TRUE(s.fake.ui.saveRequests.empty());
 }
 
-TEST(ScriptPaths, EveryJobRefusesEntriesItsScriptWouldCarryWrongly) {
+TEST(ScriptPaths, EveryJobRefusesWildcardsBeforeAnything) {
     const struct {
         const char* name;
         FileListEntry bad;
         std::wstring message;
     } cases[] = {
-        {"name outside the code page",
-         {kHangul + L".wav", L"D:\\cd\\"},
-         NotInCodePageMessage(L"D:\\cd\\" + kHangul + L".wav")},
-        {"folder outside the code page",
-         {L"a.flac", L"D:\\" + kHangul + L"\\"},
-         NotInCodePageMessage(L"D:\\" + kHangul + L"\\a.flac")},
         {"question mark", {L"a?c.wav", L"D:\\cd\\"}, WildcardInNameMessage(L"D:\\cd\\a?c.wav")},
         {"star", {L"*.flac", L"D:\\cd\\"}, WildcardInNameMessage(L"D:\\cd\\*.flac")},
+        {"in the folder", {L"a.flac", L"D:\\c?\\"}, WildcardInNameMessage(L"D:\\c?\\a.flac")},
     };
     for (const auto& job : kJobs) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(job.name) + ": " + c.name);
-            Scene s;
+            Scene s(L"한");
             s.settings.outputFolder = L"E:\\out";
-            // The bad entry comes last: nothing before it is written either.
-            ExpectRefusedBeforeAnything(s, job.run(s, {{L"ok.wav", L"D:\\cd\\"}, c.bad}), c.message);
+            // The bad entry comes last, after one that needs a variable:
+            // nothing before it is written either.
+            ExpectRefusedBeforeAnything(s, job.run(s, {{L"한.wav", L"D:\\cd\\"}, c.bad}), c.message);
         }
     }
 }
 
-TEST(ScriptPaths, ChineseAndOtherCarriedNamesGoThrough) {
-    for (const auto& job : kJobs) {
-        SCOPED_TRACE(job.name);
-        Scene s;
-        const auto outcome = job.run(s, {{L"歌 曲 (1) & 100%.wav", L"D:\\音乐\\"}});
-        // Only the jobs' own type tests may refuse these names.
-        if (!outcome.started()) {
-            ASSERT_EQ(s.fake.ui.messages.size(), 1u);
-            EXPECT_EQ(s.fake.ui.messages[0].find(L"名称中"), std::wstring::npos);
-        }
-    }
-}
-
-TEST(ScriptPaths, OutputFolderCueSheetAndListFileAreCheckedToo) {
+TEST(ScriptPaths, WildcardsInOutputFolderCueSheetAndListFileAreRefused) {
     {
-        SCOPED_TRACE("output folder, encode");
         Scene s;
-        s.settings.outputFolder = L" E:\\" + kHangul + L" ";
-        ExpectRefusedBeforeAnything(s, RunEncodeJob({{L"a.wav", L"D:\\"}}, s.settings, s.env, s.fake.services),
-                                    NotInCodePageMessage(L"E:\\" + kHangul + L"\\"));
-        EXPECT_EQ(s.settings.outputFolder, L"E:\\" + kHangul + L"\\");  // cleaned and shown back
-    }
-    {
-        SCOPED_TRACE("output folder, decode");
-        Scene s;
-        s.settings.outputFolder = L"E:\\out?";
+        s.settings.outputFolder = L" E:\\out? ";
         ExpectRefusedBeforeAnything(s, RunDecodeJob({{L"a.flac", L"D:\\"}}, s.settings, s.env, s.fake.services),
                                     WildcardInNameMessage(L"E:\\out?\\"));
+        EXPECT_EQ(s.settings.outputFolder, L"E:\\out?\\");  // cleaned and shown back
     }
-    for (const std::wstring& cue : {L"D:\\cd\\" + kHangul + L".cue", std::wstring(L"D:\\cd\\?.cue")}) {
-        SCOPED_TRACE("cue sheet");
+    {
         Scene s;
         s.settings.useCuesheet = true;
-        s.settings.cuesheetFile = L"  " + cue;
-        const auto outcome = RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s.settings, s.env, s.fake.services);
-        EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
-        EXPECT_EQ(s.fake.ui.messages, std::vector<std::wstring>{CheckScriptPath(cue, s.fake.scripts)});
-        EXPECT_NE(s.fake.ui.messages.at(0).find(cue), std::wstring::npos);
+        s.settings.cuesheetFile = L"  D:\\cd\\*.cue";
+        RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s.settings, s.env, s.fake.services);
+        EXPECT_EQ(s.fake.ui.messages, std::vector<std::wstring>{WildcardInNameMessage(L"D:\\cd\\*.cue")});
         EXPECT_TRUE(s.fake.scripts.written.empty());
     }
     {
-        SCOPED_TRACE("fingerprint list file");
         Scene s;
-        s.fake.ui.saveAnswer = {L"E:\\" + kHangul + L"\\", {L"sums"}};
-        const auto outcome = RunFingerprintJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services);
-        EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
-        EXPECT_EQ(s.fake.ui.messages,
-                  std::vector<std::wstring>{NotInCodePageMessage(L"E:\\" + kHangul + L"\\sums.txt")});
+        s.fake.ui.saveAnswer = {L"E:\\lists\\", {L"a?"}};
+        RunFingerprintJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services);
+        EXPECT_EQ(s.fake.ui.messages, std::vector<std::wstring>{WildcardInNameMessage(L"E:\\lists\\a?.txt")});
         EXPECT_TRUE(s.fake.scripts.written.empty());
     }
+}
+
+// Which texts go inline and which through a variable, for the characters
+// that three code-page pairs do not carry through a script (checked against
+// the real code pages by the Windows-side text conversion tests).
+TEST(ScriptPaths, EachCodePagePairSendsWhatItLacksThroughVariables) {
+    const struct {
+        const char* pair;
+        std::wstring lacking;  // of the names below, the characters the pair loses
+        std::wstring inlineName, variableName;
+    } cases[] = {
+        {"1252/850", L"’–…łŁ한", L"Café Müller", L"Don’t Stop – Live…"},
+        {"936/936", L"öäł한", L"歌曲 Café", L"Motörhead"},
+        {"1250/852", L"’–한", L"Łódź ö", L"Don’t"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& job : kJobs) {
+            SCOPED_TRACE(std::string(c.pair) + ", " + job.name);
+            Scene s(c.lacking);
+            const std::wstring good = Named(job.name, c.inlineName), bad = Named(job.name, c.variableName);
+            const auto outcome = job.run(s, {{good, L"D:\\cd\\"}, {bad, L"D:\\cd\\"}});
+            ASSERT_TRUE(outcome.started()) << std::string(s.fake.ui.messages.empty() ? "" : "refused");
+            const std::wstring script = s.Script();
+            EXPECT_NE(script.find(good), std::wstring::npos);
+            EXPECT_EQ(script.find(bad), std::wstring::npos);
+            // Every line refers to a variable that holds what the line would
+            // otherwise have held, and the script checks its job id first.
+            bool found = false;
+            for (const auto& v : s.Variables()) {
+                if (v.name == kJobIdVariable) continue;
+                EXPECT_NE(script.find(L"\"%" + v.name + L"%\""), std::wstring::npos);
+                if (v.value.find(bad) != std::wstring::npos) found = true;
+            }
+            EXPECT_TRUE(found);
+            const auto lines = ScriptLines(script);
+            EXPECT_EQ(lines.at(1), L"if \"%SONORELL_JOB%\"==\"" + s.Value(kJobIdVariable) + L"\" goto sonorell_job");
+        }
+    }
+}
+
+TEST(ScriptPaths, PerFileEncodeNamesEachTextThroughItsOwnVariable) {
+    Scene s(L"’");
+    s.settings.deleteInput = true;
+    s.settings.tagFiles = true;
+    s.settings.tagAlbum = L"Don’t";
+    s.settings.outputFolder = L"E:\\out’";
+    ASSERT_TRUE(RunEncodeJob({{L"a’.wav", L"D:\\cd\\"}, {L"b.wav", L"D:\\cd\\"}}, s.settings, s.env, s.fake.services)
+                    .started());
+    const auto lines = ScriptLines(s.Script());
+    const std::vector<std::wstring> expected{
+        L"@echo off",
+        L"if \"%SONORELL_JOB%\"==\"" + s.Value(kJobIdVariable) + L"\" goto sonorell_job",
+        L"echo This script names files through values that Sonorell gives it when it starts it.",
+        L"echo Started on its own it cannot run: start the job again in Sonorell.",
+        L"pause",
+        L"exit /b 1",
+        L":sonorell_job",
+        L"C:",
+        L"cd \"C:\\tools\"",
+        L"win2dos go.bat",
+        L"flac -o \"%SONORELL_T2%\" --delete-input-file -5 \"%SONORELL_T3%\"",
+        L"echo.",
+        L"Tag.exe --auto --album \"%SONORELL_T1%\" \"%SONORELL_T2%\"",
+        SeparatorLine(),
+        L"flac -o \"%SONORELL_T4%\" --delete-input-file -5 \"D:\\cd\\b.wav\"",
+        L"echo.",
+        L"Tag.exe --auto --album \"%SONORELL_T1%\" \"%SONORELL_T4%\"",
+        SeparatorLine(),
+        L"echo.",
+        L"pause",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(s.Value(L"SONORELL_T1"), L"Don’t");
+    EXPECT_EQ(s.Value(L"SONORELL_T2"), L"E:\\out’\\a’.flac");
+    EXPECT_EQ(s.Value(L"SONORELL_T3"), L"D:\\cd\\a’.wav");
+    EXPECT_EQ(s.Value(L"SONORELL_T4"), L"E:\\out’\\b.flac");
+    EXPECT_EQ(s.Variables().size(), 5u);
+}
+
+TEST(ScriptPaths, HostileTextsKeepTheirMeaningThroughVariables) {
+    // cmd expands the variable before it looks at quotes, & or |: a value
+    // follows the "" rule of quoted text, a % stays single (it is not
+    // expanded again), and an argument's backslashes before a quote are
+    // doubled as in a quoted argument.
+    const std::wstring x = L"한";
+    Scene s(x);
+    s.settings.tagFiles = true;
+    s.settings.tagComment = x + L" \"q\" & | < > ^ % ! %PATH% end\\";
+    s.settings.tagArtist = x + L"\\\"";
+    const std::wstring name = x + L" \"\" & | < > ^ %PATH% !x!.wav";
+    ASSERT_TRUE(RunEncodeJob({{name, L"D:\\R&B %x%\\"}}, s.settings, s.env, s.fake.services).started());
+    std::map<std::wstring, std::wstring> byValue;
+    for (const auto& v : s.Variables()) byValue[v.value] = v.name;
+    EXPECT_EQ(byValue.count(x + L" \"\"q\"\" & | < > ^ % ! %PATH% end\\\\"), 1u);  // comment
+    EXPECT_EQ(byValue.count(x + L"\\\\\"\""), 1u);  // artist
+    EXPECT_EQ(byValue.count(L"D:\\R&B %x%\\" + x + L" \"\"\"\" & | < > ^ %PATH% !x!.wav"), 1u);
+    // Nothing of those texts stands in the lines themselves.
+    for (const auto& line : ScriptLines(s.Script())) {
+        if (line.rfind(L"echo ", 0) == 0) continue;
+        for (const wchar_t* piece : {L"&", L"|", L"<", L">", L"^", L"!", L"PATH"}) {
+            EXPECT_EQ(line.find(piece), std::wstring::npos) << std::string(line.begin(), line.end());
+        }
+    }
+}
+
+TEST(ScriptPaths, ScriptsWithoutVariablesStartWithoutAny) {
+    for (const auto& job : kJobs) {
+        SCOPED_TRACE(job.name);
+        Scene s(L"한");
+        ASSERT_TRUE(job.run(s, {{Named(job.name, L"Café & 100%"), L"D:\\音乐\\"}}).started());
+        EXPECT_TRUE(s.Variables().empty());
+        EXPECT_EQ(s.Script().find(L"SONORELL"), std::wstring::npos);
+    }
+}
+
+TEST(ScriptPaths, ProgramAndTempFoldersOutsideAsciiWithoutShortNamesUseVariables) {
+    const std::wstring folder = L"C:\\Programme\\Sonorell Café";
+    {
+        Scene s;
+        s.env.programFolder = folder;
+        s.fake.files.plainFiles = {folder + L"\\flac.exe"};
+        ASSERT_TRUE(RunTestJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services).started());
+        const auto lines = ScriptLines(s.Script());
+        EXPECT_EQ(lines.at(8), L"cd \"%SONORELL_T1%\"");
+        EXPECT_EQ(s.Value(L"SONORELL_T1"), folder);
+        EXPECT_EQ(s.fake.scripts.written.at(0).path, folder + L"\\go.bat");
+    }
+    {
+        // A short name in ASCII is used as today, without a variable.
+        Scene s;
+        s.env.programFolder = folder;
+        s.fake.files.plainFiles = {folder + L"\\flac.exe"};
+        s.env.programFolderShort = L"C:\\PROGRA~1\\SONORE~1";
+        ASSERT_TRUE(RunTestJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services).started());
+        EXPECT_EQ(ScriptLines(s.Script()).at(2), L"cd \"C:\\PROGRA~1\\SONORE~1\"");
+        EXPECT_TRUE(s.Variables().empty());
+    }
+    for (const VersionRecord& v : {kWin98, kWinXP}) {
+        // The search path line quotes the reference in every form.
+        Scene s;
+        s.env.version = v;
+        s.env.programFolder = L"C:\\R&B 한";
+        s.fake.files.plainFiles = {L"C:\\R&B 한\\metaflac.exe"};
+        s.env.tempFolder = L"C:\\임시\\";
+        ASSERT_TRUE(RunFingerprintJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services).started());
+        const auto lines = ScriptLines(s.Script());
+        EXPECT_EQ(lines.at(7), L"path=%path%;\"%SONORELL_T1%\"");
+        EXPECT_EQ(lines.at(8), L"win2dos \"%SONORELL_T2%\"");
+        EXPECT_EQ(s.Value(L"SONORELL_T1"), L"C:\\R&B 한");
+        EXPECT_EQ(s.Value(L"SONORELL_T2"), L"C:\\임시\\ffp.bat");
+    }
+}
+
+TEST(ScriptPaths, HelpScriptChecksItsJobIdOnlyWhenItNeedsAVariable) {
+    Scene s;
+    s.env.programFolder = L"D:\\음악";
+    s.fake.files.plainFiles = {L"D:\\음악\\flac.exe"};
+    ASSERT_TRUE(RunHelpJob(s.env, s.fake.services).started());
+    const auto lines = ScriptLines(s.Script());
+    EXPECT_EQ(lines.at(1).rfind(L"if \"%SONORELL_JOB%\"==", 0), 0u);
+    EXPECT_EQ(lines.at(8), L"cd \"%SONORELL_T1%\"");
+}
+
+TEST(ScriptValues, JobIdsDifferWithScriptOrValues) {
+    const std::vector<ScriptVariable> a{{L"SONORELL_T1", L"x"}}, b{{L"SONORELL_T1", L"y"}};
+    EXPECT_EQ(ScriptJobId(L"s", a), ScriptJobId(L"s", a));
+    EXPECT_NE(ScriptJobId(L"s", a), ScriptJobId(L"s", b));
+    EXPECT_NE(ScriptJobId(L"s", a), ScriptJobId(L"t", a));
+    EXPECT_EQ(ScriptJobId(L"s", a).size(), 16u);
+}
+
+TEST(ScriptValues, EnvironmentBlockReplacesSortsAndEnds) {
+    using namespace std::string_literals;
+    const std::wstring inherited = L"=C:=C:\\x\0Path=C:\\w\0sonorell_t1=old\0ZED=1\0\0"s;
+    const std::wstring block =
+        EnvironmentBlock(inherited, {{L"SONORELL_T1", L"new"}, {L"SONORELL_JOB", L"42"}, {L"A", L"1"}});
+    EXPECT_EQ(block, L"=C:=C:\\x\0A=1\0Path=C:\\w\0SONORELL_JOB=42\0SONORELL_T1=new\0ZED=1\0\0"s);
+    EXPECT_EQ(EnvironmentBlock(L"\0"s, {}), L"\0\0"s);
+}
+
+TEST(ScriptValues, AThousandLongNamesEachGetAVariableOfTheirOwn) {
+    // One variable holds at most 32,767 characters; the names of a long
+    // list each go into their own, and the same text into the same one.
+    Scene s(L"한");
+    std::vector<FileListEntry> entries;
+    const std::wstring folder = L"D:\\" + std::wstring(100, L'f') + L"\\";
+    for (int i = 0; i < 1000; ++i) {
+        entries.push_back({L"한 " + std::to_wstring(i) + L" " + std::wstring(150, L'n') + L".flac", folder});
+    }
+    ASSERT_TRUE(RunTestJob(entries, s.env, s.fake.services).started());
+    ASSERT_EQ(s.Variables().size(), 1001u);
+    for (const auto& v : s.Variables()) EXPECT_LT(v.value.size(), 32767u);
+    const auto lines = ScriptLines(s.Script());
+    EXPECT_EQ(lines.at(10), L"flac -t \"%SONORELL_T1%\"");
+    EXPECT_EQ(s.Value(L"SONORELL_T1000"), folder + entries[999].name);
+    const std::wstring block = EnvironmentBlock(std::wstring(2, L'\0'), s.Variables());
+    EXPECT_NE(block.find(L"SONORELL_T1000=" + folder + entries[999].name + L'\0'), std::wstring::npos);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(ScriptsByVersion, OtherRecordsStillGetNoPathLineAndNoPause) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(IsWinNTAfterXP(c.v));
-        EXPECT_TRUE(ToolPathLines({L"C:\\tools", c.v, {}}).empty());
+        EXPECT_TRUE(PathLinesOf({L"C:\\tools", c.v, {}}).empty());
         EXPECT_EQ(ClosingPause(c.v), L"");
     }
     for (const VersionRecord& v : {kWinXP64, kVista, kWin7, kWin8, kWin10}) EXPECT_TRUE(IsWinNTAfterXP(v));

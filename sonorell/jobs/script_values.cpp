@@ -1,0 +1,135 @@
+#include "sonorell/jobs/script_values.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cwctype>
+
+#include "sonorell/jobs/batch_text.h"
+
+namespace sonorell {
+namespace {
+
+bool IsAscii(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// The "" rule alone: the value is expanded once and not scanned for % again.
+std::wstring QuotesDoubled(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        if (c == L'"') out += c;
+        out += c;
+    }
+    return out;
+}
+
+
+std::wstring EntryName(const std::wstring& entry) {
+    // "=C:=C:\x" is named "=C:": the first "=" belongs to the name.
+    const std::size_t eq = entry.find(L'=', 1);
+    return entry.substr(0, eq == std::wstring::npos ? entry.size() : eq);
+}
+
+std::wstring Folded(const std::wstring& text) {
+    std::wstring out = text;
+    for (auto& c : out) c = static_cast<wchar_t>(std::towupper(c));
+    return out;
+}
+
+}  // namespace
+
+std::wstring ScriptValues::Quoted(const std::wstring& text) {
+    if (host_.CarriesExactly(text)) return L"\"" + BatchQuotedText(text) + L"\"";
+    return Reference(QuotesDoubled(text));
+}
+
+std::wstring ScriptValues::QuotedArgument(const std::wstring& text) {
+    if (host_.CarriesExactly(text)) return L"\"" + BatchArgumentText(text) + L"\"";
+    return Reference(QuotesDoubled(ArgumentBackslashes(text)));
+}
+
+bool ScriptValues::InlineBeforeConversion(const std::wstring& text) {
+    return IsAscii(text);
+}
+
+std::wstring ScriptValues::QuotedBeforeConversion(const std::wstring& text) {
+    if (IsAscii(text)) return L"\"" + BatchQuotedText(text) + L"\"";
+    return Reference(QuotesDoubled(text));
+}
+
+std::wstring ScriptValues::Reference(const std::wstring& value) {
+    auto it = names_.find(value);
+    if (it == names_.end()) {
+        const std::wstring name = kTextVariablePrefix + std::to_wstring(variables_.size() + 1);
+        it = names_.emplace(value, name).first;
+        variables_.push_back({name, value});
+    }
+    return L"\"%" + it->second + L"%\"";
+}
+
+std::wstring ScriptJobId(const std::wstring& script, const std::vector<ScriptVariable>& variables) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    const auto add = [&hash](const std::wstring& text) {
+        for (wchar_t c : text) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                hash ^= (static_cast<std::uint32_t>(c) >> shift) & 0xFF;
+                hash *= 1099511628211ull;
+            }
+        }
+        hash ^= 0xFF;  // a separator no text ends with
+        hash *= 1099511628211ull;
+    };
+    add(script);
+    for (const ScriptVariable& v : variables) {
+        add(v.name);
+        add(v.value);
+    }
+    static const wchar_t kDigits[] = L"0123456789abcdef";
+    std::wstring id(16, L'0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) id[static_cast<std::size_t>(i)] = kDigits[hash & 0xF];
+    return id;
+}
+
+std::wstring WithJobCheck(const std::wstring& script, const std::wstring& jobId) {
+    const std::size_t firstLineEnd = script.find(L"\r\n");
+    const std::size_t at = firstLineEnd == std::wstring::npos ? script.size() : firstLineEnd + 2;
+    const std::wstring check =
+        L"if \"%" + kJobIdVariable + L"%\"==\"" + jobId + L"\" goto sonorell_job\r\n"
+        L"echo This script names files through values that Sonorell gives it when it starts it.\r\n"
+        L"echo Started on its own it cannot run: start the job again in Sonorell.\r\n"
+        L"pause\r\n"
+        L"exit /b 1\r\n"
+        L":sonorell_job\r\n";
+    std::wstring out = script.substr(0, at);
+    if (firstLineEnd == std::wstring::npos) out += L"\r\n";
+    return out + check + script.substr(at);
+}
+
+std::wstring EnvironmentBlock(const std::wstring& inherited, const std::vector<ScriptVariable>& variables) {
+    std::vector<std::pair<std::wstring, std::wstring>> entries;  // (folded name, entry)
+    std::vector<std::wstring> ours;
+    for (const ScriptVariable& v : variables) ours.push_back(Folded(v.name));
+    std::size_t start = 0;
+    while (start < inherited.size() && inherited[start] != L'\0') {
+        std::size_t end = inherited.find(L'\0', start);
+        if (end == std::wstring::npos) end = inherited.size();
+        std::wstring entry = inherited.substr(start, end - start);
+        std::wstring name = Folded(EntryName(entry));
+        if (std::find(ours.begin(), ours.end(), name) == ours.end()) entries.emplace_back(name, std::move(entry));
+        start = end + 1;
+    }
+    for (const ScriptVariable& v : variables) entries.emplace_back(Folded(v.name), v.name + L"=" + v.value);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::wstring block;
+    for (const auto& e : entries) {
+        block += e.second;
+        block += L'\0';
+    }
+    if (entries.empty()) block += L'\0';
+    block += L'\0';
+    return block;
+}
+
+}  // namespace sonorell
