@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 deps=$FLAC_DEPS_DIR
 mkdir -p "$deps"
 
-recipe="recipe 3: libogg + libFLAC with Ogg, static, flac.exe and metaflac.exe, for Windows 7"
+recipe="recipe 4: libogg + libFLAC with Ogg, static, flac.exe and metaflac.exe, for Windows 7, redirected output in UTF-8"
 stamp="$deps/recipe.stamp"
 
 cache_complete() {
@@ -50,10 +50,25 @@ source_of() {
 flac_src=$(source_of flac 'flac-1.*')
 ogg_src=$(source_of libogg 'libogg-1.*')
 
+# The tools are built from a patched copy (the unpacked source stays as
+# Debian ships it: the fuzz build compiles libFLAC from it). The patch
+# makes flac.exe and metaflac.exe write redirected output in UTF-8, as FLAC
+# 1.5 does: `metaflac --with-filename --show-md5sum ... >> list` wrote a
+# name in the ANSI code page, and dropped one outside it.
+patched_flac_src() {
+  local dir="$deps/flac-src-patched"
+  rm -rf "$dir"
+  cp -a "$flac_src" "$dir"
+  patch -s -p1 -d "$dir" < "$here/patches/flac-redirected-output-utf8.patch" ||
+    { echo "setup: cannot apply the FLAC patch" >&2; exit 1; }
+  printf '%s' "$dir"
+}
+
 # A different recipe: start the binaries over (sources stay).
 if [ "$(cat "$stamp" 2>/dev/null)" != "$recipe" ]; then
   rm -rf "$deps"/i686 "$deps"/x86_64 "$deps"/build-* "$stamp"
 fi
+flac_build_src=""
 
 # The same minimum Windows version as our own programs (CMakeLists.txt), so
 # the tools in the zip cannot call anything newer either.
@@ -80,10 +95,11 @@ for arch in i686 x86_64; do
   fi
   if [ ! -f "$prefix/bin/metaflac.exe" ] || [ ! -f "$prefix/lib/libFLAC.a" ]; then
     echo "setup: cross-building libFLAC with Ogg for $arch"
+    [ -n "$flac_build_src" ] || flac_build_src=$(patched_flac_src)
     b="$deps/build-$arch"
     rm -rf "$b" "$b.log"
     # Point FLAC's Ogg search at the libogg just built (never the native one).
-    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" run_logged "$b.log" cmake -S "$flac_src" -B "$b" -G Ninja \
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" run_logged "$b.log" cmake -S "$flac_build_src" -B "$b" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$winver" \
       -DWITH_OGG=ON -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a" \

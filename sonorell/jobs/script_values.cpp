@@ -59,13 +59,29 @@ std::wstring ScriptValues::QuotedBeforeConversion(const std::wstring& text) {
 }
 
 std::wstring ScriptValues::Reference(const std::wstring& value) {
-    auto it = names_.find(value);
-    if (it == names_.end()) {
-        const std::wstring name = kTextVariablePrefix + std::to_wstring(variables_.size() + 1);
-        it = names_.emplace(value, name).first;
-        variables_.push_back({name, value});
+    // A % never goes into a variable: Wine's cmd expands what a value
+    // holds once more (so "%PATH%" in a name would become the search
+    // path). The line writes it as "%%" between the references to the
+    // pieces around it, which every cmd reads as one %.
+    std::wstring line = L"\"";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t percent = value.find(L'%', start);
+        const std::wstring piece = value.substr(start, percent == std::wstring::npos ? percent : percent - start);
+        if (!piece.empty()) {
+            auto it = names_.find(piece);
+            if (it == names_.end()) {
+                const std::wstring name = kTextVariablePrefix + std::to_wstring(variables_.size() + 1);
+                it = names_.emplace(piece, name).first;
+                variables_.push_back({name, piece});
+            }
+            line += L"%" + it->second + L"%";
+        }
+        if (percent == std::wstring::npos) break;
+        line += L"%%";
+        start = percent + 1;
     }
-    return L"\"%" + it->second + L"%\"";
+    return line + L"\"";
 }
 
 std::wstring ScriptJobId(const std::wstring& script, const std::vector<ScriptVariable>& variables) {

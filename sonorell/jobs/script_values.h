@@ -6,9 +6,10 @@
 // becomes "?" (a wildcard to flac) or a look-alike (another file's name).
 // Such a text goes into the script's environment, which is UTF-16 and
 // which cmd expands before it looks at quotes, & or |: the line holds
-// "%NAME%", and the value keeps the "" rule of quoted text (a % in it is
-// not expanded again, so it is not doubled). A script that holds such a
-// reference checks first that it was started with its own variables.
+// "%NAME%", and the value keeps the "" rule of quoted text. A % stays in
+// the line, as "%%" between the variables of the pieces around it. A
+// script that holds such a reference checks first that it was started
+// with its own variables.
 #pragma once
 
 #include <map>

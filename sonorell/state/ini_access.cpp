@@ -45,8 +45,7 @@ std::wstring IniAccess::ReadFrom(const std::wstring& section, const std::wstring
                                            codePage_.FromWide(path));
     // Exactly the copied text: no terminator, nothing of the rest of the
     // buffer, and no half character where a long value was cut.
-    bytes.resize(std::min(bytes.size(), kReadBufferBytes - 1));
-    bytes.resize(codePage_.WholeCharacterPrefix(bytes));
+    bytes.resize(codePage_.ReadBufferPrefix(bytes, kReadBufferBytes));
     return codePage_.ToWide(bytes);
 }
 

@@ -16,7 +16,8 @@ namespace sonorell::state {
 inline const std::wstring kFormDataSection = L"Form Data";
 inline const std::wstring kControlDataSection = L"Control Data";
 
-// The read buffer's size: a value reads back as at most 254 bytes.
+// The read buffer's size: a value reads back as at most 254 units of the
+// file (bytes of an ANSI file, UTF-16 units of a Unicode one).
 constexpr std::size_t kReadBufferBytes = 255;
 
 class IniAccess {

@@ -5,9 +5,9 @@
 #include <objbase.h>
 #include <ole2.h>
 
-#include "sonorell/state/ansi_code_page_win32.h"
 #include "sonorell/state/ini_access.h"
-#include "sonorell/state/private_profile_win32.h"
+#include "sonorell/state/unicode_profile_win32.h"
+#include "sonorell/state/utf16_file_code_page.h"
 #include "sonorell/ui/about_info.h"
 #include "sonorell/ui/main_window_win32.h"
 
@@ -20,8 +20,11 @@ int RunSonorell(state::StateEnvironment& environment) {
 
     int status = 0;
     {
-        state::Win32PrivateProfile profile;
-        state::AnsiCodePage codePage;
+        // A Unicode state file: every character of every setting survives
+        // a restart (an ANSI one from an earlier version is read as it is
+        // and turned into Unicode at the first save).
+        state::Win32UnicodeProfile profile;
+        state::Utf16FileCodePage codePage;
         state::IniAccess ini(profile, codePage, environment);
         MainWindow main(ini);
         // Settings that cannot be written would be lost at the next start:

@@ -86,3 +86,33 @@ TEST(Utf8Text, AgreesWithWindowsForValidText) {
 }
 
 }  // namespace
+
+// What a script carries exactly through the pairs of code pages it meets
+// (written in the ANSI page, converted by win2dos to the console's), with
+// the real code page tables: these texts go inline, the others through
+// the script's environment.
+TEST(ScriptCodePages, EachPairCarriesExactlyWhatBothPagesHold) {
+    const struct {
+        const char* what;
+        std::wstring text;
+        bool w1252_850, w936_936, w1250_852;
+    } cases[] = {
+        {"ASCII with & and %", L"D:\\R&B 100%.wav", true, true, true},
+        {"é ü", L"Café Müller.wav", true, true, true},
+        {"curly apostrophe", L"Don\u2019t.wav", false, true, false},
+        {"en dash", L"A \u2013 B.wav", false, true, false},
+        {"ellipsis", L"Live\u2026.wav", false, true, false},
+        {"Polish", L"\u0141\u00f3d\u017a.wav", false, false, true},
+        {"ö", L"Mot\u00f6rhead.wav", true, false, true},
+        {"Chinese", L"\u6b4c\u66f2.wav", false, true, false},
+        {"Korean", L"\ud55c\uad6d\uc5b4.wav", false, false, false},
+        {"outside the basic plane", std::wstring{L'a', wchar_t(0xD83C), wchar_t(0xDFB5)}, false, false, false},
+        {"empty", L"", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(common::CarriedThroughCodePages(c.text, 1252, 850), c.w1252_850);
+        EXPECT_EQ(common::CarriedThroughCodePages(c.text, 936, 936), c.w936_936);
+        EXPECT_EQ(common::CarriedThroughCodePages(c.text, 1250, 852), c.w1250_852);
+    }
+}

@@ -7,13 +7,14 @@
 #   "md5\t<flac>\t<list>\t<n>" the list file holds the line "<name>:<md5>"
 #                              n times, md5 as the native metaflac reports it
 #   "tag\t<flac>\t<FIELD>\t<v>" the native metaflac reads FIELD=v from the file
-#   jobs_e2e.sh WORK_DIR WINE_VERSION TEST_EXE FLAC_EXE METAFLAC_EXE STANDIN_DIR PREFIX_ROOT GTEST_FILTER
+#   jobs_e2e.sh WORK_DIR WINE_VERSION TEST_EXE FLAC_EXE METAFLAC_EXE STANDIN_DIR PREFIX_ROOT GTEST_FILTER [LANG]
+# LANG is the system's locale under Wine (zh_CN.UTF-8 when not given).
 set -euo pipefail
-work=$1 version=$2 exe=$3 flac_exe=$4 metaflac_exe=$5 standins=$6 prefixes=$7 filter=$8
+work=$1 version=$2 exe=$3 flac_exe=$4 metaflac_exe=$5 standins=$6 prefixes=$7 filter=$8 lang=${9:-zh_CN.UTF-8}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
 E2E_DIR="$work" SONORELL_FLAC_EXE="$flac_exe" SONORELL_METAFLAC_EXE="$metaflac_exe" SONORELL_STANDIN_DIR="$standins" \
-  "$here/../../../scripts/wine-run.sh" --prefix-root "$prefixes" --version "$version" --timeout 240 -- \
+  "$here/../../../scripts/wine-run.sh" --prefix-root "$prefixes" --version "$version" --lang "$lang" --timeout 240 -- \
   "$exe" --gtest_filter="$filter"
 
 unix() { local p=${1#Z:}; printf '%s' "${p//\\//}"; }

@@ -50,29 +50,24 @@ TEST_F(RefusalsEndToEnd, UnusableOutputFolderIsNamedAndNothingIsWritten) {
     EXPECT_FALSE(Exists(L"Q:\\no such drive"));
 }
 
-TEST_F(RefusalsEndToEnd, NameTheCodePageCannotCarryIsRefusedAndTouchesNothing) {
-    // On a Chinese system (code page 936) 한국어.wav would be written as
-    // "???.wav", which flac expands to abc.wav beside it: encoded and, with
-    // "delete input", deleted.
-    const std::wstring in = root + L"\\korean";
-    const auto entries = MakeInputs(in, {L"한국어.wav", L"abc.wav"});
-    const std::string korean = ReadBytes(entries[0].FullPath()), abc = ReadBytes(entries[1].FullPath());
-    const std::vector<FileListEntry> listed{entries[0]};
+TEST_F(RefusalsEndToEnd, WildcardNameIsRefusedAndTouchesNothing) {
+    // "a?c.wav" is no file name Windows allows, but a listed text can hold
+    // it: flac would expand it to abc.wav beside it, and with "delete
+    // input" delete that file.
+    const std::wstring in = root + L"\\wild";
+    const auto entries = MakeInputs(in, {L"abc.wav"});
+    const std::string abc = ReadBytes(entries[0].FullPath());
     JobSettings s;
     s.deleteInput = true;
     for (bool singleCall : {false, true}) {
         SCOPED_TRACE(singleCall ? "single call" : "per file");
         ui.messages.clear();
         s.sectorAlign = singleCall;
-        EXPECT_EQ(RunEncodeJob(listed, s, Env(), services).kind, JobOutcome::Kind::Refused);
-        EXPECT_EQ(ui.messages, std::vector<std::wstring>{NotInCodePageMessage(entries[0].FullPath())});
+        EXPECT_EQ(RunEncodeJob({{L"a?c.wav", in + L"\\"}}, s, Env(), services).kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(ui.messages, std::vector<std::wstring>{WildcardInNameMessage(in + L"\\a?c.wav")});
         ExpectNothingWritten();
     }
-    ui.messages.clear();
-    EXPECT_EQ(RunTestJob({{L"한국어.flac", in + L"\\"}}, Env(), services).kind, JobOutcome::Kind::Refused);
-    ExpectNothingWritten();
-    EXPECT_EQ(ReadBytes(entries[0].FullPath()), korean);
-    EXPECT_EQ(ReadBytes(entries[1].FullPath()), abc);
+    EXPECT_EQ(ReadBytes(entries[0].FullPath()), abc);
     EXPECT_FALSE(Exists(in + L"\\abc.flac"));
 }
 

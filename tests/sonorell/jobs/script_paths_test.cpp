@@ -199,9 +199,10 @@ TEST(ScriptPaths, PerFileEncodeNamesEachTextThroughItsOwnVariable) {
 
 TEST(ScriptPaths, HostileTextsKeepTheirMeaningThroughVariables) {
     // cmd expands the variable before it looks at quotes, & or |: a value
-    // follows the "" rule of quoted text, a % stays single (it is not
-    // expanded again), and an argument's backslashes before a quote are
-    // doubled as in a quoted argument.
+    // follows the "" rule of quoted text, and an argument's backslashes
+    // before a quote are doubled as in a quoted argument. A % stays in the
+    // line as "%%" between the pieces' variables (Wine's cmd would expand
+    // a %PATH% inside a value).
     const std::wstring x = L"한";
     Scene s(x);
     s.settings.tagFiles = true;
@@ -210,12 +211,23 @@ TEST(ScriptPaths, HostileTextsKeepTheirMeaningThroughVariables) {
     const std::wstring name = x + L" \"\" & | < > ^ %PATH% !x!.wav";
     ASSERT_TRUE(RunEncodeJob({{name, L"D:\\R&B %x%\\"}}, s.settings, s.env, s.fake.services).started());
     std::map<std::wstring, std::wstring> byValue;
-    for (const auto& v : s.Variables()) byValue[v.value] = v.name;
-    EXPECT_EQ(byValue.count(x + L" \"\"q\"\" & | < > ^ % ! %PATH% end\\\\"), 1u);  // comment
-    EXPECT_EQ(byValue.count(x + L"\\\\\"\""), 1u);  // artist
-    EXPECT_EQ(byValue.count(L"D:\\R&B %x%\\" + x + L" \"\"\"\" & | < > ^ %PATH% !x!.wav"), 1u);
+    for (const auto& v : s.Variables()) {
+        EXPECT_EQ(v.value.find(L'%'), std::wstring::npos);
+        byValue[v.value] = v.name;
+    }
+    const auto ref = [&](const std::wstring& value) { return L"%" + byValue[value] + L"%"; };
+    const std::wstring script = s.Script();
+    // The comment: its pieces around each %, quotes doubled, the last
+    // backslash doubled before the closing quote.
+    EXPECT_NE(script.find(L" --comment \"" + ref(x + L" \"\"q\"\" & | < > ^ ") + L"%%" + ref(L" ! ") + L"%%" +
+                          ref(L"PATH") + L"%%" + ref(L" end\\\\") + L"\""),
+              std::wstring::npos);
+    EXPECT_NE(script.find(L" --artist \"" + ref(x + L"\\\\\"\"") + L"\""), std::wstring::npos);
+    EXPECT_NE(script.find(L"\"" + ref(L"D:\\R&B ") + L"%%" + ref(L"x") + L"%%" + ref(L"\\" + x + L" \"\"\"\" & | < > ^ ") +
+                          L"%%" + ref(L"PATH") + L"%%" + ref(L" !x!.wav") + L"\""),
+              std::wstring::npos);
     // Nothing of those texts stands in the lines themselves.
-    for (const auto& line : ScriptLines(s.Script())) {
+    for (const auto& line : ScriptLines(script)) {
         if (line.rfind(L"echo ", 0) == 0) continue;
         for (const wchar_t* piece : {L"&", L"|", L"<", L">", L"^", L"!", L"PATH"}) {
             EXPECT_EQ(line.find(piece), std::wstring::npos) << std::string(line.begin(), line.end());

@@ -88,23 +88,25 @@ TEST_F(Win32Seams, NamesOutsideTheCodePageAreFoundAndListedAsTheyAre) {
     const std::wstring folder = dir + L"\\한국\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     EXPECT_TRUE(fs.IsDirectory(folder));
-    // The folder call has an ANSI form only: it creates nothing in place of
-    // a folder it cannot name.
-    EXPECT_FALSE(fs.MakeSureDirectoryPathExists(dir + L"\\새\\"));
-    EXPECT_FALSE(Exists(dir + L"\\새"));
+    // Folders are created under their own names, also outside the code page.
+    EXPECT_TRUE(fs.MakeSureDirectoryPathExists(dir + L"\\새\\폴더\\"));
+    EXPECT_TRUE(fs.IsDirectory(dir + L"\\새\\폴더\\"));
     EXPECT_FALSE(Exists(dir + L"\\?"));
 }
 
-TEST_F(Win32Seams, ScriptHostTellsWhatItsCodePageCarriesExactly) {
+TEST_F(Win32Seams, ScriptHostTellsWhatItsCodePagesCarryExactly) {
+    // This system's pair (936/936 under zh_CN, 1252/850 under de_DE).
     Win32ScriptHost host;
+    const bool chinese = GetACP() == 936;
     const struct {
         std::wstring text;
         bool carried;
     } cases[] = {
         {L"D:\\music\\a b & 100%.wav", true},
-        {L"D:\\音乐\\歌 曲.wav", true},
+        {L"D:\\音乐\\歌 曲.wav", chinese},
+        {L"D:\\Don\u2019t.wav", chinese},  // in 1252, but not in 850
+        {L"D:\\Mot\u00f6rhead.wav", !chinese},
         {L"D:\\한국어.wav", false},
-        {L"D:\\\u0634.wav", false},  // Arabic: no form in 936
         {L"", true},
     };
     for (const auto& c : cases) EXPECT_EQ(host.CarriesExactly(c.text), c.carried) << c.text.size();
@@ -186,7 +188,7 @@ TEST_F(Win32Seams, StartedScriptRunsAndAStillRunningOneIsNotRewritten) {
 
 TEST_F(Win32Seams, AScriptThatCannotBeStartedIsReported) {
     Win32ScriptHost host;
-    EXPECT_FALSE(host.StartScript(dir + L"\\missing.bat", ShowState::Normal));
+    EXPECT_FALSE(host.StartScript(dir + L"\\missing.bat", ShowState::Normal, {}));
 }
 
 }  // namespace
