@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/sonorell/state/backends.h"
+#include "common/text_convert.h"
 #include "sonorell/state/ini_access.h"
 #include "tests/sonorell/state/test_support.h"
 
@@ -26,11 +27,19 @@ protected:
     std::string Get(const std::string& section, const std::string& key, std::size_t size = 255) {
         return profile->GetString(section, key, size, File());
     }
+    // The file's text: as it stands, or a UTF-16 file (with its mark) in
+    // UTF-8.
     std::string FileText(const char* name = "t.ini") const {
         std::ifstream in(folder.path() / name, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        return text.str();
+        const std::string bytes = text.str();
+        if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE') return bytes;
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return common::Utf16ToUtf8(units);
     }
     // The text if the code page can hold it, so the test can run.
     bool Holds(const std::wstring& text) const { return codePage->ToWide(codePage->FromWide(text)) == text; }
@@ -97,16 +106,19 @@ TEST_P(ProfileContract, WideTextReadsBackCharacterForCharacter) {
 }
 
 // The longest run of whole characters of text that fits in 254 bytes.
+// The longest prefix of whole characters that the read buffer holds: 254
+// units of the file (bytes of an ANSI file, UTF-16 units of a Unicode one).
 std::wstring FittingPrefix(const CodePage& cp, const std::wstring& text) {
     std::wstring prefix;
     for (wchar_t c : text) {
-        if (cp.FromWide(prefix + c).size() > 254) break;
+        const std::string bytes = cp.FromWide(prefix + c);
+        if (cp.ReadBufferPrefix(bytes, 255) < bytes.size()) break;
         prefix += c;
     }
     return prefix;
 }
 
-TEST_P(ProfileContract, ALongValueReadsBackAsItsFirst254BytesWithoutAHalfCharacter) {
+TEST_P(ProfileContract, ALongValueReadsBackAsItsFirst254UnitsWithoutAHalfCharacter) {
     ini.WriteIniValue(L"S", L"ascii", std::wstring(300, L'x'), WideFile());
     EXPECT_EQ(ini.ReadIniValue(L"S", L"ascii", WideFile()), std::wstring(254, L'x'));
 
@@ -120,9 +132,18 @@ TEST_P(ProfileContract, ALongValueReadsBackAsItsFirst254BytesWithoutAHalfCharact
     ini.WriteIniValue(L"S", L"odd", odd, WideFile());
     std::wstring read = ini.ReadIniValue(L"S", L"chinese", WideFile());
     EXPECT_EQ(read, FittingPrefix(*codePage, chinese));
-    EXPECT_LE(codePage->FromWide(read).size(), 254u);
-    EXPECT_GE(codePage->FromWide(read).size(), 252u);
-    EXPECT_EQ(ini.ReadIniValue(L"S", L"odd", WideFile()), std::wstring(253, L'a'));
+    EXPECT_EQ(ini.ReadIniValue(L"S", L"odd", WideFile()), FittingPrefix(*codePage, odd));
+    if (codePage->ReadBufferPrefix(std::string(300, 'x'), 255) == 254 &&
+        codePage->ReadBufferPrefix(codePage->FromWide(chinese), 255) < codePage->FromWide(chinese).size()) {
+        // A byte-counting page: the cut falls within a character's bytes of the end.
+        EXPECT_LE(codePage->FromWide(read).size(), 254u);
+        EXPECT_GE(codePage->FromWide(read).size(), 252u);
+        EXPECT_EQ(ini.ReadIniValue(L"S", L"odd", WideFile()), std::wstring(253, L'a'));
+    } else {
+        // A Unicode file holds 254 characters of the basic plane.
+        EXPECT_EQ(read, chinese);
+        EXPECT_EQ(ini.ReadIniValue(L"S", L"odd", WideFile()), std::wstring(253, L'a') + L"\x4E2D");
+    }
 }
 
 TEST_P(ProfileContract, ReadIniFlagTable) {

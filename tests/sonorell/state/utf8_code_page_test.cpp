@@ -1,6 +1,7 @@
 // The UTF-8 stand-in for the ANSI code page.
 #include <gtest/gtest.h>
 
+#include "sonorell/state/utf16_file_code_page.h"
 #include "sonorell/state/utf8_code_page.h"
 
 namespace sonorell::state {
@@ -45,5 +46,18 @@ TEST(Utf8CodePage, WholeCharacterPrefixDropsOnlyACutLastCharacter) {
         EXPECT_EQ(cp.WholeCharacterPrefix(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
 }
 
+TEST(Utf16FileCodePage, TheReadBufferCountsUtf16UnitsAndKeepsWholeCharacters) {
+    const Utf16FileCodePage cp;
+    // 254 units fit in a buffer of 255; a character past U+FFFF takes two.
+    const std::string chinese = cp.FromWide(std::wstring(300, L'\x4E2D'));
+    EXPECT_EQ(cp.ReadBufferPrefix(chinese, 255), 254u * 3);
+    const std::string music = cp.FromWide(std::wstring(253, L'a')) + "\xF0\x9D\x84\x9E";  // U+1D11E
+    EXPECT_EQ(cp.ReadBufferPrefix(music, 255), 253u);
+    EXPECT_EQ(cp.ReadBufferPrefix(music, 256), music.size());
+    EXPECT_EQ(cp.ReadBufferPrefix("abc", 0), 0u);
+    EXPECT_EQ(cp.ReadBufferPrefix("ab\xE4\xB8", 255), 2u);  // a cut character is dropped
+}
+
 }  // namespace
 }  // namespace sonorell::state
+

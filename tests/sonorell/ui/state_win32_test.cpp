@@ -58,7 +58,9 @@ TEST_F(StateTest, OptionsTextsAndTheWindowsPlaceComeBack) {
     const HWND slider = M(L"Slider1").hwnd();
     SendMessageW(slider, TBM_SETPOS, TRUE, 8);
     SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 8), reinterpret_cast<LPARAM>(slider));
-    SetTextOf(M(L"txtPath").hwnd(), L"D:\\输出\\");
+    // Korean, Polish and a curly quote: none of them in this system's
+    // ANSI code page (936).
+    SetTextOf(M(L"txtPath").hwnd(), L"D:\\输出 한국 Łódź ’\\");
     SetTextOf(M(L"txtCuesheet").hwnd(), L"专辑.cue");
     SetWindowPos(Main().hwnd(), nullptr, 100, 80, 500, 420, SWP_NOZORDER);
     Pump();
@@ -74,8 +76,10 @@ TEST_F(StateTest, OptionsTextsAndTheWindowsPlaceComeBack) {
     EXPECT_EQ(ValueOf(text, "frmMain.txtLevel.Value"), "8");
     EXPECT_EQ(ValueOf(text, "frmMain.chkOntop.Value"), "1");
     EXPECT_EQ(ValueOf(text, "frmMain.chkTag.Value"), "0");
-    // Texts in the ANSI code page (936 here).
-    EXPECT_EQ(ValueOf(text, "frmMain.txtCuesheet.Value"), "\xD7\xA8\xBC\xAD.cue");
+    // A Unicode file: every character as it was.
+    EXPECT_EQ(RawBytesAt(StateFile()).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(ValueOf(text, "frmMain.txtCuesheet.Value"), "专辑.cue");
+    EXPECT_EQ(ValueOf(text, "frmMain.txtPath.Value"), "D:\\输出 한국 Łódź ’\\");
 
     auto& main = StartMain();
     RECT r{};
@@ -91,7 +95,7 @@ TEST_F(StateTest, OptionsTextsAndTheWindowsPlaceComeBack) {
     for (const wchar_t* name : {L"chkTag", L"chkDelInput"}) EXPECT_EQ(M<CheckBox>(name).Value(), 0);
     EXPECT_EQ(M<ui::Slider>(L"Slider1").Value(), 8);
     EXPECT_EQ(M(L"txtLevel").Text(), L"8");
-    EXPECT_EQ(M(L"txtPath").Text(), L"D:\\输出\\");
+    EXPECT_EQ(M(L"txtPath").Text(), L"D:\\输出 한국 Łódź ’\\");
     EXPECT_EQ(M(L"txtCuesheet").Text(), L"专辑.cue");
     EXPECT_TRUE(M(L"chkAlbum").Enabled());
     EXPECT_TRUE(IsTopmost(main.hwnd()));
@@ -165,6 +169,25 @@ TEST_F(StateTest, TheStateFileHoldsBothWindowsKeysInOrder) {
     EXPECT_EQ(ValueOf(text, "frmTag.txtArtist.Value"), "Artist");
     EXPECT_EQ(ValueOf(text, "frmMain.txtPath.Value"), "<< same as input directory >>");
     EXPECT_NE(ValueOf(text, "frmMain.lvMp3.ColumnHeader.Item(1).Width"), "(missing)");
+}
+
+TEST_F(StateTest, AnOldAnsiStateFileLoadsAndBecomesUnicode) {
+    // As an earlier version wrote it, in the ANSI code page (936 here).
+    MakeFileAt(StateFile(),
+               "[Control Data]\r\nfrmMain.txtPath.Value=D:\\\xD7\xA8\xBC\xAD\\\r\n"
+               "frmMain.chkVerify.Value=1\r\nfrmMain.Slider1.Value=3\r\n");
+    StartMain();
+    EXPECT_EQ(M(L"txtPath").Text(), L"D:\\专辑\\");
+    EXPECT_EQ(M<CheckBox>(L"chkVerify").Value(), 1);
+    EXPECT_EQ(M<ui::Slider>(L"Slider1").Value(), 3);
+    SetTextOf(M(L"txtCuesheet").hwnd(), L"한.cue");
+    CloseMain();
+    // Saved as Unicode: the old values and the new one read back.
+    EXPECT_EQ(RawBytesAt(StateFile()).substr(0, 2), "\xFF\xFE");
+    StartMain();
+    EXPECT_EQ(M(L"txtPath").Text(), L"D:\\专辑\\");
+    EXPECT_EQ(M<CheckBox>(L"chkVerify").Value(), 1);
+    EXPECT_EQ(M(L"txtCuesheet").Text(), L"한.cue");
 }
 
 TEST_F(StateTest, BadStoredValuesLeaveTheDesignInPlace) {

@@ -1,5 +1,7 @@
 #include "tests/sonorell/ui/ui_fixture_win32.h"
 
+#include "common/text_convert.h"
+
 #include <commctrl.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -161,8 +163,17 @@ void WhileAnsweringOn(const std::function<void(DWORD)>& answer, const std::funct
 void MakeFileAt(const std::wstring& path, const std::string& data) {
     WriteBytes(path, data);
 }
-std::string ReadFileAt(const std::wstring& path) {
+std::string RawBytesAt(const std::wstring& path) {
     return ReadBytes(path);
+}
+
+std::string ReadFileAt(const std::wstring& path) {
+    const std::string bytes = ReadBytes(path);
+    if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE') return bytes;
+    std::u16string units;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    return common::Utf16ToUtf8(units);
 }
 
 ScratchStateEnvironment* UiTest::MakeEnvironment() {

@@ -19,9 +19,9 @@
 #include "sonorell/ui/controls_win32.h"
 #include "sonorell/ui/form_window_win32.h"
 #include "sonorell/ui/main_window_win32.h"
-#include "sonorell/state/ansi_code_page_win32.h"
+#include "sonorell/state/unicode_profile_win32.h"
+#include "sonorell/state/utf16_file_code_page.h"
 #include "sonorell/state/ini_access.h"
-#include "sonorell/state/private_profile_win32.h"
 #include "sonorell/state/state_environment_win32.h"
 
 namespace sonorell::testing {
@@ -74,7 +74,10 @@ void WhileAnsweringOn(const std::function<void(DWORD windowThread)>& answer, con
 
 // Writes a file (empty unless data is given).
 void MakeFileAt(const std::wstring& path, const std::string& data = {});
+// A file's text: a UTF-16 file (with its mark) in UTF-8, others as bytes.
 std::string ReadFileAt(const std::wstring& path);
+// A file's bytes as they are.
+std::string RawBytesAt(const std::wstring& path);
 
 class UiTest : public ::testing::Test {
 protected:
@@ -107,8 +110,9 @@ protected:
 private:
     std::wstring folder_;
     std::unique_ptr<ScratchStateEnvironment> environment_;
-    state::Win32PrivateProfile profile_;
-    state::AnsiCodePage codePage_;
+    // As the program wires them: a Unicode state file.
+    state::Win32UnicodeProfile profile_;
+    state::Utf16FileCodePage codePage_;
     state::IniAccess ini_{profile_, codePage_, *MakeEnvironment()};
     std::unique_ptr<ui::MainWindow> main_;
 
