@@ -13,7 +13,7 @@ bool IsAscii(const std::wstring& text) {
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F; });
 }
 
-// The "" rule alone: the value is expanded once and not scanned for % again.
+// The "" rule alone: a % never reaches a value (see Reference).
 std::wstring QuotesDoubled(const std::wstring& text) {
     std::wstring out;
     out.reserve(text.size());
@@ -23,7 +23,6 @@ std::wstring QuotesDoubled(const std::wstring& text) {
     }
     return out;
 }
-
 
 std::wstring EntryName(const std::wstring& entry) {
     // "=C:=C:\x" is named "=C:": the first "=" belongs to the name.

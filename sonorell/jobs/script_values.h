@@ -31,7 +31,8 @@ public:
 
     // A quoted piece of a line that runs after the conversion: the text
     // itself (as BatchQuotedText) when both code pages carry it exactly,
-    // else a quoted reference to a variable that holds it.
+    // else references to the variables that hold its pieces between its
+    // % characters, each % written "%%" between them.
     std::wstring Quoted(const std::wstring& text);
     // The same for free text that a program receives as one argument (a
     // tag value, a naming scheme), as BatchArgumentText.

@@ -52,7 +52,7 @@ def main():
                 f, listing, times = unix(fields[0]), unix(fields[1]), int(fields[2])
                 md5 = run("metaflac", "--show-md5sum", f).decode().strip()
                 text = open(listing, "rb").read()
-                # metaflac on Windows prints the name in the console's code page.
+                # The bundle's metaflac writes the name in UTF-8; only the MD5 is matched here.
                 lines = [l.strip() for l in text.replace(b"\r", b"").split(b"\n")]
                 n = sum(1 for l in lines if l.endswith(b":" + md5.encode()))
                 if n != times:

@@ -124,7 +124,14 @@ int Run() {
     const std::string tagScript = ReadBytes(program + L"\\go.bat");
     Check(tagScript.find("Tag.exe --auto ") != std::string::npos, "go.bat tags the result");
     Check(CloseSonorell(p) == 0, "the program's exit status is 0");
-    const std::string state = ReadBytes(program + L"\\Sonorell.ini");
+    // A Unicode file (UTF-16 with its mark), read here as UTF-8.
+    const std::string stateBytes = ReadBytes(program + L"\\Sonorell.ini");
+    Check(stateBytes.rfind("\xFF\xFE", 0) == 0, "the state file is Unicode");
+    std::u16string stateUnits;
+    for (std::size_t i = 2; i + 1 < stateBytes.size(); i += 2)
+        stateUnits += static_cast<char16_t>(static_cast<unsigned char>(stateBytes[i]) |
+                                            static_cast<unsigned char>(stateBytes[i + 1]) << 8);
+    const std::string state = common::Utf16ToUtf8(stateUnits);
     Check(state.find("frmMain.chkVerify.Value=1") != std::string::npos, "the state file keeps verify ticked");
     Check(state.find("frmMain.chkTag.Value=1") != std::string::npos, "the state file keeps tagging on");
 
