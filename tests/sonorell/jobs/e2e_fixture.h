@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/text_convert.h"
@@ -100,6 +101,19 @@ protected:
         return env;
     }
 };
+
+// flac's output without its progress: on a slow run it prints
+// "NAME: testing, 19% complete", backspaces over it (more figures may
+// follow, each backspaced over) and then "ok".
+inline std::string WithoutProgress(std::string out) {
+    for (std::size_t at = out.find(": testing, "); at != std::string::npos; at = out.find(": testing, ", at + 1)) {
+        const std::size_t lineEnd = std::min(out.find('\n', at), out.size());
+        const std::size_t lastBackspace = out.rfind('\b', lineEnd);
+        if (lastBackspace == std::string::npos || lastBackspace < at) continue;
+        out.erase(at + 2, lastBackspace + 1 - (at + 2));
+    }
+    return out;
+}
 
 // Runs a command line to its end, its output and errors into `output`.
 inline DWORD RunAndWait(const std::wstring& commandLine, const std::wstring& output = L"") {

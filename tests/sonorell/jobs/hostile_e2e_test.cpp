@@ -117,14 +117,11 @@ TEST_F(HostileNamesEndToEnd, DecodeAndTestGetExactlyTheListedFiles) {
     ASSERT_TRUE(FinishScript().ended);
     const std::wstring log = root + L"\\test.log";
     RunAndWait(L"\"" + program + L"\\go.bat\"", log);
-    const std::string out = ReadBytes(log);
+    const std::string out = WithoutProgress(ReadBytes(log));
     for (const auto& e : entries) {
-        // flac prints the name in the console's code page; compare in that.
+        // Our flac writes redirected output in UTF-8.
         const std::wstring line = e.name + L": ok";
-        const int n = WideCharToMultiByte(CP_OEMCP, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string oem(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-        WideCharToMultiByte(CP_OEMCP, 0, line.c_str(), -1, oem.data(), n, nullptr, nullptr);
-        EXPECT_NE(out.find(oem), std::string::npos) << common::WideToUtf8(line) << "\n" << out;
+        EXPECT_NE(out.find(common::WideToUtf8(line)), std::string::npos) << common::WideToUtf8(line) << "\n" << out;
     }
     EXPECT_EQ(Contents(flacs), flacsBefore);
 }

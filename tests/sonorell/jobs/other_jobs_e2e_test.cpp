@@ -75,7 +75,7 @@ TEST_F(OtherJobsEndToEnd, TestScriptRunsFlacTestOnEveryFile) {
     // wrote once more with its output captured.
     const std::wstring log = root + L"\\test.log";
     RunAndWait(L"\"" + program + L"\\go.bat\"", log);
-    const std::string out = ReadBytes(log);
+    const std::string out = WithoutProgress(ReadBytes(log));
     EXPECT_NE(out.find("good one.flac: ok"), std::string::npos) << out;
     EXPECT_EQ(out.find("bad %x%.flac: ok"), std::string::npos) << out;
     EXPECT_NE(out.find("bad %x%.flac"), std::string::npos) << out;
