@@ -10,6 +10,7 @@
 #include "sonorell/jobs/job_environment_win32.h"
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_host_win32.h"
+#include "sonorell/jobs/script_values.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace sonorell {
@@ -184,6 +185,34 @@ TEST_F(Win32Seams, StartedScriptRunsAndAStillRunningOneIsNotRewritten) {
             .started());
     ASSERT_TRUE(host.WaitForScripts(60000));
     EXPECT_TRUE(Exists(dir + L"\\second.txt"));
+}
+
+TEST_F(Win32Seams, AScriptGetsAThousandLongNamesThroughItsEnvironment) {
+    // Names of 220 characters, outside this system's code page: each goes
+    // into a variable of its own (one holds at most 32,767 characters;
+    // together they are far more), and cmd finds each file by its name.
+    Win32ScriptHost host;
+    ScriptValues values(host);
+    std::wstring checks;
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 1000; ++i) {
+        names.push_back(L"\ud55c\uad6d\uc5b4 " + std::to_wstring(i) + L" " + std::wstring(200, L'n') + L".flac");
+        const std::wstring ref = values.Quoted(dir + L"\\" + names.back());
+        checks += L"if not exist " + ref + L" echo missing " + std::to_wstring(i) + L".>> result.txt\r\n";
+    }
+    for (int i : {0, 499, 999}) ASSERT_TRUE(WriteBytes(dir + L"\\" + names[static_cast<std::size_t>(i)], "x"));
+    ASSERT_EQ(values.Variables().size(), 1000u);
+    const std::wstring script = L"@echo off\r\ncd /d \"" + dir + L"\"\r\necho start> result.txt\r\n" + checks;
+    const std::wstring path = dir + L"\\go.bat";
+    ASSERT_TRUE(host.WriteTextFile(script, path, false));
+    ASSERT_TRUE(host.StartScript(path, ShowState::Minimized, values.Variables()));
+    ASSERT_TRUE(host.WaitForScripts(120000));
+    // Every name but the three that exist is missing, and no other.
+    std::string expected = "start\r\n";
+    for (int i = 0; i < 1000; ++i) {
+        if (i != 0 && i != 499 && i != 999) expected += "missing " + std::to_string(i) + ".\r\n";
+    }
+    EXPECT_EQ(ReadBytes(dir + L"\\result.txt"), expected);
 }
 
 TEST_F(Win32Seams, AScriptThatCannotBeStartedIsReported) {
