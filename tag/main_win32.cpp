@@ -1,8 +1,11 @@
 // The tagger on Windows: the wide command line, split by the usual Windows
 // rules, and output a console shows whatever its code page (WriteConsoleW),
-// or UTF-8 when it goes to a file or a pipe.
+// or UTF-8 when it goes to a file or a pipe. Fingerprint lines going to a
+// file are in the ANSI code page instead: they join the lines that
+// metaflac appends to the same list, and metaflac writes names that way.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,7 @@
 
 namespace {
 
-void WriteLine(DWORD which, const std::string& utf8) {
+void WriteLine(DWORD which, const std::string& utf8, bool ansiToFile = false) {
     HANDLE h = GetStdHandle(which);
     if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
     const std::string line = utf8 + "\r\n";
@@ -22,6 +25,9 @@ void WriteLine(DWORD which, const std::string& utf8) {
     if (GetConsoleMode(h, &mode)) {
         const std::wstring wide = common::Utf8ToWide(line);
         WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+    } else if (ansiToFile) {
+        const std::string ansi = common::WideToAnsi(common::Utf8ToWide(line));
+        WriteFile(h, ansi.data(), static_cast<DWORD>(ansi.size()), &done, nullptr);
     } else {
         WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
     }
@@ -34,7 +40,8 @@ int main() {
     const std::u16string commandLine(reinterpret_cast<const char16_t*>(line));
     std::vector<std::string> args;
     for (const auto& a : tag::SplitCommandLine(commandLine)) args.push_back(common::Utf16ToUtf8(a));
+    const bool fingerprints = std::find(args.begin(), args.end(), "--show-md5sum") != args.end();
     return tag::RunTagTool(
-        args, tag::SystemFiles(), [](const std::string& l) { WriteLine(STD_OUTPUT_HANDLE, l); },
+        args, tag::SystemFiles(), [fingerprints](const std::string& l) { WriteLine(STD_OUTPUT_HANDLE, l, fingerprints); },
         [](const std::string& l) { WriteLine(STD_ERROR_HANDLE, l); });
 }

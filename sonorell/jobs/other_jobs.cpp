@@ -101,7 +101,9 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
     for (const FileListEntry& e : entries) {
         script.Line(BatchBareText(e.Drive()));
         script.Line(L"cd " + Quoted(e.folder));
-        script.Line(L"metaflac --with-filename --show-md5sum " + EndOfOptionsFor({e}) + Quoted(e.name) + L" >> " +
+        // metaflac reads no Ogg-FLAC; our Tag.exe prints the same line for it.
+        const std::wstring tool = IsOggName(e.name) ? L"Tag.exe" : L"metaflac";
+        script.Line(tool + L" --with-filename --show-md5sum " + EndOfOptionsFor({e}) + Quoted(e.name) + L" >> " +
                     Quoted(listFile));
     }
     script.Line(L"echo Finished");
