@@ -6,22 +6,30 @@
 #                              exactly the audio of the WAV file
 #   "md5\t<flac>\t<list>\t<n>" the list file holds the line "<name>:<md5>"
 #                              n times, md5 as the native metaflac reports it
+#   "md5as\t<flac>\t<list>\t<name>\t<n>" the list holds "<name>:<md5>" n times,
+#                              md5 that of <flac> (the same audio as <name>)
 #   "tag\t<flac>\t<FIELD>\t<v>" the native metaflac reads FIELD=v from the file
-#   jobs_e2e.sh WORK_DIR WINE_VERSION TEST_EXE FLAC_EXE METAFLAC_EXE STANDIN_DIR PREFIX_ROOT GTEST_FILTER
+#   jobs_e2e.sh WORK_DIR WINE_VERSION TEST_EXE FLAC_EXE METAFLAC_EXE STANDIN_DIR PREFIX_ROOT GTEST_FILTER [LANG]
+# LANG: the locale Wine runs in, zh_CN.UTF-8 (code pages 936/936) unless given.
 set -euo pipefail
-work=$1 version=$2 exe=$3 flac_exe=$4 metaflac_exe=$5 standins=$6 prefixes=$7 filter=$8
+work=$1 version=$2 exe=$3 flac_exe=$4 metaflac_exe=$5 standins=$6 prefixes=$7 filter=$8 lang=${9:-zh_CN.UTF-8}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
 E2E_DIR="$work" SONORELL_FLAC_EXE="$flac_exe" SONORELL_METAFLAC_EXE="$metaflac_exe" SONORELL_STANDIN_DIR="$standins" \
-  "$here/../../../scripts/wine-run.sh" --prefix-root "$prefixes" --version "$version" --timeout 240 -- \
+  "$here/../../../scripts/wine-run.sh" --prefix-root "$prefixes" --version "$version" --lang "$lang" --timeout 240 -- \
   "$exe" --gtest_filter="$filter"
 
 unix() { local p=${1#Z:}; printf '%s' "${p//\\//}"; }
 checked=0
 shopt -s nullglob
 for manifest in "$work"/*.manifest; do
-  while IFS=$'\t' read -r a b c d; do
-    if [ "$a" = tag ]; then
+  while IFS=$'\t' read -r a b c d e; do
+    if [ "$a" = md5as ]; then
+      flac=$(unix "$b") list=$(unix "$c")
+      md5=$(metaflac --show-md5sum "$flac")
+      n=$(tr -d '\r' < "$list" | grep -c -x -F -e "$d:$md5" || true)
+      [ "$n" = "$e" ] || { echo "FAIL: $list has '$d:$md5' $n times, expected $e"; cat "$list"; exit 1; }
+    elif [ "$a" = tag ]; then
       flac=$(unix "$b")
       got=$(metaflac --show-tag="$c" "$flac" | tr -d '\r')
       [ "$got" = "$c=$d" ] || { echo "FAIL: $flac has '$got', expected '$c=$d'"; exit 1; }

@@ -146,8 +146,8 @@ TEST_F(FileListTest, DroppedFilesAndFoldersBecomeRowsInDropOrder) {
 TEST_F(FileListTest, AFileAlreadyListedIsNotAddedAgain) {
     // One file by its long and short names, in other capitals, through its
     // folder and through the open dialog: one row, and no message.
-    const std::wstring folder = FreshDir(Folder() + L"\Long Folder Name");
-    const std::wstring file = folder + L"\Caf\u00e9 M\u00fcller long name.wav";
+    const std::wstring folder = FreshDir(Folder() + L"\\Long Folder Name");
+    const std::wstring file = folder + L"\\Caf\u00e9 M\u00fcller long name.wav";
     MakeFileAt(file);
     wchar_t shortName[MAX_PATH] = {};
     ASSERT_GT(GetShortPathNameW(file.c_str(), shortName, MAX_PATH), 0u);
