@@ -42,6 +42,7 @@ int main() {
     for (const auto& a : tag::SplitCommandLine(commandLine)) args.push_back(common::Utf16ToUtf8(a));
     const bool fingerprints = std::find(args.begin(), args.end(), "--show-md5sum") != args.end();
     return tag::RunTagTool(
-        args, tag::SystemFiles(), [fingerprints](const std::string& l) { WriteLine(STD_OUTPUT_HANDLE, l, fingerprints); },
+        args, tag::SystemFiles(),
+        [fingerprints](const std::string& l) { WriteLine(STD_OUTPUT_HANDLE, l, fingerprints); },
         [](const std::string& l) { WriteLine(STD_ERROR_HANDLE, l); });
 }

@@ -15,7 +15,7 @@ namespace tag {
 struct TagRequest {
     bool help = false;
     bool version = false;
-    bool showMd5 = false;  // print the audio MD5 of each file, tag nothing
+    bool showMd5 = false;               // print the audio MD5 of each file, tag nothing
     std::optional<std::string> scheme;  // none: the built-in schemes
     FieldValues fixed;                  // --album ... --comment
     Capitals capitals = Capitals::AsGiven;

@@ -40,8 +40,7 @@ std::string Argument(const std::string& rest) {
     while (begin < end && IsBlank(rest[begin])) ++begin;
     while (end > begin && IsBlank(rest[end - 1])) --end;
     std::string arg = rest.substr(begin, end - begin);
-    if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"' &&
-        arg.find('"', 1) == arg.size() - 1)
+    if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"' && arg.find('"', 1) == arg.size() - 1)
         arg = arg.substr(1, arg.size() - 2);
     return arg;
 }

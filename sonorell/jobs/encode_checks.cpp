@@ -25,10 +25,9 @@ std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const 
     for (const FileListEntry& e : entries) {
         if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV")) continue;
         const std::wstring path = e.FullPath();
-        const WavHeader header =
-            ReadWavHeader([&](std::uint64_t offset, std::size_t size, std::string& bytes) {
-                return files.ReadFileBytes(path, offset, size, bytes);
-            });
+        const WavHeader header = ReadWavHeader([&](std::uint64_t offset, std::size_t size, std::string& bytes) {
+            return files.ReadFileBytes(path, offset, size, bytes);
+        });
         if (header.status != WavHeaderStatus::Ok) return UnreadableWavMessage(path);
         const WavFormat& f = header.format;
         if (s.sectorAlign && !FitsSectorAlignment(f)) return NotSectorAlignableMessage(path);

@@ -56,10 +56,11 @@ TEST(AudioMd5, FlacAndOggFlacOfTheSameAudioGiveOneSignature) {
     // a file that is no FLAC is named on the error output and the others
     // are still done.
     std::vector<std::string> out, err;
-    const int status = RunTagTool({"--with-filename", "--show-md5sum", folder + "/a.oga", folder + "/not audio.ogg",
-                                   folder + "/missing.oga", folder + "/b.ogg"},
-                                  SystemFiles(), [&](const std::string& l) { out.push_back(l); },
-                                  [&](const std::string& l) { err.push_back(l); });
+    const int status = RunTagTool(
+        {"--with-filename", "--show-md5sum", folder + "/a.oga", folder + "/not audio.ogg", folder + "/missing.oga",
+         folder + "/b.ogg"},
+        SystemFiles(), [&](const std::string& l) { out.push_back(l); },
+        [&](const std::string& l) { err.push_back(l); });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, (std::vector<std::string>{folder + "/a.oga:" + flac, folder + "/b.ogg:" + other}));
     ASSERT_EQ(err.size(), 2u);

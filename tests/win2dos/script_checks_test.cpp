@@ -15,10 +15,10 @@ TEST(ScriptChecks, TextAndNotText) {
         {"@echo off\r\nflac \"Caf\xE9.wav\"\r\n", true},
         {"tab\tform feed\f vertical tab\v escape \x1B[1m end\x1A", true},
         {"", true},
-        {std::string("MZ\x90\0\x03\0\0\0", 8), false},        // a program
+        {std::string("MZ\x90\0\x03\0\0\0", 8), false},       // a program
         {std::string("RIFF\x24\0\0\0WAVEfmt ", 16), false},  // a WAV file
-        {"fLaC\x80\x01\x02", false},                           // no NUL, but controls
-        {std::string("\xFF\xFE@\0e\0", 6), false},            // UTF-16
+        {"fLaC\x80\x01\x02", false},                         // no NUL, but controls
+        {std::string("\xFF\xFE@\0e\0", 6), false},           // UTF-16
         {"a bell\x07 in it", false},
     };
     for (const auto& c : cases) EXPECT_EQ(LooksLikeText(c.bytes), c.text) << c.bytes;
@@ -34,8 +34,8 @@ TEST(ScriptChecks, OwnCallsBecomeRemarksOfTheSameLength) {
          "@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nrem     go.bat\r\nflac \"\x82.wav\"\r\n", 1},
         {"quoted full path, other capitals", "@echo off\r\nwin2dos \"C:\\PROGRA~1\\go.bat\"\r\nD:\r\n",
          "c:\\progra~1\\GO.BAT", "@echo off\r\nrem     \"C:\\PROGRA~1\\go.bat\"\r\nD:\r\n", 1},
-        {"with .exe, after @ and blanks, LF only", "  @WIN2DOS.EXE go.bat  \nx", "go.bat",
-         "  @rem         go.bat  \nx", 1},
+        {"with .exe, after @ and blanks, LF only", "  @WIN2DOS.EXE go.bat  \nx", "go.bat", "  @rem         go.bat  \nx",
+         1},
         {"last line without a line end", "echo.\r\nwin2dos go.bat", "go.bat", "echo.\r\nrem     go.bat", 1},
         {"another file is left alone", "win2dos other.bat\r\n", "go.bat", "win2dos other.bat\r\n", 0},
         {"a longer name is another file", "win2dos go.bat.bak\r\n", "go.bat", "win2dos go.bat.bak\r\n", 0},

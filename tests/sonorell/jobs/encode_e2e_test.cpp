@@ -119,7 +119,8 @@ TEST_F(EncodeEndToEnd, RunAgainByHandEncodesTheSameFiles) {
         SCOPED_TRACE(run == 0 ? "first run" : "run again");
         if (run == 1) {
             // flac does not overwrite; the user removed the first results.
-            for (const auto& e : entries) ASSERT_TRUE(DeleteFileW((in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac").c_str()));
+            for (const auto& e : entries)
+                ASSERT_TRUE(DeleteFileW((in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac").c_str()));
             ASSERT_TRUE(host.StartScript(script, ShowState::Normal));
         }
         ASSERT_TRUE(FinishScript().ended) << "script did not end";
@@ -131,8 +132,7 @@ TEST_F(EncodeEndToEnd, RunAgainByHandEncodesTheSameFiles) {
     // Run again, the script stays as the first run left it: converted once.
     EXPECT_EQ(ReadBytes(script), afterFirst);
     EXPECT_EQ(ReadBytes(in + L"\\Cafe.wav"), lookAlike);
-    for (const auto& e : entries)
-        Expect(in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac", e.FullPath());
+    for (const auto& e : entries) Expect(in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac", e.FullPath());
     WriteManifest(L"run-again.manifest");
 }
 

@@ -35,8 +35,7 @@ public:
     std::map<std::wstring, std::string> contents;
     std::set<std::wstring> unreadable;
     std::vector<std::wstring> reads;  // every path read, in order
-    bool ReadFileBytes(const std::wstring& path, std::uint64_t offset, std::size_t size,
-                       std::string& bytes) override;
+    bool ReadFileBytes(const std::wstring& path, std::uint64_t offset, std::size_t size, std::string& bytes) override;
     // Short (8.3) paths and the long paths they stand for; the longest
     // that starts a path gives its long form.
     std::map<std::wstring, std::wstring> longNames;
@@ -68,9 +67,9 @@ public:
 // format (`before`: its id and size), the format chunk, and the start of
 // the data chunk. `tag` 0xFFFE writes WAVE_FORMAT_EXTENSIBLE with
 // `validBits` (0: all bits) and the PCM sub-format.
-inline std::string WavHeaderBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits,
-                                  std::uint16_t tag = 1, std::uint16_t validBits = 0,
-                                  const std::string& before = {}, std::uint32_t beforeSize = 0) {
+inline std::string WavHeaderBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint16_t tag = 1,
+                                  std::uint16_t validBits = 0, const std::string& before = {},
+                                  std::uint32_t beforeSize = 0) {
     auto le = [](std::uint32_t v, int n) {
         std::string b;
         for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -97,8 +96,8 @@ inline bool FakeFileSystem::ReadFileBytes(const std::wstring& path, std::uint64_
     std::string whole;
     if (it != contents.end()) {
         whole = it->second;
-    } else if (path.size() >= 4 && (path.compare(path.size() - 4, 4, L".wav") == 0 ||
-                                    path.compare(path.size() - 4, 4, L".WAV") == 0)) {
+    } else if (path.size() >= 4 &&
+               (path.compare(path.size() - 4, 4, L".wav") == 0 || path.compare(path.size() - 4, 4, L".WAV") == 0)) {
         whole = WavHeaderBytes(44100, 2, 16);
     } else {
         return false;

@@ -220,9 +220,10 @@ TEST(FingerprintJob, OggFlacFilesGetTheirFingerprintFromTagExe) {
     // letters or capitals, as everywhere else.
     Fixture f;
     f.fake.ui.saveAnswer = {L"E:\\", {L"sums.txt"}};
-    ASSERT_TRUE(RunFingerprintJob({{L"a.flac", L"D:\\"}, {L"b.oga", L"D:\\"}, {L"-c.OGG", L"D:\\"}, {L"d.Ogg", L"D:\\"}},
-                                  f.env, f.fake.services)
-                    .started());
+    ASSERT_TRUE(
+        RunFingerprintJob({{L"a.flac", L"D:\\"}, {L"b.oga", L"D:\\"}, {L"-c.OGG", L"D:\\"}, {L"d.Ogg", L"D:\\"}}, f.env,
+                          f.fake.services)
+            .started());
     const auto lines = ScriptLines(f.Text());
     EXPECT_EQ(lines[6], L"metaflac --with-filename --show-md5sum \"a.flac\" >> \"E:\\sums.txt\"");
     EXPECT_EQ(lines[9], L"Tag.exe --with-filename --show-md5sum \"b.oga\" >> \"E:\\sums.txt\"");

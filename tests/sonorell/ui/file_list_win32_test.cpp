@@ -169,7 +169,7 @@ TEST_F(FileListTest, NamesTheCodePageCannotExpressAreKeptAsTheyAre) {
     for (const wchar_t* name : {L"한국어.wav", L"abc.wav"}) MakeFileAt(folder + L"\\" + name);
     Drop({folder, folder + L"\\한국어.wav"});
     Rows rows = RowsNow();
-    ASSERT_EQ(rows.size(), 2u);  // the file dropped again is listed once
+    ASSERT_EQ(rows.size(), 2u);           // the file dropped again is listed once
     std::sort(rows.begin(), rows.end());  // the folder's files in the file system's order
     EXPECT_EQ(rows, (Rows{{L"abc.wav", folder + L"\\"}, {L"한국어.wav", folder + L"\\"}}));
 

@@ -145,9 +145,8 @@ TEST(FileList, DroppingFoldersAndFiles) {
     const auto e = Entries(list);
     std::vector<std::wstring> paths;
     for (auto& x : e) paths.push_back(x.folder + L"|" + x.name);
-    EXPECT_EQ(paths,
-              (std::vector<std::wstring>{L"C:\\CD\\|z.flac", L"C:\\CD\\|y.wav", L"C:\\CD\\|x.ogg", L"C:\\CD\\|w.oga",
-                                         L"C:\\Docs\\|readme.txt", L"D:\\\\|r.wav"}));
+    EXPECT_EQ(paths, (std::vector<std::wstring>{L"C:\\CD\\|z.flac", L"C:\\CD\\|y.wav", L"C:\\CD\\|x.ogg",
+                                                L"C:\\CD\\|w.oga", L"C:\\Docs\\|readme.txt", L"D:\\\\|r.wav"}));
     EXPECT_EQ(list.fits, 1);
 }
 
@@ -166,8 +165,8 @@ TEST(FileList, OneRowPerFileAsWindowsComparesNames) {
     AddDroppedPaths(list, fs, {L"C:\\MUSIC~1\\CAFMLL~1.WAV", L"C:\\MUSIC~1", L"C:\\Music Lib\\b.wav"});
     std::vector<std::wstring> paths;
     for (const auto& e : Entries(list)) paths.push_back(e.FullPath());
-    EXPECT_EQ(paths, (std::vector<std::wstring>{L"C:\\Music Lib\\Caf\u00e9 M\u00fcller.wav",
-                                                L"C:\\Music Lib\\a.wav", L"C:\\MUSIC~1\\b.wav"}));
+    EXPECT_EQ(paths, (std::vector<std::wstring>{L"C:\\Music Lib\\Caf\u00e9 M\u00fcller.wav", L"C:\\Music Lib\\a.wav",
+                                                L"C:\\MUSIC~1\\b.wav"}));
     // A name that differs in more than capitals is another file.
     AddChosenFiles(list, fs, L"C:\\Music Lib", {L"a .wav", L"a.wav.wav"});
     EXPECT_EQ(list.RowCount(), 5);
