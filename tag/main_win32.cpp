@@ -1,6 +1,7 @@
 // The tagger on Windows: the wide command line, split by the usual Windows
 // rules, and output a console shows whatever its code page (WriteConsoleW),
-// or UTF-8 when it goes to a file or a pipe.
+// or UTF-8 when it goes to a file or a pipe. Fingerprint lines join the
+// lines that our metaflac appends to the same list, which are UTF-8 too.
 #include <windows.h>
 
 #include <string>
@@ -9,7 +10,6 @@
 #include "common/text_convert.h"
 #include "tag/command_line.h"
 #include "tag/tag_tool.h"
-#include "common/text_convert.h"
 
 namespace {
 

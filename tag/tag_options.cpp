@@ -23,7 +23,11 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
             r.version = true;
             continue;
         }
-        if (a == "--auto") continue;
+        if (a == "--auto" || a == "--with-filename") continue;
+        if (a == "--show-md5sum") {
+            r.showMd5 = true;
+            continue;
+        }
         if (a == "--caps") {
             r.capitals = Capitals::AllCapitals;
             continue;
@@ -62,6 +66,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "Usage: Tag.exe --auto [--scheme \"SCHEME\"] [--album \"V\"] [--artist \"V\"] [--year \"V\"]\n"
            "               [--genre \"V\"] [--comment \"V\"] [--caps] [--Caps] FILE...\n"
+           "       Tag.exe [--with-filename] --show-md5sum FILE...\n"
            "\n"
            "Writes Vorbis comments into FLAC (.flac) and Ogg-FLAC (.ogg, .oga) files, taking\n"
            "the fields from each file's name (without folder and extension).\n"
@@ -77,6 +82,12 @@ std::string UsageText() {
            "  --caps       write every letter of the values as a capital\n"
            "  --Caps       write the first letter of every word as a capital\n"
            "  --auto       read the fields from the names (always on)\n"
+           "  --show-md5sum\n"
+           "               tag nothing; print \"FILE:MD5\" for each file, the MD5 signature of\n"
+           "               its audio from its STREAMINFO (FLAC and Ogg-FLAC), as\n"
+           "               metaflac --with-filename --show-md5sum prints it for FLAC files\n"
+           "  --with-filename\n"
+           "               accepted for metaflac's sake; the name is always printed\n"
            "  --help, --version\n"
            "\n"
            "Fields written: ARTIST, ALBUM, TRACKNUMBER, TITLE, DATE, COMMENT, GENRE; they\n"

@@ -1,6 +1,7 @@
 // The tagger's command line:
 //   Tag.exe --auto [--scheme "SCHEME"] [--album "V"] [--artist "V"]
 //           [--year "V"] [--genre "V"] [--comment "V"] [--caps] [--Caps] FILE...
+//   Tag.exe [--with-filename] --show-md5sum FILE...
 #pragma once
 
 #include <optional>
@@ -14,6 +15,7 @@ namespace tag {
 struct TagRequest {
     bool help = false;
     bool version = false;
+    bool showMd5 = false;               // print the audio MD5 of each file, tag nothing
     std::optional<std::string> scheme;  // none: the built-in schemes
     FieldValues fixed;                  // --album ... --comment
     Capitals capitals = Capitals::AsGiven;

@@ -1,5 +1,7 @@
 #include "tag/tag_tool.h"
 
+#include "tag/audio_md5.h"
+
 #include "tag/tag_file.h"
 #include "tag/tag_options.h"
 #include "tag/version.h"
@@ -22,6 +24,18 @@ int RunTagTool(const std::vector<std::string>& args, FileAccess& files, const Li
         return 0;
     }
     int status = 0;
+    if (r.showMd5) {
+        for (const auto& path : r.files) {
+            std::string hex, error;
+            if (ReadAudioMd5(path, hex, error)) {
+                out(path + ":" + hex);
+            } else {
+                err("Tag.exe: " + error);
+                status = 1;
+            }
+        }
+        return status;
+    }
     for (const auto& path : r.files) {
         const FileOutcome outcome = TagOneFile(files, path, r);
         if (outcome.ok) {

@@ -2,7 +2,10 @@
 // the OEM (console) code page, so that cmd reads the names in a script
 // right. The file keeps its length (see oem_conversion.h) and is written
 // in place, with one write, because cmd may be reading it at that moment;
-// when both code pages are the same it is not touched at all.
+// when both code pages are the same it is not touched at all. Its own call
+// in the script becomes a remark in the same write (script_checks.h), so
+// the script run again is not converted twice; a file that is not text is
+// refused and left as it is.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -11,6 +14,7 @@
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "win2dos/oem_conversion.h"
+#include "win2dos/script_checks.h"
 
 namespace {
 
@@ -70,17 +74,26 @@ int Convert(const std::wstring& path) {
         Say(L"win2dos: cannot read " + path + L": " + common::SystemMessage(e));
         return 1;
     }
+    if (!win2dos::LooksLikeText(text)) {
+        CloseHandle(h);
+        Say(L"win2dos: " + path + L" is not a text file; it is left unchanged");
+        return 1;
+    }
     const UINT ansi = GetACP();
     const UINT oem = GetOEMCP();
     if (ansi == oem) {
         CloseHandle(h);
         return 0;
     }
-    const std::string converted = win2dos::ToOemInPlace(text, SystemMapping(ansi, oem));
+    std::string converted = win2dos::ToOemInPlace(text, SystemMapping(ansi, oem));
     if (converted == text) {
         CloseHandle(h);
         return 0;
     }
+    // The call names the script as this run was given it, in the script's
+    // (ANSI) code page; a name that code page cannot carry is in no call.
+    std::string ownArgument;
+    if (common::ToAnsiExact(path, ownArgument)) win2dos::RemarkOwnCalls(converted, ownArgument);
     LARGE_INTEGER start{};
     DWORD written = 0;
     const BOOL ok = SetFilePointerEx(h, start, nullptr, FILE_BEGIN) &&
@@ -110,7 +123,10 @@ int main() {
         Say(L"Usage: win2dos FILE\r\n"
             L"Converts the text file FILE in place from the ANSI code page to the OEM (console)\r\n"
             L"code page, keeping its length; a character the OEM code page lacks becomes '?'.\r\n"
-            L"When both code pages are the same the file is left untouched.");
+            L"A line of FILE that runs win2dos on FILE becomes a remark, so a script that\r\n"
+            L"converts itself is converted once, however often it runs.\r\n"
+            L"When both code pages are the same the file is left untouched; a file that is\r\n"
+            L"not text is refused and left untouched.");
         status = 0;
     } else if (argc == 2 && first == L"--version") {
         Say(L"win2dos " WIN2DOS_VERSION);

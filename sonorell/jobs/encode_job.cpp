@@ -1,6 +1,7 @@
 #include "sonorell/jobs/encode_job.h"
 
 #include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/encode_checks.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_blocks.h"
@@ -42,6 +43,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (entries.empty()) return Refuse(ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(ui, kNoFlacExe);
     if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(ui, refusal);
+    if (auto refusal = CheckEncodeInputs(entries, s, services.files); !refusal.empty()) return Refuse(ui, refusal);
     const OutputFolderStep output = PrepareOutputFolder(s, services);
     if (!output.refusal.empty()) return Refuse(ui, output.refusal);
     const std::wstring& outputFolder = output.folder;

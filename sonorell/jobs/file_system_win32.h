@@ -11,6 +11,8 @@ public:
     bool IsDirectory(const std::wstring& path) override;
     std::vector<FoundEntry> Find(const std::wstring& pattern) override;
     bool MakeSureDirectoryPathExists(const std::wstring& path) override;
+    bool ReadFileBytes(const std::wstring& path, std::uint64_t offset, std::size_t size, std::string& bytes) override;
+    std::wstring ComparableName(const std::wstring& path) override;
 };
 
 }  // namespace sonorell

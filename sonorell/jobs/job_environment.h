@@ -3,6 +3,7 @@
 // processes, and the user.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,15 @@ public:
     // Creates every missing folder of a path that ends with a backslash.
     // Failures are the caller's to ignore.
     virtual bool MakeSureDirectoryPathExists(const std::wstring& path) = 0;
+    // Reads up to `size` bytes at `offset` of a file into `bytes` (fewer at
+    // its end); false when the file cannot be opened or read.
+    virtual bool ReadFileBytes(const std::wstring& path, std::uint64_t offset, std::size_t size,
+                               std::string& bytes) = 0;
+    // The path in the form in which Windows compares file names: its long
+    // form (a short 8.3 name gives the long one) with capitals folded, so
+    // that two texts naming one file give one text. A path that does not
+    // exist keeps its own form, capitals folded.
+    virtual std::wstring ComparableName(const std::wstring& path) = 0;
 };
 
 // A variable that a script's environment gets when the program starts it.

@@ -103,9 +103,10 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
     for (const FileListEntry& e : entries) {
         script.Line(BatchBareText(e.Drive()));
         script.Line(L"cd " + values.Quoted(e.folder));
-        const std::wstring name = values.Quoted(e.name);
-        script.Line(L"metaflac --with-filename --show-md5sum " + EndOfOptionsFor({e}) + name + L" >> " +
-                    values.Quoted(listFile));
+        // metaflac reads no Ogg-FLAC; our Tag.exe prints the same line for it.
+        const std::wstring tool = IsOggName(e.name) ? L"Tag.exe" : L"metaflac";
+        script.Line(tool + L" --with-filename --show-md5sum " + EndOfOptionsFor({e}) + values.Quoted(e.name) +
+                    L" >> " + values.Quoted(listFile));
     }
     script.Line(L"echo Finished");
     return RunScript(script.str(), scriptPath, ShowState::Minimized, services, &values);

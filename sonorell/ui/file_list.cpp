@@ -1,5 +1,7 @@
 #include "sonorell/ui/file_list.h"
 
+#include <set>
+
 #include "sonorell/jobs/file_tests.h"
 #include "sonorell/jobs/text_helpers.h"
 
@@ -12,6 +14,26 @@ std::vector<FileListEntry> Entries(const FileListControl& list) {
     for (int i = 0; i < count; ++i) entries.push_back(list.Row(i));
     return entries;
 }
+
+namespace {
+
+// Appends rows that name files the list does not hold yet.
+class NewRows {
+public:
+    NewRows(FileListControl& list, FileSystem& fs) : list_(list), fs_(fs) {
+        for (const FileListEntry& e : Entries(list)) held_.insert(fs.ComparableName(e.FullPath()));
+    }
+    void Append(const FileListEntry& entry) {
+        if (held_.insert(fs_.ComparableName(entry.FullPath())).second) list_.AppendRow(entry);
+    }
+
+private:
+    FileListControl& list_;
+    FileSystem& fs_;
+    std::set<std::wstring> held_;
+};
+
+}  // namespace
 
 std::wstring AddFilesFilter() {
     const wchar_t* parts[] = {
@@ -34,22 +56,25 @@ std::wstring AddFilesFilter() {
     return filter;
 }
 
-void AddChosenFiles(FileListControl& list, const std::wstring& folder, const std::vector<std::wstring>& names) {
-    for (const auto& name : names) list.AppendRow({name, AddBackslash(folder)});
+void AddChosenFiles(FileListControl& list, FileSystem& fs, const std::wstring& folder,
+                    const std::vector<std::wstring>& names) {
+    NewRows rows(list, fs);
+    for (const auto& name : names) rows.Append({name, AddBackslash(folder)});
     list.FitColumn();
     const int current = list.CurrentRow();
     if (current >= 0) list.SetSelected(current, false);
 }
 
 void AddDroppedPaths(FileListControl& list, FileSystem& fs, const std::vector<std::wstring>& paths) {
+    NewRows rows(list, fs);
     for (const auto& path : paths) {
         if (fs.IsDirectory(path)) {
             for (const auto& name : ListFolderFiles(fs, path, kDroppedFolderPatterns)) {
                 if (CleanText(name).empty()) continue;
-                list.AppendRow({name, path + L"\\"});
+                rows.Append({name, path + L"\\"});
             }
         } else {
-            list.AppendRow({FileNamePart(path, NameForm::Name), FolderOfPath(path)});
+            rows.Append({FileNamePart(path, NameForm::Name), FolderOfPath(path)});
         }
     }
     list.FitColumn();

@@ -35,9 +35,14 @@ std::vector<FileListEntry> Entries(const FileListControl& list);
 // The open dialog's filter: five description and pattern pairs.
 std::wstring AddFilesFilter();
 
+// The list keeps one row per file: a file that a row names already (as
+// Windows compares names: capitals folded, a short 8.3 name the same as
+// its long one) is not added again, silently.
+
 // Appends what the open dialog returned (its folder and names), fits the
 // column and clears the selection mark of the current row.
-void AddChosenFiles(FileListControl& list, const std::wstring& folder, const std::vector<std::wstring>& names);
+void AddChosenFiles(FileListControl& list, FileSystem& fs, const std::wstring& folder,
+                    const std::vector<std::wstring>& names);
 
 // The files a dropped folder adds, pattern by pattern: FLAC, WAV, then Ogg
 // (".oga" is what flac names the Ogg-FLAC files it names itself).

@@ -146,7 +146,7 @@ void MainWindow::Wire() {
 
     cmdAdd.onClick = [this] {
         const FileDialogResult answer = ShowOpenDialog(hwnd(), AddFilesFilter(), false);
-        AddChosenFiles(lvMp3, answer.folderPath, answer.fileNames);
+        AddChosenFiles(lvMp3, files_, answer.folderPath, answer.fileNames);
     };
     cmdRmv.onClick = [this] { RemoveSelectedRows(lvMp3); };
     cmdClear.onClick = [this] { ClearList(lvMp3); };

@@ -2,6 +2,8 @@
 # win2dos.exe under Wine, run by a script on itself as Sonorell's scripts do:
 # with LANG=de_DE.UTF-8 (ANSI 1252, OEM 850) the script is converted while
 # cmd reads it, keeps its length, and the next line finds "Café Müller.txt";
+# its own line has become a remark, so the script run again finds it again
+# and stays byte for byte; a file that is not text is refused, untouched;
 # with LANG=zh_CN.UTF-8 (936 for both) the script stays byte for byte; bad
 # calls give a message and a non-zero status.
 #   win2dos_wine.sh WORK_DIR WIN2DOS_EXE WINE_RUN PREFIX_ROOT
@@ -20,16 +22,24 @@ de="$work/de & 100% x"
 mkdir -p "$de"
 cp "$exe" "$de/win2dos.exe"
 : > "$de/Café Müller.txt"
-printf '@echo off\r\nwin2dos go.bat\r\nif exist "Café Müller.txt" (echo found>result.txt) else (echo missing>result.txt)\r\nrem 5 € in a comment\r\nwin2dos\r\n>nothing.txt echo %%errorlevel%%\r\nwin2dos "no such file.bat"\r\n>missing.txt echo %%errorlevel%%\r\nwin2dos a b\r\n>two.txt echo %%errorlevel%%\r\n' \
+cp "$exe" "$de/binary.dat"
+printf '@echo off\r\nwin2dos go.bat\r\nif exist "Café Müller.txt" (echo found>>result.txt) else (echo missing>>result.txt)\r\nrem 5 € in a comment\r\nwin2dos\r\n>nothing.txt echo %%errorlevel%%\r\nwin2dos "no such file.bat"\r\n>missing.txt echo %%errorlevel%%\r\nwin2dos a b\r\n>two.txt echo %%errorlevel%%\r\nwin2dos binary.dat\r\n>binary.txt echo %%errorlevel%%\r\n' \
   | iconv -f utf-8 -t cp1252 > "$de/go.bat"
 size=$(stat -c %s "$de/go.bat")
 run_case de_DE.UTF-8 "$de"
 [ "$(tr -d '\r\n' < "$de/result.txt" 2>/dev/null)" = found ] || fail "cmd did not find Café Müller.txt after win2dos (result: $(cat "$de/result.txt" 2>/dev/null))"
 [ "$(stat -c %s "$de/go.bat")" = "$size" ] || fail "the script changed its length"
-expected=$(printf '@echo off\r\nwin2dos go.bat\r\nif exist "Café Müller.txt"' | iconv -f utf-8 -t cp850 | xxd -p | tr -d '\n')
+cp "$de/go.bat" "$work/de-after-first.bat"
+# Run again, as a user who starts go.bat by hand: its names are in code
+# page 850 now, and a second conversion would turn the "é" into a "?".
+run_case de_DE.UTF-8 "$de"
+[ "$(tr -d '\r' < "$de/result.txt" | tr '\n' ' ')" = "found found " ] || fail "the script run again did not find Café Müller.txt (results: $(cat "$de/result.txt"))"
+cmp -s "$de/go.bat" "$work/de-after-first.bat" || fail "the script run again was converted again"
+cmp -s "$de/binary.dat" "$exe" || fail "win2dos changed a file that is not text"
+expected=$(printf '@echo off\r\nrem     go.bat\r\nif exist "Café Müller.txt"' | iconv -f utf-8 -t cp850 | xxd -p | tr -d '\n')
 head -c $(( ${#expected} / 2 )) "$de/go.bat" | xxd -p | tr -d '\n' | grep -qx "$expected" || fail "the script is not in code page 850"
 grep -a -q 'rem 5 ? in a comment' "$de/go.bat" || fail "the euro sign (not in 850) did not become one '?'"
-for f in nothing:2 missing:1 two:2; do
+for f in nothing:2 missing:1 two:2 binary:1; do
   got=$(tr -d '\r\n ' < "$de/${f%%:*}.txt" 2>/dev/null || true)
   [ "$got" = "${f##*:}" ] || fail "win2dos status for the ${f%%:*} case: '$got', expected ${f##*:}"
 done
@@ -47,4 +57,4 @@ run_case zh_CN.UTF-8 "$zh"
 [ "$(tr -d '\r\n' < "$zh/result.txt" 2>/dev/null)" = found ] || fail "cmd did not find 晨曲.txt"
 cmp -s "$zh/go.bat" "$work/zh-before.bat" || fail "the script changed although both code pages are 936"
 [ "$(stat -c %Y "$zh/go.bat")" = "$(date -d '2001-01-01 00:00' +%s)" ] || fail "the script was written although nothing changed"
-echo "win2dos: converted in place under 1252/850, untouched under 936/936, bad calls refused"
+echo "win2dos: converted in place once under 1252/850, untouched under 936/936, bad calls and binary files refused"

@@ -93,5 +93,48 @@ TEST_F(EncodeEndToEnd, DeleteInputRemovesOnlyTheEncodedFiles) {
     EXPECT_EQ(ReadBytes(in + L"\\keep"), "bystander");
 }
 
+TEST_F(EncodeEndToEnd, RunAgainByHandEncodesTheSameFiles) {
+    // Under de_DE (ANSI 1252, OEM 850) with the real win2dos.exe: the first
+    // run converts go.bat to code page 850; a user who starts it again must
+    // get the same files encoded, not "Caf?.wav", which flac would expand
+    // to the unlisted look-alike Cafe.wav beside it.
+    const std::wstring win2dos = EnvPath("SONORELL_WIN2DOS_EXE");
+    if (win2dos.empty()) GTEST_SKIP() << "run through jobs_e2e.sh with SONORELL_WIN2DOS_EXE";
+    ASSERT_TRUE(CopyTo(win2dos, program + L"\\win2dos.exe"));
+    const std::wstring in = root + L"\\Musik & 100%";
+    MakeInputs(in, {L"Cafe.wav", L"Muller.wav"});  // not listed
+    const std::string lookAlike = ReadBytes(in + L"\\Cafe.wav");
+    std::vector<FileListEntry> entries;
+    int seed = 7;
+    for (const wchar_t* name : {L"Caf\u00e9.wav", L"M\u00fcller.wav"}) {
+        ASSERT_TRUE(WriteBytes(in + L"\\" + name, MakeWav(22050, seed++)));
+        entries.push_back({name, in + L"\\"});
+    }
+    JobSettings s;
+    s.verify = true;
+    ASSERT_TRUE(RunEncodeJob(entries, s, Env(), services).started());
+    const std::wstring script = program + L"\\go.bat";
+    std::string afterFirst;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "run again");
+        if (run == 1) {
+            // flac does not overwrite; the user removed the first results.
+            for (const auto& e : entries)
+                ASSERT_TRUE(DeleteFileW((in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac").c_str()));
+            ASSERT_TRUE(host.StartScript(script, ShowState::Normal));
+        }
+        ASSERT_TRUE(FinishScript().ended) << "script did not end";
+        for (const auto& e : entries) EXPECT_TRUE(Exists(in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac"));
+        EXPECT_FALSE(Exists(in + L"\\Cafe.flac"));
+        EXPECT_FALSE(Exists(in + L"\\Muller.flac"));
+        if (run == 0) afterFirst = ReadBytes(script);
+    }
+    // Run again, the script stays as the first run left it: converted once.
+    EXPECT_EQ(ReadBytes(script), afterFirst);
+    EXPECT_EQ(ReadBytes(in + L"\\Cafe.wav"), lookAlike);
+    for (const auto& e : entries) Expect(in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac", e.FullPath());
+    WriteManifest(L"run-again.manifest");
+}
+
 }  // namespace
 }  // namespace sonorell

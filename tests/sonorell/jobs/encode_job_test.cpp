@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "sonorell/jobs/encode_checks.h"
 #include "sonorell/jobs/encode_job.h"
 #include "tests/sonorell/jobs/job_fakes.h"
 #include "sonorell/jobs/job_steps.h"
@@ -103,6 +104,111 @@ TEST_F(EncodeJobTest, CueSheetWithSeveralEntriesIsRefusedAfterTheOutputFolderSte
     EXPECT_EQ(settings.cuesheetFile, L"  D:\\cd\\a.cue ");  // not reached
 }
 
+TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderStep) {
+    // Three inputs, the last of which the single call cannot take: flac
+    // would encode and delete the first two, then fail.
+    const std::wstring cd = L"D:\\cd\\";
+    fake.files.contents[cd + L"mono48.wav"] = WavHeaderBytes(48000, 1, 16);
+    fake.files.contents[cd + L"hires.wav"] = WavHeaderBytes(44100, 2, 24);
+    fake.files.contents[cd + L"ext.wav"] = WavHeaderBytes(44100, 2, 24, 0xFFFE, 16);
+    fake.files.contents[cd + L"stereo48.wav"] = WavHeaderBytes(48000, 2, 24);
+    fake.files.contents[cd + L"surround.wav"] = WavHeaderBytes(48000, 6, 24, 0xFFFE);
+    fake.files.contents[cd + L"odd rate.wav"] = WavHeaderBytes(50000, 2, 16);
+    fake.files.contents[cd + L"text.wav"] = "just some text, no RIFF";
+    fake.files.unreadable.insert(cd + L"locked.wav");
+    enum Options { Align = 1, Album = 2, Ogg = 4, Gain = 8 };
+    const struct Case {
+        const char* what;
+        int options;
+        std::vector<std::wstring> names;
+        std::wstring refusal;  // empty: started
+    } cases[] = {
+        {"aligned CD audio", Align, {L"a.wav", L"b.WAV"}, L""},
+        {"aligned, 48 kHz mono last",
+         Align,
+         {L"a.wav", L"b.wav", L"mono48.wav"},
+         NotSectorAlignableMessage(cd + L"mono48.wav")},
+        {"aligned, 24 bits", Align, {L"hires.wav"}, NotSectorAlignableMessage(cd + L"hires.wav")},
+        {"aligned, extensible with 16 valid bits", Align, {L"ext.wav", L"a.wav"}, L""},
+        {"aligned, not a WAV inside", Align, {L"a.wav", L"text.wav"}, UnreadableWavMessage(cd + L"text.wav")},
+        {"aligned, unreadable", Align, {L"locked.wav"}, UnreadableWavMessage(cd + L"locked.wav")},
+        {"album of one rate, mono and stereo", Gain | Album, {L"mono48.wav", L"stereo48.wav"}, L""},
+        {"album of two rates", Gain | Album, {L"a.wav", L"mono48.wav"}, NotOneAlbumMessage(cd + L"mono48.wav")},
+        {"album with six channels", Gain | Album, {L"surround.wav"}, NotOneAlbumMessage(cd + L"surround.wav")},
+        {"album at a rate gain cannot analyse",
+         Gain | Album,
+         {L"odd rate.wav"},
+         NotOneAlbumMessage(cd + L"odd rate.wav")},
+        {"album and aligned: alignment is asked first",
+         Gain | Album | Align,
+         {L"a.wav", L"stereo48.wav"},
+         NotSectorAlignableMessage(cd + L"stereo48.wav")},
+        {"per-file gain reads no header", Gain, {L"surround.wav", L"text.wav"}, L""},
+        {"Ogg with per-file gain", Ogg | Gain, {L"a.wav"}, kOggReplayGainMessage},
+        {"Ogg with album gain", Ogg | Gain | Album, {L"a.wav"}, kOggReplayGainMessage},
+        {"Ogg with album ticked but gain off", Ogg | Album, {L"a.wav"}, L""},
+        // the type test keeps its message for names that are not ".wav"
+        {"aligned, a FLAC name", Align, {L"a.wav", L"x.flac"}, L"只能够编码 WAV 文件!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        f.files.contents = fake.files.contents;
+        f.files.unreadable = fake.files.unreadable;
+        JobSettings s;
+        s.deleteInput = true;
+        s.outputFolder = L"D:\\out";
+        s.sectorAlign = c.options & Align;
+        s.sameAlbum = c.options & Album;
+        s.ogg = c.options & Ogg;
+        s.replayGain = c.options & Gain;
+        std::vector<FileListEntry> entries;
+        for (const auto& name : c.names) entries.push_back({name, cd});
+        const JobOutcome outcome = RunEncodeJob(entries, s, env, f.services);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(outcome.started());
+            EXPECT_TRUE(f.ui.messages.empty());
+            const bool singleCall = (c.options & Align) || ((c.options & Gain) && (c.options & Album));
+            if (!singleCall) {
+                EXPECT_TRUE(f.files.reads.empty());
+            }
+            continue;
+        }
+        EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{c.refusal});
+        EXPECT_TRUE(f.scripts.written.empty());
+        EXPECT_TRUE(f.scripts.started.empty());
+        // Nothing touched: a type test refusal comes after the output
+        // folder step, as it always did; the new refusals come before it.
+        if (c.refusal != L"只能够编码 WAV 文件!") {
+            EXPECT_TRUE(f.files.createdFolders.empty());
+            EXPECT_EQ(s.outputFolder, L"D:\\out");
+        }
+    }
+}
+
+TEST_F(EncodeJobTest, NewRefusalsComeAfterTheEarlierChecks) {
+    settings.ogg = true;
+    settings.replayGain = true;
+    ExpectRefused(Run({}), L"   无动作!");
+    fake.ui.messages.clear();
+    fake.scripts.missingFromCodePage = L"\u00E9";
+    ExpectRefused(Run({{L"caf\u00E9.wav", L"D:\\cd\\"}}), NotInCodePageMessage(L"D:\\cd\\caf\u00E9.wav"));
+    fake.ui.messages.clear();
+    fake.files.plainFiles.clear();
+    ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}}), L"找不到flac.exe !");
+    fake.ui.messages.clear();
+    fake.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+    ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}}), kOggReplayGainMessage);
+    // Before the output folder step and before the cue sheet check.
+    fake.ui.messages.clear();
+    settings.outputFolder = L"D:\\out";
+    settings.useCuesheet = true;
+    ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}, {L"b.wav", L"D:\\cd\\"}}), kOggReplayGainMessage);
+    EXPECT_TRUE(fake.files.createdFolders.empty());
+}
+
 TEST_F(EncodeJobTest, TypeTestsByMode) {
     const struct {
         const char* name;
@@ -146,10 +252,17 @@ TEST_F(EncodeJobTest, TypeTestsByMode) {
 }
 
 TEST_F(EncodeJobTest, EncoderOptionsInTheirOrder) {
-    settings.deleteInput = settings.ogg = settings.verify = settings.replayGain = true;
+    // Ogg-FLAC and replay gain never meet (flac refuses the pair), so the
+    // order is shown by two lines that overlap in -V.
+    settings.deleteInput = settings.ogg = settings.verify = true;
     settings.level = L"0";
     ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
-    EXPECT_EQ(Lines()[4], L"flac --delete-input-file --ogg -V --replay-gain -0 \"D:\\cd\\a.wav\"");
+    EXPECT_EQ(Lines()[4], L"flac --delete-input-file --ogg -V -0 \"D:\\cd\\a.wav\"");
+    fake.scripts.written.clear();
+    settings.ogg = false;
+    settings.replayGain = true;
+    ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
+    EXPECT_EQ(Lines()[4], L"flac --delete-input-file -V --replay-gain -0 \"D:\\cd\\a.wav\"");
 }
 
 TEST_F(EncodeJobTest, ModeChoice) {

@@ -30,6 +30,32 @@ public:
         auto it = searches.find(pattern);
         return it == searches.end() ? std::vector<FoundEntry>{} : it->second;
     }
+    // File contents by path. A ".wav" name that is not here reads as a
+    // CD-format WAV header (44.1 kHz, 16 bits, stereo); other names, and
+    // the paths in `unreadable`, cannot be read.
+    std::map<std::wstring, std::string> contents;
+    std::set<std::wstring> unreadable;
+    std::vector<std::wstring> reads;  // every path read, in order
+    bool ReadFileBytes(const std::wstring& path, std::uint64_t offset, std::size_t size, std::string& bytes) override;
+    // Short (8.3) paths and the long paths they stand for; the longest
+    // that starts a path gives its long form.
+    std::map<std::wstring, std::wstring> longNames;
+    std::wstring ComparableName(const std::wstring& path) override {
+        std::wstring name = path;
+        std::size_t longest = 0;
+        for (const auto& [shortName, longName] : longNames) {
+            if (shortName.size() > longest && path.compare(0, shortName.size(), shortName) == 0) {
+                longest = shortName.size();
+                name = longName + path.substr(shortName.size());
+            }
+        }
+        for (wchar_t& c : name) {
+            if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+            if (c == L'\u00e9') c = L'\u00c9';  // é É, enough for the tests
+        }
+        return name;
+    }
+
     bool MakeSureDirectoryPathExists(const std::wstring& path) override {
         createdFolders.push_back(path);
         if (uncreatable.count(path)) return false;
@@ -37,6 +63,49 @@ public:
         return true;
     }
 };
+
+// The start of a WAV file: the RIFF header, an optional chunk before the
+// format (`before`: its id and size), the format chunk, and the start of
+// the data chunk. `tag` 0xFFFE writes WAVE_FORMAT_EXTENSIBLE with
+// `validBits` (0: all bits) and the PCM sub-format.
+inline std::string WavHeaderBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint16_t tag = 1,
+                                  std::uint16_t validBits = 0, const std::string& before = {},
+                                  std::uint32_t beforeSize = 0) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const std::uint16_t align = static_cast<std::uint16_t>(channels * ((bits + 7) / 8));
+    std::string fmt = le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * align, 4) + le(align, 2) + le(bits, 2);
+    if (tag == 0xFFFE) {
+        fmt += le(22, 2) + le(validBits ? validBits : bits, 2) + le(channels == 2 ? 3 : 4, 4) + le(1, 2) +
+               std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    }
+    std::string chunks;
+    if (!before.empty()) chunks += before + le(beforeSize, 4) + std::string(beforeSize + (beforeSize & 1), 'x');
+    chunks += "fmt " + le(static_cast<std::uint32_t>(fmt.size()), 4) + fmt + "data" + le(4, 4) + std::string(4, '\0');
+    return "RIFF" + le(static_cast<std::uint32_t>(chunks.size() + 4), 4) + "WAVE" + chunks;
+}
+
+inline bool FakeFileSystem::ReadFileBytes(const std::wstring& path, std::uint64_t offset, std::size_t size,
+                                          std::string& bytes) {
+    reads.push_back(path);
+    bytes.clear();
+    if (unreadable.count(path)) return false;
+    auto it = contents.find(path);
+    std::string whole;
+    if (it != contents.end()) {
+        whole = it->second;
+    } else if (path.size() >= 4 &&
+               (path.compare(path.size() - 4, 4, L".wav") == 0 || path.compare(path.size() - 4, 4, L".WAV") == 0)) {
+        whole = WavHeaderBytes(44100, 2, 16);
+    } else {
+        return false;
+    }
+    if (offset < whole.size()) bytes = whole.substr(static_cast<std::size_t>(offset), size);
+    return true;
+}
 
 class FakeScriptHost : public ScriptHost {
 public:

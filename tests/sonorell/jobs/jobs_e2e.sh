@@ -6,6 +6,8 @@
 #                              exactly the audio of the WAV file
 #   "md5\t<flac>\t<list>\t<n>" the list file holds the line "<name>:<md5>"
 #                              n times, md5 as the native metaflac reports it
+#   "md5as\t<flac>\t<list>\t<name>\t<n>" the list holds "<name>:<md5>" n times,
+#                              md5 that of <flac> (the same audio as <name>)
 #   "tag\t<flac>\t<FIELD>\t<v>" the native metaflac reads FIELD=v from the file
 #   jobs_e2e.sh WORK_DIR WINE_VERSION TEST_EXE FLAC_EXE METAFLAC_EXE STANDIN_DIR PREFIX_ROOT GTEST_FILTER [LANG]
 # LANG is the system's locale under Wine (zh_CN.UTF-8 when not given).
@@ -21,8 +23,13 @@ unix() { local p=${1#Z:}; printf '%s' "${p//\\//}"; }
 checked=0
 shopt -s nullglob
 for manifest in "$work"/*.manifest; do
-  while IFS=$'\t' read -r a b c d; do
-    if [ "$a" = tag ]; then
+  while IFS=$'\t' read -r a b c d e; do
+    if [ "$a" = md5as ]; then
+      flac=$(unix "$b") list=$(unix "$c")
+      md5=$(metaflac --show-md5sum "$flac")
+      n=$(tr -d '\r' < "$list" | grep -c -x -F -e "$d:$md5" || true)
+      [ "$n" = "$e" ] || { echo "FAIL: $list has '$d:$md5' $n times, expected $e"; cat "$list"; exit 1; }
+    elif [ "$a" = tag ]; then
       flac=$(unix "$b")
       got=$(metaflac --show-tag="$c" "$flac" | tr -d '\r')
       [ "$got" = "$c=$d" ] || { echo "FAIL: $flac has '$got', expected '$c=$d'"; exit 1; }

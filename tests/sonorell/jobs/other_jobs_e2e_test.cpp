@@ -99,5 +99,39 @@ TEST_F(OtherJobsEndToEnd, FingerprintAppendsOneLinePerFileOnEveryRun) {
     WriteManifest(L"fingerprint.manifest");
 }
 
+TEST_F(OtherJobsEndToEnd, FingerprintOfOggFlacFilesIsThatOfTheSameAudioAsFlac) {
+    // metaflac reads no Ogg-FLAC; the script runs our Tag.exe for those,
+    // whose line must be the one the native metaflac gives the same audio
+    // encoded as FLAC (see jobs_e2e.sh, "md5as").
+    const std::wstring tagExe = EnvPath("SONORELL_TAG_EXE");
+    if (tagExe.empty()) GTEST_SKIP() << "run through jobs_e2e.sh with SONORELL_TAG_EXE";
+    ASSERT_TRUE(CopyTo(tagExe, program + L"\\Tag.exe"));
+    const std::wstring wavs = root + L"\\ogg originals", flacs = root + L"\\ogg fp & 50%";
+    const std::vector<std::wstring> bases = {L"a b", L"R&B (1)", L"-x"};
+    auto twins = MakeFlacs(wavs, flacs, bases);
+    std::vector<FileListEntry> entries;
+    const wchar_t* extensions[] = {L".oga", L".ogg", L".OGA"};
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        const std::wstring name = bases[i] + extensions[i];
+        EXPECT_EQ(RunAndWait(L"\"" + program + L"\\flac.exe\" -s --ogg -o \"" + flacs + L"\\" + name + L"\" \"" + wavs +
+                             L"\\" + bases[i] + L".wav\""),
+                  0u);
+        entries.push_back({name, flacs + L"\\"});
+    }
+    entries.push_back(twins[0]);  // a FLAC file in the same list still goes to metaflac
+    const std::wstring lists = FreshDir(root + L"\\ogg lists");
+    ui.saveAnswer = {lists + L"\\", {L"ogg sums"}};
+    ASSERT_TRUE(RunFingerprintJob(entries, Env(), services).started());
+    ASSERT_TRUE(FinishScript().ended);
+    const std::wstring list = lists + L"\\ogg sums.txt";
+    ASSERT_TRUE(Exists(list));
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        manifest += "md5as\t" + common::WideToUtf8(twins[i].FullPath()) + "\t" + common::WideToUtf8(list) + "\t" +
+                    common::WideToUtf8(entries[i].name) + "\t1\n";
+    }
+    manifest += "md5\t" + common::WideToUtf8(twins[0].FullPath()) + "\t" + common::WideToUtf8(list) + "\t1\n";
+    WriteManifest(L"ogg-fingerprint.manifest");
+}
+
 }  // namespace
 }  // namespace sonorell

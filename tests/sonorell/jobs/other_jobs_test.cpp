@@ -214,6 +214,23 @@ TEST(FingerprintJob, NamesThatLookLikeOptionsEndMetaflacsOptions) {
     EXPECT_EQ(lines[9], L"metaflac --with-filename --show-md5sum \"b.flac\" >> \"E:\\sums.txt\"");
 }
 
+TEST(FingerprintJob, OggFlacFilesGetTheirFingerprintFromTagExe) {
+    // metaflac cannot read Ogg-FLAC; Tag.exe prints the same "NAME:MD5"
+    // line from the Ogg-FLAC file's STREAMINFO. ".ogg"/".oga" in small
+    // letters or capitals, as everywhere else.
+    Fixture f;
+    f.fake.ui.saveAnswer = {L"E:\\", {L"sums.txt"}};
+    ASSERT_TRUE(
+        RunFingerprintJob({{L"a.flac", L"D:\\"}, {L"b.oga", L"D:\\"}, {L"-c.OGG", L"D:\\"}, {L"d.Ogg", L"D:\\"}}, f.env,
+                          f.fake.services)
+            .started());
+    const auto lines = ScriptLines(f.Text());
+    EXPECT_EQ(lines[6], L"metaflac --with-filename --show-md5sum \"a.flac\" >> \"E:\\sums.txt\"");
+    EXPECT_EQ(lines[9], L"Tag.exe --with-filename --show-md5sum \"b.oga\" >> \"E:\\sums.txt\"");
+    EXPECT_EQ(lines[12], L"Tag.exe --with-filename --show-md5sum -- \"-c.OGG\" >> \"E:\\sums.txt\"");
+    EXPECT_EQ(lines[15], L"metaflac --with-filename --show-md5sum \"d.Ogg\" >> \"E:\\sums.txt\"");
+}
+
 TEST(FingerprintJob, CancelledDialogAbandonsSilently) {
     Fixture f;
     const auto o = RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services);

@@ -3,6 +3,7 @@
 // user has stays as it was.
 #include <gtest/gtest.h>
 
+#include "sonorell/jobs/encode_checks.h"
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/other_jobs.h"
@@ -69,6 +70,56 @@ TEST_F(RefusalsEndToEnd, WildcardNameIsRefusedAndTouchesNothing) {
     }
     EXPECT_EQ(ReadBytes(entries[0].FullPath()), abc);
     EXPECT_FALSE(Exists(in + L"\\abc.flac"));
+}
+
+TEST_F(RefusalsEndToEnd, WhatFlacWouldFailOnPartWayIsRefusedAndTouchesNothing) {
+    // Two CD-format WAV files and a 48 kHz mono one: flac, given all three
+    // in one call, would encode and delete the first two, then fail.
+    const std::wstring in = root + L"\\album";
+    auto entries = MakeInputs(in, {L"01 a.wav", L"02 b.wav"});
+    std::string mono = MakeWav(22050, 5);
+    auto put = [&](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) mono[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(22, 1, 2);          // channels
+    put(24, 48000, 4);      // sample rate
+    put(28, 48000 * 2, 4);  // bytes per second
+    put(32, 2, 2);          // block align
+    ASSERT_TRUE(WriteBytes(in + L"\\03 mono.wav", mono));
+    entries.push_back({L"03 mono.wav", in + L"\\"});
+    ASSERT_TRUE(WriteBytes(in + L"\\04 text.wav", "not a WAV file at all"));
+    std::vector<std::string> before;
+    for (const auto& e : entries) before.push_back(ReadBytes(e.FullPath()));
+
+    enum { Align = 1, Album = 2, Ogg = 4 };
+    const struct {
+        int options;
+        std::vector<FileListEntry> listed;
+        std::wstring message;
+    } cases[] = {
+        {Align | Album, entries, NotSectorAlignableMessage(entries[2].FullPath())},
+        {Album, entries, NotOneAlbumMessage(entries[2].FullPath())},
+        {Align, {entries[0], {L"04 text.wav", in + L"\\"}}, UnreadableWavMessage(in + L"\\04 text.wav")},
+        {Ogg, {entries[0]}, kOggReplayGainMessage},
+    };
+    const std::wstring out = root + L"\\out new";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(common::WideToUtf8(c.message));
+        ui.messages.clear();
+        JobSettings s;
+        s.deleteInput = true;
+        s.outputFolder = out;
+        s.sectorAlign = c.options & Align;
+        s.replayGain = (c.options & (Album | Ogg)) != 0;
+        s.sameAlbum = c.options & Album;
+        s.ogg = c.options & Ogg;
+        EXPECT_EQ(RunEncodeJob(c.listed, s, Env(), services).kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(ui.messages, std::vector<std::wstring>{c.message});
+        ExpectNothingWritten();
+        EXPECT_FALSE(Exists(out));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(ReadBytes(entries[i].FullPath()), before[i]);
+    EXPECT_FALSE(Exists(in + L"\\01 a.flac"));
 }
 
 }  // namespace

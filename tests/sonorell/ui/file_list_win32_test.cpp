@@ -130,7 +130,7 @@ TEST_F(FileListTest, DroppedFilesAndFoldersBecomeRowsInDropOrder) {
     const std::wstring docs = FreshDir(Folder() + L"\\Docs");
     MakeFileAt(docs + L"\\readme.txt");
 
-    Drop({docs + L"\\readme.txt", cd, docs + L"\\readme.txt"});
+    Drop({docs + L"\\readme.txt", cd, docs + L"\\readme.txt"});  // the second readme.txt is no new row
     const std::wstring tag = cd + L"\\";
     // FLAC first, then WAV, then Ogg; each group in the file system's
     // order, which Wine gives by name here; no sub-folders.
@@ -139,9 +139,27 @@ TEST_F(FileListTest, DroppedFilesAndFoldersBecomeRowsInDropOrder) {
                                {L"z.flac", tag},
                                {L"y.wav", tag},
                                {L"x.ogg", tag},
-                               {L"w.oga", tag},
-                               {L"readme.txt", docs + L"\\"}}));
+                               {L"w.oga", tag}}));
     ExpectColumnFitted();
+}
+
+TEST_F(FileListTest, AFileAlreadyListedIsNotAddedAgain) {
+    // One file by its long and short names, in other capitals, through its
+    // folder and through the open dialog: one row, and no message.
+    const std::wstring folder = FreshDir(Folder() + L"\\Long Folder Name");
+    const std::wstring file = folder + L"\\Caf\u00e9 M\u00fcller long name.wav";
+    MakeFileAt(file);
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(file.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(shortName), file);
+    std::wstring upper = file;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    Drop({file, shortName, upper, folder});
+    EXPECT_EQ(RowsNow(), (Rows{{L"Caf\u00e9 M\u00fcller long name.wav", folder + L"\\"}}));
+    WhileAnsweringOn(OpenDialogAnswer(folder, L"Caf\u00e9 M\u00fcller long name.wav"),
+                     [&] { Click(Main().FindControl(L"cmdAdd")->hwnd()); });
+    EXPECT_EQ(List().RowCount(), 1);
+    EXPECT_EQ(FindWindowW(L"#32770", L"Sonorell"), nullptr);
 }
 
 TEST_F(FileListTest, NamesTheCodePageCannotExpressAreKeptAsTheyAre) {
@@ -151,10 +169,9 @@ TEST_F(FileListTest, NamesTheCodePageCannotExpressAreKeptAsTheyAre) {
     for (const wchar_t* name : {L"한국어.wav", L"abc.wav"}) MakeFileAt(folder + L"\\" + name);
     Drop({folder, folder + L"\\한국어.wav"});
     Rows rows = RowsNow();
-    ASSERT_EQ(rows.size(), 3u);
-    std::sort(rows.begin(), rows.begin() + 2);  // the folder's files in the file system's order
-    EXPECT_EQ(rows,
-              (Rows{{L"abc.wav", folder + L"\\"}, {L"한국어.wav", folder + L"\\"}, {L"한국어.wav", folder + L"\\"}}));
+    ASSERT_EQ(rows.size(), 2u);           // the file dropped again is listed once
+    std::sort(rows.begin(), rows.end());  // the folder's files in the file system's order
+    EXPECT_EQ(rows, (Rows{{L"abc.wav", folder + L"\\"}, {L"한국어.wav", folder + L"\\"}}));
 
     ui::ClearList(List());
     WhileAnsweringOn(OpenDialogAnswer(folder, L"\"한국어.wav\" \"abc.wav\""),

@@ -107,10 +107,11 @@ TEST(FileList, FilterHasFivePairs) {
 }
 
 TEST(FileList, AddingChosenFiles) {
+    testing::FakeFileSystem fs;
     FakeList list;
-    AddChosenFiles(list, L"C:\\Music", {L"a.wav", L"b.wav"});
-    AddChosenFiles(list, L"D:\\", {L"c.flac"});
-    AddChosenFiles(list, L"D:\\", {});  // a cancelled dialog
+    AddChosenFiles(list, fs, L"C:\\Music", {L"a.wav", L"b.wav"});
+    AddChosenFiles(list, fs, L"D:\\", {L"c.flac"});
+    AddChosenFiles(list, fs, L"D:\\", {});  // a cancelled dialog
     const auto e = Entries(list);
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].FullPath(), L"C:\\Music\\a.wav");
@@ -120,11 +121,12 @@ TEST(FileList, AddingChosenFiles) {
 }
 
 TEST(FileList, AddingChosenFilesClearsTheCurrentRowsSelection) {
+    testing::FakeFileSystem fs;
     FakeList list;
-    AddChosenFiles(list, L"C:\\", {L"a.wav"});
+    AddChosenFiles(list, fs, L"C:\\", {L"a.wav"});
     list.rows[0].selected = true;
     list.current = 0;
-    AddChosenFiles(list, L"C:\\", {L"b.wav"});
+    AddChosenFiles(list, fs, L"C:\\", {L"b.wav"});
     EXPECT_FALSE(list.rows[0].selected);
 }
 
@@ -143,15 +145,41 @@ TEST(FileList, DroppingFoldersAndFiles) {
     const auto e = Entries(list);
     std::vector<std::wstring> paths;
     for (auto& x : e) paths.push_back(x.folder + L"|" + x.name);
-    EXPECT_EQ(paths,
-              (std::vector<std::wstring>{L"C:\\CD\\|z.flac", L"C:\\CD\\|y.wav", L"C:\\CD\\|x.ogg", L"C:\\CD\\|w.oga",
-                                         L"C:\\Docs\\|readme.txt", L"D:\\\\|r.wav", L"C:\\Docs\\|readme.txt"}));
+    EXPECT_EQ(paths, (std::vector<std::wstring>{L"C:\\CD\\|z.flac", L"C:\\CD\\|y.wav", L"C:\\CD\\|x.ogg",
+                                                L"C:\\CD\\|w.oga", L"C:\\Docs\\|readme.txt", L"D:\\\\|r.wav"}));
     EXPECT_EQ(list.fits, 1);
 }
 
-TEST(FileList, RemovingSelectedRowsKeepsTheOrder) {
+TEST(FileList, OneRowPerFileAsWindowsComparesNames) {
+    testing::FakeFileSystem fs;
+    fs.longNames[L"C:\\MUSIC~1\\CAFMLL~1.WAV"] = L"C:\\Music Lib\\Caf\u00e9 M\u00fcller.wav";
+    fs.longNames[L"C:\\MUSIC~1\\"] = L"C:\\Music Lib\\";
+    fs.directories = {L"C:\\MUSIC~1"};
+    fs.searches[L"C:\\MUSIC~1\\*"] = {{L"x", false}};
+    fs.searches[L"C:\\MUSIC~1\\*.wav"] = {{L"CAFMLL~1.WAV", false}, {L"b.wav", false}};
     FakeList list;
-    AddChosenFiles(list, L"C:\\", {L"1", L"2", L"3", L"4", L"5"});
+    AddChosenFiles(list, fs, L"C:\\Music Lib", {L"Caf\u00e9 M\u00fcller.wav", L"a.wav"});
+    // The same files again: by other capitals, by the short name, through
+    // a dropped folder, twice in one drop; only b.wav is new.
+    AddChosenFiles(list, fs, L"c:\\music lib\\", {L"A.WAV", L"CAF\u00c9 M\u00fcller.wav"});
+    AddDroppedPaths(list, fs, {L"C:\\MUSIC~1\\CAFMLL~1.WAV", L"C:\\MUSIC~1", L"C:\\Music Lib\\b.wav"});
+    std::vector<std::wstring> paths;
+    for (const auto& e : Entries(list)) paths.push_back(e.FullPath());
+    EXPECT_EQ(paths, (std::vector<std::wstring>{L"C:\\Music Lib\\Caf\u00e9 M\u00fcller.wav", L"C:\\Music Lib\\a.wav",
+                                                L"C:\\MUSIC~1\\b.wav"}));
+    // A name that differs in more than capitals is another file.
+    AddChosenFiles(list, fs, L"C:\\Music Lib", {L"a .wav", L"a.wav.wav"});
+    EXPECT_EQ(list.RowCount(), 5);
+    // Removing a row lets its file come back.
+    ClearList(list);
+    AddChosenFiles(list, fs, L"C:\\Music Lib", {L"a.wav"});
+    EXPECT_EQ(list.RowCount(), 1);
+}
+
+TEST(FileList, RemovingSelectedRowsKeepsTheOrder) {
+    testing::FakeFileSystem fs;
+    FakeList list;
+    AddChosenFiles(list, fs, L"C:\\", {L"1", L"2", L"3", L"4", L"5"});
     list.rows[1].selected = list.rows[3].selected = true;
     list.current = 3;
     RemoveSelectedRows(list);
@@ -161,8 +189,9 @@ TEST(FileList, RemovingSelectedRowsKeepsTheOrder) {
 }
 
 TEST(FileList, DeleteKeyAndOtherKeys) {
+    testing::FakeFileSystem fs;
     FakeList list;
-    AddChosenFiles(list, L"C:\\", {L"1", L"2"});
+    AddChosenFiles(list, fs, L"C:\\", {L"1", L"2"});
     ListKeyUp(list, 46);  // nothing selected: nothing removed
     EXPECT_EQ(list.RowCount(), 2);
     list.rows[0].selected = true;

@@ -1,0 +1,44 @@
+#include "sonorell/jobs/encode_checks.h"
+
+#include "sonorell/jobs/text_helpers.h"
+#include "sonorell/jobs/wav_header.h"
+
+namespace sonorell {
+
+std::wstring UnreadableWavMessage(const std::wstring& path) {
+    return L"无法读取 WAV 文件头，或者它不是 WAV 文件!\r\n" + path;
+}
+
+std::wstring NotSectorAlignableMessage(const std::wstring& path) {
+    return L"排列行范围只能用于 44.1 kHz、16 位、立体声的 WAV 文件!\r\n" + path;
+}
+
+std::wstring NotOneAlbumMessage(const std::wstring& path) {
+    return L"同一专辑的播放增益要求所有文件为单声道或立体声，且采样率相同!\r\n" + path;
+}
+
+std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const JobSettings& s, FileSystem& files) {
+    if (s.ogg && s.replayGain) return kOggReplayGainMessage;
+    const bool album = s.replayGain && s.sameAlbum;
+    if (!s.sectorAlign && !album) return {};
+    std::uint32_t albumRate = 0;
+    for (const FileListEntry& e : entries) {
+        if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV")) continue;
+        const std::wstring path = e.FullPath();
+        const WavHeader header = ReadWavHeader([&](std::uint64_t offset, std::size_t size, std::string& bytes) {
+            return files.ReadFileBytes(path, offset, size, bytes);
+        });
+        if (header.status != WavHeaderStatus::Ok) return UnreadableWavMessage(path);
+        const WavFormat& f = header.format;
+        if (s.sectorAlign && !FitsSectorAlignment(f)) return NotSectorAlignableMessage(path);
+        if (album) {
+            // flac sets up the album's analysis with the first file's rate.
+            if (albumRate == 0) albumRate = f.sampleRate;
+            if ((f.channels != 1 && f.channels != 2) || !IsReplayGainRate(f.sampleRate) || f.sampleRate != albumRate)
+                return NotOneAlbumMessage(path);
+        }
+    }
+    return {};
+}
+
+}  // namespace sonorell
