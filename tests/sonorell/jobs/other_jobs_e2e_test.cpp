@@ -107,10 +107,11 @@ TEST_F(OtherJobsEndToEnd, FingerprintOfOggFlacFilesIsThatOfTheSameAudioAsFlac) {
     if (tagExe.empty()) GTEST_SKIP() << "run through jobs_e2e.sh with SONORELL_TAG_EXE";
     ASSERT_TRUE(CopyTo(tagExe, program + L"\\Tag.exe"));
     const std::wstring wavs = root + L"\\ogg originals", flacs = root + L"\\ogg fp & 50%";
-    const std::vector<std::wstring> bases = {L"a b", L"R&B (1)", L"-x"};
+    // The last name is in no code page: its line is UTF-8 like every line.
+    const std::vector<std::wstring> bases = {L"a b", L"R&B (1)", L"-x", L"Café – 한"};
     auto twins = MakeFlacs(wavs, flacs, bases);
     std::vector<FileListEntry> entries;
-    const wchar_t* extensions[] = {L".oga", L".ogg", L".OGA"};
+    const wchar_t* extensions[] = {L".oga", L".ogg", L".OGA", L".oga"};
     for (std::size_t i = 0; i < bases.size(); ++i) {
         const std::wstring name = bases[i] + extensions[i];
         EXPECT_EQ(RunAndWait(L"\"" + program + L"\\flac.exe\" -s --ogg -o \"" + flacs + L"\\" + name + L"\" \"" + wavs +
