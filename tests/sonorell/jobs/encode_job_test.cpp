@@ -193,8 +193,7 @@ TEST_F(EncodeJobTest, NewRefusalsComeAfterTheEarlierChecks) {
     settings.replayGain = true;
     ExpectRefused(Run({}), L"   无动作!");
     fake.ui.messages.clear();
-    fake.scripts.missingFromCodePage = L"\u00E9";
-    ExpectRefused(Run({{L"caf\u00E9.wav", L"D:\\cd\\"}}), NotInCodePageMessage(L"D:\\cd\\caf\u00E9.wav"));
+    ExpectRefused(Run({{L"caf?.wav", L"D:\\cd\\"}}), WildcardInNameMessage(L"D:\\cd\\caf?.wav"));
     fake.ui.messages.clear();
     fake.files.plainFiles.clear();
     ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}}), L"找不到flac.exe !");
