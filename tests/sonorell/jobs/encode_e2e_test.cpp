@@ -121,7 +121,7 @@ TEST_F(EncodeEndToEnd, RunAgainByHandEncodesTheSameFiles) {
             // flac does not overwrite; the user removed the first results.
             for (const auto& e : entries)
                 ASSERT_TRUE(DeleteFileW((in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac").c_str()));
-            ASSERT_TRUE(host.StartScript(script, ShowState::Normal));
+            ASSERT_TRUE(host.StartScript(script, ShowState::Normal, {}));  // no variables: as by hand
         }
         ASSERT_TRUE(FinishScript().ended) << "script did not end";
         for (const auto& e : entries) EXPECT_TRUE(Exists(in + L"\\" + e.name.substr(0, e.name.size() - 4) + L".flac"));
