@@ -1,11 +1,11 @@
 // checkwyn-cli: the verification run without the window, for scripts and
 // schedules. Paths are collected as a drop collects them.
-#include "checkwyn/cli/cli_options.h"
 #include "checkwyn/cli/cli_platform.h"
 #include "checkwyn/cli/cli_recorded_run.h"
 #include "checkwyn/engine/collection.h"
 #include "checkwyn/engine/console_verify.h"
 #include "checkwyn/engine/job_count.h"
+#include "checkwyn/engine/options.h"
 
 #include <cstdio>
 
@@ -51,28 +51,34 @@ private:
 
 int main(int argc, char** argv)
 {
-    const CliOptions options = ParseCliOptions(CliArguments(argc, argv));
+    const CheckwynOptions options = ParseOptions(CliArguments(argc, argv));
     switch (options.action) {
-    case CliOptions::Action::Help:
-        CliWriteOut(CliUsageText());
+    case CheckwynOptions::Action::Help:
+        CliWriteOut(UsageText("checkwyn-cli") +
+                    "\n"
+                    "Exit status: 0 all files passed, 1 a file failed or a name was not found\n"
+                    "or is not a FLAC file, 2 usage error, or the ledger or the report could\n"
+                    "not be used, 130 stopped with Ctrl+C.\n");
         return 0;
-    case CliOptions::Action::Version:
+    case CheckwynOptions::Action::Version:
         CliWriteOut("checkwyn-cli " CHECKWYN_VERSION "\n");
         return 0;
-    case CliOptions::Action::UsageError:
+    case CheckwynOptions::Action::UsageError:
         CliWriteErr("checkwyn-cli: " + options.error + "\n");
         return 2;
-    case CliOptions::Action::Verify:
+    case CheckwynOptions::Action::Verify:
         break;
     }
 
     std::vector<std::string> paths;
     bool bMissing = false;
     for (const std::string& name : options.paths) {
-        // A drop quietly ignores a name that is not there; a script that
-        // names one should hear of it and not see success.
-        if (PlatformFileSystem().KindOf(name) == IFileSystem::PathKind::Missing) {
-            CliWriteErr("checkwyn-cli: " + NothingToCheckText(PlatformFileSystem(), name) + "\n");
+        // A drop quietly ignores a name that is not there or is another
+        // kind of file; a script that names one should hear of it and not
+        // see success.
+        const std::string complaint = NothingToCheckText(PlatformFileSystem(), name);
+        if (!complaint.empty()) {
+            CliWriteErr("checkwyn-cli: " + complaint + "\n");
             bMissing = true;
             continue;
         }

@@ -14,7 +14,7 @@ constexpr int kStatusInterrupted = 130;
 
 } // namespace
 
-int RunWithRecords(const CliOptions& options, const std::vector<std::string>& paths, unsigned jobs, bool bMissing,
+int RunWithRecords(const CheckwynOptions& options, const std::vector<std::string>& paths, unsigned jobs, bool bMissing,
                    const std::function<void(const std::string&)>& onLine,
                    const std::function<void(const ConsoleProgress&)>& onProgress)
 {

@@ -3,7 +3,7 @@
 // written at the end, and Ctrl+C ending the run with what was done.
 #pragma once
 
-#include "checkwyn/cli/cli_options.h"
+#include "checkwyn/engine/options.h"
 #include "checkwyn/engine/console_verify.h"
 
 #include <functional>
@@ -11,6 +11,6 @@
 #include <vector>
 
 // Returns the exit status; messages for the user go to standard error.
-int RunWithRecords(const CliOptions& options, const std::vector<std::string>& paths, unsigned jobs, bool bMissing,
+int RunWithRecords(const CheckwynOptions& options, const std::vector<std::string>& paths, unsigned jobs, bool bMissing,
                    const std::function<void(const std::string&)>& onLine,
                    const std::function<void(const ConsoleProgress&)>& onProgress);

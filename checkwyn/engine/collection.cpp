@@ -68,12 +68,3 @@ std::string NothingToCheckText(const IFileSystem& fs, const std::string& path)
         return std::string();
     }
 }
-
-void CollectFromCommandLine(const IFileSystem& fs, const std::string& cmdLine, const PathSink& sink)
-{
-    if (cmdLine.empty())
-        return;
-    std::string path = cmdLine;
-    path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
-    CollectPath(fs, path, sink);
-}

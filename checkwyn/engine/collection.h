@@ -24,10 +24,6 @@ void CollectPath(const IFileSystem& fs, const std::string& path, const PathSink&
 
 // Why a named path gives nothing to check: "not found: PATH" when it does
 // not exist, "not a FLAC file: PATH" for a file of another kind; empty for
-// a FLAC file or a folder. The window says both; the console program says
-// the first (another kind of file gives it 0 files, as a drop would).
+// a FLAC file or a folder. Both programs say it for a name given on their
+// command line (a drop passes such names over quietly).
 std::string NothingToCheckText(const IFileSystem& fs, const std::string& path);
-
-// The command line after the program name: double quotes removed, the rest
-// is one path.
-void CollectFromCommandLine(const IFileSystem& fs, const std::string& cmdLine, const PathSink& sink);

@@ -1,6 +1,7 @@
 #include "checkwyn/engine/flac_checker.h"
 
 #include "checkwyn/engine/long_path.h"
+#include "checkwyn/engine/stream_start.h"
 
 DecoderOutcome ClassifyDecoderState(FLAC__StreamDecoderState state)
 {
@@ -58,6 +59,7 @@ void CFlacChecker::Reset()
     m_nTotalSamples = 0;
     m_nStreamSampleRate = 0;
     m_bMd5Signature = false;
+    m_bStreamInfo = false;
     m_nSamplesDecoded = 0;
     m_bError = false;
     m_strMessage.clear();
@@ -98,11 +100,24 @@ bool CFlacChecker::Open(const std::string& path)
 
     FLAC__stream_decoder_process_until_end_of_metadata(m_pDecoder);
     m_nState = FLAC__stream_decoder_get_state(m_pDecoder);
-    if (ClassifyDecoderState(FLAC__StreamDecoderState(m_nState)) == DecoderOutcome::GoOn) {
+    const DecoderOutcome outcome = ClassifyDecoderState(FLAC__StreamDecoderState(m_nState));
+    if (outcome == DecoderOutcome::GoOn && m_bStreamInfo) {
         m_bInitialised = true;
         return true;
     }
-    SetMessageFromState();
+    // Without stream information libFLAC may still have found something
+    // that looks like a frame in any kind of data; the file's first bytes
+    // tell a FLAC file cut inside its header from a file of another kind.
+    const StreamStart start = m_bStreamInfo ? StreamStart::Flac : ReadStreamStart(path);
+    if (start == StreamStart::NotFlac) {
+        m_strMessage = kNotFlacWord;
+    } else if (start == StreamStart::CutFlac || outcome == DecoderOutcome::EndOfStream) {
+        // Its audio has not begun: cut at 0m 0s.
+        m_strMessage = kTruncatedWord;
+        AppendTime(0, 1);
+    } else {
+        SetMessageFromState();
+    }
     FLAC__stream_decoder_finish(m_pDecoder);
     return false;
 }
@@ -136,7 +151,10 @@ int CFlacChecker::JudgeEnd()
 {
     // The rate of the stream, read before finish returns the decoder to
     // its uninitialised state.
-    const unsigned rate = FLAC__stream_decoder_get_sample_rate(m_pDecoder);
+    // Before the first frame the decoder knows no rate; STREAMINFO does.
+    unsigned rate = FLAC__stream_decoder_get_sample_rate(m_pDecoder);
+    if (rate == 0)
+        rate = m_nStreamSampleRate ? m_nStreamSampleRate : 1;
     m_bInitialised = false;
     const bool bMd5Ok = FLAC__stream_decoder_finish(m_pDecoder);
     const std::uint64_t decoded = std::uint64_t(m_nSamplesDecoded);
@@ -147,7 +165,7 @@ int CFlacChecker::JudgeEnd()
     if (m_nTotalSamples != 0 && decoded != m_nTotalSamples) {
         m_nLastBlock = -1;
         if (decoded < m_nTotalSamples) {
-            m_strMessage = "ERROR_TRUNCATED";
+            m_strMessage = kTruncatedWord;
             AppendTime(m_nSamplesDecoded, rate); // where the audio stops
         } else {
             m_strMessage = "ERROR_EXTRA_SAMPLES";
@@ -157,7 +175,7 @@ int CFlacChecker::JudgeEnd()
         m_nLastBlock = 0;
     } else {
         m_nLastBlock = -1;
-        m_strMessage = "ERROR_MD5_CHECK";
+        m_strMessage = kMd5Word;
     }
     return m_nLastBlock;
 }
@@ -200,6 +218,7 @@ void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stre
     const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
     self->m_nTotalSamples = info.total_samples;
     self->m_nStreamSampleRate = info.sample_rate;
+    self->m_bStreamInfo = true;
     // An encoder that could not compute the signature leaves it all zeros.
     self->m_bMd5Signature = false;
     for (FLAC__byte b : info.md5sum)

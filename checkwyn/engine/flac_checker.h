@@ -17,6 +17,11 @@ DecoderOutcome ClassifyDecoderState(FLAC__StreamDecoderState state);
 // "ERROR_STATUS_" and its number.
 std::string ErrorStatusWord(FLAC__StreamDecoderErrorStatus status);
 
+// The checker's own verdict words beside libFLAC's error statuses.
+inline constexpr const char* kNotFlacWord = "ERROR_NOT_FLAC";    // not a FLAC file at all
+inline constexpr const char* kTruncatedWord = "ERROR_TRUNCATED"; // cut short, with the time its audio stops
+inline constexpr const char* kMd5Word = "ERROR_MD5_CHECK";       // decoded, but not the audio signed for
+
 class CFlacChecker {
 public:
     CFlacChecker();
@@ -57,6 +62,7 @@ private:
     std::uint64_t m_nTotalSamples = 0;
     unsigned m_nStreamSampleRate = 0;
     bool m_bMd5Signature = false;
+    bool m_bStreamInfo = false; // STREAMINFO was read for this file
     std::int64_t m_nSamplesDecoded = 0;
     std::string m_strMessage;
     bool m_bError = false;

@@ -1,7 +1,5 @@
 #include "checkwyn/engine/run_collection.h"
 
-#include <algorithm>
-
 bool CollectForStart(const IFileSystem& fs, const std::string& folderText, CVerifyRun& run)
 {
     if (folderText.empty() || run.IsBusy())
@@ -11,21 +9,20 @@ bool CollectForStart(const IFileSystem& fs, const std::string& folderText, CVeri
     return run.StartRun();
 }
 
-bool CollectCommandLine(const IFileSystem& fs, const std::string& cmdLine, CVerifyRun& run, std::string& complaint)
+bool CollectCommandLine(const IFileSystem& fs, const std::vector<std::string>& paths, CVerifyRun& run,
+                        std::vector<std::string>& complaints)
 {
-    complaint.clear();
-    if (cmdLine.empty() || run.IsBusy())
-        return false;
-    std::string path = cmdLine;
-    path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
-    if (path.empty())
-        return false;
-    complaint = NothingToCheckText(fs, path);
-    if (!complaint.empty())
+    complaints.clear();
+    if (paths.empty() || run.IsBusy())
         return false;
     run.ClearPaths();
-    CollectPath(fs, path, [&](const std::string& found) { run.AppendPath(found); });
-    // A folder without FLAC files starts nothing, as before.
+    for (const std::string& path : paths) {
+        const std::string complaint = NothingToCheckText(fs, path);
+        if (!complaint.empty())
+            complaints.push_back(complaint);
+        else
+            CollectPath(fs, path, [&](const std::string& found) { run.AppendPath(found); });
+    }
     return run.PathCount() > 0 && run.StartRun();
 }
 

@@ -13,12 +13,13 @@
 // nothing was found.
 bool CollectForStart(const IFileSystem& fs, const std::string& folderText, CVerifyRun& run);
 
-// The command line when the window opens: a folder starts a run (also
-// one without FLAC files, which then logs "0 files, 0 errors", as the
-// Start button and the console program do), a FLAC file starts a run on
-// itself. A path that is missing or names another kind of file starts
-// nothing, and `complaint` says why. Returns whether a run was started.
-bool CollectCommandLine(const IFileSystem& fs, const std::string& cmdLine, CVerifyRun& run, std::string& complaint);
+// The paths named on the window's command line: each one that is missing
+// or is another kind of file is said in `complaints` ("not found: PATH",
+// "not a FLAC file: PATH") and passed over; the FLAC files of the others
+// are collected, and a run starts when there are any (a folder without
+// FLAC files starts nothing). Returns whether a run was started.
+bool CollectCommandLine(const IFileSystem& fs, const std::vector<std::string>& paths, CVerifyRun& run,
+                        std::vector<std::string>& complaints);
 
 // Dropped names: while idle the list is refilled and a run starts when
 // something was found; during a run they join the running list.

@@ -26,6 +26,17 @@ constexpr int kLogTabStop = 40;
 constexpr ULONGLONG kRefreshMs = 40;
 constexpr UINT_PTR kRefreshTimer = 1;
 
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 class CWaitCursor {
 public:
     CWaitCursor() : m_hOld(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
@@ -73,15 +84,26 @@ BOOL CCheckwynDlg::OnInitDialog()
 
     DragAcceptFiles(m_hWnd, TRUE);
 
-    // "--jobs N" may come before the path; without it, one file per processor.
-    const WindowCommandLine cmdLine = ParseWindowCommandLine(common::WideToUtf8(m_strCmdLine));
-    if (!cmdLine.error.empty()) {
-        SetLogText(common::Utf8ToWide(cmdLine.error));
-    } else {
-        m_run.SetJobs(cmdLine.jobs);
-        std::string complaint;
-        if (!CollectCommandLine(PlatformFileSystem(), cmdLine.path, m_run, complaint) && !complaint.empty())
-            SetLogText(common::Utf8ToWide(complaint));
+    // The options and paths that checkwyn-cli takes; without --jobs, one
+    // file per processor.
+    const CheckwynOptions options = ParseWindowCommandLine(common::WideToUtf8(m_strCmdLine), PlatformFileSystem());
+    switch (options.action) {
+    case CheckwynOptions::Action::Help:
+        SetLogText(common::Utf8ToWide(WithCrLf(UsageText("checkwyn"))));
+        break;
+    case CheckwynOptions::Action::Version:
+        SetLogText(L"checkwyn " + common::Utf8ToWide(CHECKWYN_VERSION));
+        break;
+    case CheckwynOptions::Action::UsageError:
+        SetLogText(common::Utf8ToWide(options.error));
+        break;
+    case CheckwynOptions::Action::Verify:
+        m_run.SetJobs(options.jobs);
+        // Names that give nothing to check are said before the run's log
+        // (they are set here, and shown with the run's first look).
+        if (!CollectCommandLine(PlatformFileSystem(), options.paths, m_run, m_notices) && !m_notices.empty())
+            SetLogText(common::Utf8ToWide(TakeNotices()));
+        break;
     }
 
     GetWindowRect(m_hWnd, &m_rcLastWindow);
@@ -260,6 +282,15 @@ void CCheckwynDlg::SetLogText(const std::wstring& text)
     m_nLogChars = text.size();
 }
 
+std::string CCheckwynDlg::TakeNotices()
+{
+    std::string text;
+    for (const std::string& line : m_notices)
+        text += (text.empty() ? "" : "\r\n") + line;
+    m_notices.clear();
+    return text;
+}
+
 void CCheckwynDlg::SetProgress(int value, bool bReset)
 {
     Wake(m_updates.SetProgress(value, bReset));
@@ -293,8 +324,10 @@ void CCheckwynDlg::ApplyViewUpdates()
             m_inProgress = std::move(inProgress);
         }
         if (view.bReplaceLog) {
-            SetWindowTextW(m_editLog, (text + m_inProgress).c_str());
-            m_nLogChars = text.size();
+            const std::wstring notices = common::Utf8ToWide(TakeNotices());
+            const std::wstring log = notices.empty() ? text : notices + L"\r\n" + text;
+            SetWindowTextW(m_editLog, (log + m_inProgress).c_str());
+            m_nLogChars = log.size();
         } else if (!text.empty() || bTailChanged) {
             // Only what follows the run log is replaced: appending stays
             // cheap however long the log grows.

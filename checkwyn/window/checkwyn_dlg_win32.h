@@ -11,6 +11,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 class CCheckwynDlg : public CDialog, private IVerifyView {
 public:
@@ -45,6 +46,8 @@ private:
     // The log box holds the run log, then the lines of the files being
     // checked now; only the latter part is ever replaced.
     void SetLogText(const std::wstring& text);
+    // The notices joined into lines, and emptied.
+    std::string TakeNotices();
 
     CViewUpdates m_updates;
     // The path list, the run and busy flags and the pause event live in the run.
@@ -53,6 +56,9 @@ private:
     ULONGLONG m_nLastRefresh = 0; // when the run's changes were last shown
     std::size_t m_nLogChars = 0;  // the run log's part of the log box, in UTF-16 units
     std::wstring m_inProgress;    // what follows it
+    // Lines about the command line's names (not found, not a FLAC file),
+    // shown before the log of the run they start.
+    std::vector<std::string> m_notices;
 
     HWND m_btnStart = nullptr;
     HWND m_btnClose = nullptr;

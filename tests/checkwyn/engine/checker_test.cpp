@@ -32,6 +32,41 @@ struct VerdictCase {
     const char* expected;
 };
 
+FlacImage BytesImage(const std::string& text)
+{
+    FlacImage i;
+    i.bytes.assign(text.begin(), text.end());
+    return i;
+}
+
+// "RIFF" and noise, in which libFLAC finds bytes that look like frame
+// syncs (and once took it for audio that decoded but differed).
+FlacImage WaveLikeImage()
+{
+    FlacImage i = BytesImage(std::string("RIFF\x24\x00\x01\x00WAVEfmt ", 16));
+    std::uint32_t x = 12345;
+    for (int n = 0; n < 65536; ++n) {
+        x = x * 1103515245u + 12345u;
+        i.bytes.push_back(std::uint8_t(x >> 16));
+        if (n % 4096 == 100) {
+            i.bytes.push_back(0xFF);
+            i.bytes.push_back(0xF8);
+        }
+    }
+    return i;
+}
+
+// An ID3v2 tag of 100 bytes before the image's bytes.
+FlacImage WithId3Tag(FlacImage image)
+{
+    std::vector<std::uint8_t> tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 90};
+    tag.resize(100, 0);
+    image.bytes.insert(image.bytes.begin(), tag.begin(), tag.end());
+    for (std::size_t& frame : image.frames)
+        frame += tag.size();
+    return image;
+}
+
 std::string VerdictOf(const TempFolder& folder, const std::string& name, const FlacImage& image)
 {
     CFlacChecker checker;
@@ -244,22 +279,40 @@ TEST(FlacChecker, VerdictForEachKindOfFile)
              return i;
          },
          "ERROR_UNPARSEABLE_STREAM @ 0m 10s"},
-        {"truncated_in_metadata",
+        // Cut before its audio begins, anywhere in its header: cut short
+        // at 0m 0s, never a decoder state name.
+        {"truncated_in_streaminfo",
          [] {
              auto i = EncodeFlac(SmallRecipe());
              Truncate(i, 20);
              return i;
          },
-         "FLAC__STREAM_DECODER_END_OF_STREAM"},
-        // No frame decoded yet, so no time.
-        {"text_file",
+         "ERROR_TRUNCATED @ 0m 0s"},
+        {"truncated_after_streaminfo_in_metadata",
          [] {
-             FlacImage i;
-             std::string t = "just some words, not audio\r\n";
-             i.bytes.assign(t.begin(), t.end());
+             auto i = EncodeFlac(SmallRecipe());
+             // STREAMINFO ends at byte 42; libFLAC's vendor comment follows.
+             EXPECT_GT(i.frames[0], 52u);
+             Truncate(i, 52);
              return i;
          },
-         "ERROR_LOST_SYNC"},
+         "ERROR_TRUNCATED @ 0m 0s"},
+        {"truncated_right_after_metadata",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             Truncate(i, i.frames[0]);
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 0s"},
+        {"truncated_in_magic", [] { return BytesImage("fL"); }, "ERROR_TRUNCATED @ 0m 0s"},
+        {"empty", [] { return BytesImage(""); }, "ERROR_TRUNCATED @ 0m 0s"},
+        {"id3_tag_alone", [] { return WithId3Tag(BytesImage("")); }, "ERROR_TRUNCATED @ 0m 0s"},
+        // A tag before the stream is skipped.
+        {"id3_tag_then_flac", [] { return WithId3Tag(EncodeFlac(SmallRecipe())); }, "OK"},
+        // Not FLAC at all, whatever libFLAC finds in it.
+        {"text_file", [] { return BytesImage("just some words, not audio\r\n"); }, "ERROR_NOT_FLAC"},
+        {"wave_file", [] { return WaveLikeImage(); }, "ERROR_NOT_FLAC"},
+        {"id3_tag_then_wave", [] { return WithId3Tag(WaveLikeImage()); }, "ERROR_NOT_FLAC"},
     };
     TempFolder folder("verdicts");
     for (const VerdictCase& c : cases)
@@ -305,7 +358,7 @@ TEST(FlacChecker, AnErrorBeforeTheFirstFrameHasNoTimeAfterAnEarlierFile)
     CFlacChecker checker;
     EXPECT_EQ(CheckFile(checker, folder.Write("good.flac", EncodeFlac(SmallRecipe()))).text, "OK");
     // The earlier file's sample rate must not give this one a time.
-    EXPECT_EQ(CheckFile(checker, folder.Write("text.flac", text)).text, "ERROR_LOST_SYNC");
+    EXPECT_EQ(CheckFile(checker, folder.Write("text.flac", text)).text, "ERROR_NOT_FLAC");
     // Also found by fuzzing, in a real FLAC file whose first frame header is
     // damaged: the same text as from a fresh checker.
     FlacImage badFirst = EncodeFlac(SmallRecipe());

@@ -3,51 +3,13 @@
 #include "checkwyn/engine/collection.h"
 #include "tests/checkwyn/engine/recording_view.h"
 #include "checkwyn/engine/run_collection.h"
+#include "tests/checkwyn/engine/fake_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
-
-class CFakeFileSystem : public IFileSystem {
-public:
-    // Entries of each folder in listing order; a name ending in "\" is a folder.
-    std::map<std::string, std::vector<std::string>> folders;
-    std::vector<std::string>* listed = nullptr;
-
-    PathKind KindOf(const std::string& path) const override
-    {
-        if (folders.count(Trim(path)))
-            return PathKind::Folder;
-        for (const auto& [folder, names] : folders)
-            for (const std::string& name : names)
-                if (folder + "\\" + name == path)
-                    return PathKind::File;
-        return PathKind::Missing;
-    }
-    void ForEachEntry(const std::string& folder,
-                      const std::function<void(const std::string&, bool)>& onEntry) const override
-    {
-        auto it = folders.find(Trim(folder));
-        if (it == folders.end())
-            return;
-        onEntry(".", true);
-        onEntry("..", true);
-        for (const std::string& name : it->second) {
-            const bool isFolder = name.back() == '\\';
-            onEntry(isFolder ? name.substr(0, name.size() - 1) : name, isFolder);
-        }
-    }
-    char Separator() const override { return '\\'; }
-    bool IsSeparator(char c) const override { return c == '\\'; }
-
-private:
-    static std::string Trim(const std::string& path)
-    {
-        return !path.empty() && path.back() == '\\' ? path.substr(0, path.size() - 1) : path;
-    }
-};
 
 CFakeFileSystem MusicTree()
 {
@@ -107,23 +69,6 @@ TEST(ScanFolder, DepthFirstInListingOrderSkippingDotFolders)
     EXPECT_TRUE(Scan(fs, "C:\\Nowhere").empty());
 }
 
-TEST(CollectFromCommandLine, OnePathWithoutQuotes)
-{
-    const CFakeFileSystem fs = MusicTree();
-    std::vector<std::string> found;
-    auto sink = [&](const std::string& p) { found.push_back(p); };
-    CollectFromCommandLine(fs, "\"C:\\My Music\"", sink);
-    EXPECT_EQ(found, std::vector<std::string>{"C:\\My Music\\song.flac"});
-    found.clear();
-    CollectFromCommandLine(fs, "\"C:\\Music\\B\\b1.flac\"", sink);
-    EXPECT_EQ(found, std::vector<std::string>{"C:\\Music\\B\\b1.flac"});
-    found.clear();
-    CollectFromCommandLine(fs, "C:\\Music\\missing.flac", sink); // missing: searched as a folder, nothing
-    CollectFromCommandLine(fs, "C:\\Music\\notes.txt", sink);
-    CollectFromCommandLine(fs, "", sink);
-    EXPECT_TRUE(found.empty());
-}
-
 TEST(RunCollection, DropTwiceListsTwiceAndStartsOneRun)
 {
     const CFakeFileSystem fs = MusicTree();
@@ -157,24 +102,34 @@ TEST(RunCollection, StartButtonAndCommandLine)
     EXPECT_TRUE(CollectForStart(fs, "C:\\Nowhere", run));
     run.WaitForEnd();
     EXPECT_EQ(view.Log(), "0 files, 0 errors");
-    // A command line that names nothing to check starts nothing and says why.
+    // Command-line names that give nothing to check start nothing and are said.
     const std::pair<const char*, const char*> refused[] = {
-        {"\"C:\\Music\\gone.flac\"", "not found: C:\\Music\\gone.flac"},
+        {"C:\\Music\\gone.flac", "not found: C:\\Music\\gone.flac"},
         {"C:\\Nowhere", "not found: C:\\Nowhere"},
-        {"\"C:\\Music\\notes.txt\"", "not a FLAC file: C:\\Music\\notes.txt"},
+        {"C:\\Music\\notes.txt", "not a FLAC file: C:\\Music\\notes.txt"},
     };
-    std::string complaint;
-    for (const auto& [cmdLine, expected] : refused) {
-        EXPECT_FALSE(CollectCommandLine(fs, cmdLine, run, complaint));
-        EXPECT_EQ(complaint, expected);
+    std::vector<std::string> complaints;
+    for (const auto& [path, expected] : refused) {
+        EXPECT_FALSE(CollectCommandLine(fs, {path}, run, complaints));
+        EXPECT_EQ(complaints, std::vector<std::string>{expected});
         EXPECT_FALSE(run.IsBusy());
     }
     EXPECT_EQ(view.Log(), "0 files, 0 errors");
-    EXPECT_TRUE(CollectCommandLine(fs, "\"C:\\My Music\"", run, complaint));
-    EXPECT_EQ(complaint, "");
+    EXPECT_TRUE(CollectCommandLine(fs, {"C:\\My Music"}, run, complaints));
+    EXPECT_TRUE(complaints.empty());
     run.WaitForEnd();
     EXPECT_EQ(run.PathCount(), 1u);
     EXPECT_NE(view.Log().find("[1/1]\tC:\\My Music\\song.flac..."), std::string::npos);
+
+    // Several names: each one that gives nothing is said, the others are
+    // checked in one run, in the order named.
+    EXPECT_TRUE(CollectCommandLine(fs, {"Z:\\nothere", "C:\\Music\\notes.txt", "C:\\Music\\B", "C:\\Music\\z.flac"},
+                                   run, complaints));
+    EXPECT_EQ(complaints,
+              (std::vector<std::string>{"not found: Z:\\nothere", "not a FLAC file: C:\\Music\\notes.txt"}));
+    run.WaitForEnd();
+    EXPECT_EQ(run.PathCount(), 3u);
+    EXPECT_NE(view.Log().find("[3/3]\tC:\\Music\\z.flac..."), std::string::npos) << view.Log();
 }
 
 TEST(RunCollection, DropDuringARunJoinsTheListWithoutASecondRun)

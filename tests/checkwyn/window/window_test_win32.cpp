@@ -441,12 +441,28 @@ TEST_F(WindowTest, CommandLineWithoutFlacFiles)
     Sleep(500);
     EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
     EXPECT_EQ(ItemText(hDlg, 1006), L"");
-    // A wrong --jobs is reported the same way.
-    CCheckwynProcess badJobs(L"--jobs 0 \"" + W(root.Join("other")) + L"\"");
+    // A wrong option is said as checkwyn-cli says it, and starts nothing.
+    CCheckwynProcess badJobs(L"--jobs x \"" + W(root.Join("other")) + L"\"");
     ASSERT_TRUE(badJobs.Dialog());
     Sleep(500);
-    EXPECT_EQ(ItemText(badJobs.Dialog(), 1006), L"bad number of jobs: 0");
+    EXPECT_EQ(ItemText(badJobs.Dialog(), 1006), L"bad number of jobs: x (try --help)");
     EXPECT_EQ(ButtonTexts(badJobs.Dialog()), L"开始|关闭");
+}
+
+// Several paths and checkwyn-cli's options: each name that gives nothing
+// to check is said on a line of its own before the run's log, and the
+// others are checked in one run; --jobs 0 is one job per processor.
+TEST_F(WindowTest, CommandLineWithSeveralPathsAndOptions)
+{
+    const std::string good = root.Write("several/good.flac", SmallFile());
+    const std::string other = root.Write("several/x.oga", SmallFile().bytes);
+    const std::string missing = root.Join("nothere");
+    CCheckwynProcess checkwyn(L"--jobs 0 \"" + W(missing) + L"\" \"" + W(other) + L"\" \"" + W(good) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
+    EXPECT_EQ(ItemText(hDlg, 1006), L"not found: " + W(missing) + L"\r\nnot a FLAC file: " + W(other) + L"\r\n" +
+                                        Header(1, 1, good) + L"OK\r\n1 files, 0 errors");
 }
 
 class LongRunTest : public WindowTest {
@@ -735,7 +751,8 @@ TEST_F(LongRunTest, TwoAtOncePauseAndCancel)
     StartPaused(hDlg);
     // Both workers stand still, each in a file of its own.
     const std::wstring bothGoing = Header(1, paths.size(), paths[0]) + L"\r\n" + Header(2, paths.size(), paths[1]);
-    ASSERT_TRUE(WaitUntil([&] { return ItemText(hDlg, 1006) == bothGoing; })) << common::WideToUtf8(ItemText(hDlg, 1006));
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(hDlg, 1006) == bothGoing; }))
+        << common::WideToUtf8(ItemText(hDlg, 1006));
     Sleep(300);
     EXPECT_EQ(ItemText(hDlg, 1006), bothGoing);
     EXPECT_EQ(ButtonTexts(hDlg), L"Continue|Cancel");

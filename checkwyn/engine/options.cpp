@@ -1,4 +1,4 @@
-#include "checkwyn/cli/cli_options.h"
+#include "checkwyn/engine/options.h"
 
 #include "checkwyn/engine/job_count.h"
 
@@ -42,19 +42,19 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::
     return false;
 }
 
-CliOptions Error(const std::string& message)
+CheckwynOptions Error(const std::string& message)
 {
-    CliOptions options;
-    options.action = CliOptions::Action::UsageError;
+    CheckwynOptions options;
+    options.action = CheckwynOptions::Action::UsageError;
     options.error = message + " (try --help)";
     return options;
 }
 
 } // namespace
 
-CliOptions ParseCliOptions(const std::vector<std::string>& args)
+CheckwynOptions ParseOptions(const std::vector<std::string>& args, bool bPathsRequired)
 {
-    CliOptions options;
+    CheckwynOptions options;
     bool bOptionsEnded = false;
     bool bRecheckGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -66,10 +66,10 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args)
         } else if (arg == "--") {
             bOptionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
-            options.action = CliOptions::Action::Help;
+            options.action = CheckwynOptions::Action::Help;
             return options;
         } else if (arg == "--version") {
-            options.action = CliOptions::Action::Version;
+            options.action = CheckwynOptions::Action::Version;
             return options;
         } else if (arg == "--jobs" || arg == "-j") {
             if (i + 1 >= args.size())
@@ -101,7 +101,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args)
             return Error("unknown option: " + arg);
         }
     }
-    if (options.paths.empty())
+    if (bPathsRequired && options.paths.empty())
         return Error("no file or folder given");
     if (bRecheckGiven && options.ledgerPath.empty())
         return Error("--recheck-after needs --ledger");
@@ -110,10 +110,13 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args)
     return options;
 }
 
-std::string CliUsageText()
+std::string UsageText(const std::string& program)
 {
-    return "Usage: checkwyn-cli [--jobs N] PATH...\n"
-           "   or: checkwyn-cli [--jobs N] [--ledger FILE [--recheck-after DAYS]] [--report FILE] PATH...\n"
+    return "Usage: " + program +
+           " [--jobs N] PATH...\n"
+           "   or: " +
+           program +
+           " [--jobs N] [--ledger FILE [--recheck-after DAYS]] [--report FILE] PATH...\n"
            "Verifies FLAC files by decoding them completely with MD5 checking.\n"
            "Folders are searched through all sub-folders for .flac and .fla files.\n"
            "\n"
@@ -124,11 +127,31 @@ std::string CliUsageText()
            "      --recheck-after DAYS  with --ledger: check a file again when its last pass is\n"
            "                            DAYS days old (default 30; 0 checks every file)\n"
            "      --report FILE         write a JSON report of the run to FILE when it ends,\n"
-           "                            also when it is stopped with Ctrl+C\n"
+           "                            also when it is stopped (Ctrl+C, Cancel)\n"
            "  -h, --help                show this help\n"
-           "      --version             show the version\n"
-           "\n"
-           "Exit status: 0 all files passed, 1 a file failed or a name was not found,\n"
-           "2 usage error, or the ledger or the report could not be used,\n"
-           "130 stopped with Ctrl+C.\n";
+           "      --version             show the version\n";
+}
+
+std::vector<CommandLineWord> SplitCommandLine(const std::string& line)
+{
+    std::vector<CommandLineWord> words;
+    bool bInWord = false, bInQuotes = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (!bInQuotes && (c == ' ' || c == '\t')) {
+            bInWord = false;
+            continue;
+        }
+        if (!bInWord) {
+            words.push_back({std::string(), i, false});
+            bInWord = true;
+        }
+        if (c == '"') {
+            bInQuotes = !bInQuotes;
+            words.back().bQuoted = true;
+        } else {
+            words.back().text += c;
+        }
+    }
+    return words;
 }
