@@ -2,7 +2,7 @@
 // the run log costs per file over a very long run.
 //   checkwyn-bench corpus DIR FILES SECONDS   stereo 44.1 kHz files of SECONDS each
 //   checkwyn-bench log FILES                  run log cost, appended vs whole text
-#include "checkwyn/engine/verify_run.h"
+#include "checkwyn/run/verify_run.h"
 
 #include <FLAC/stream_encoder.h>
 

@@ -2,10 +2,10 @@
 // schedules. Paths are collected as a drop collects them.
 #include "checkwyn/cli/cli_platform.h"
 #include "checkwyn/cli/cli_recorded_run.h"
-#include "checkwyn/engine/collection.h"
-#include "checkwyn/engine/console_verify.h"
-#include "checkwyn/engine/job_count.h"
-#include "checkwyn/engine/options.h"
+#include "checkwyn/core/collection.h"
+#include "checkwyn/run/console_verify.h"
+#include "checkwyn/core/job_count.h"
+#include "checkwyn/core/options.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 #include "checkwyn/cli/cli_recorded_run.h"
 
 #include "checkwyn/cli/cli_platform.h"
-#include "checkwyn/engine/atomic_file.h"
-#include "checkwyn/engine/ledger.h"
-#include "checkwyn/engine/recorded_checks.h"
-#include "checkwyn/engine/report.h"
+#include "checkwyn/records/atomic_file.h"
+#include "checkwyn/records/ledger.h"
+#include "checkwyn/records/recorded_checks.h"
+#include "checkwyn/records/report.h"
 
 #include <memory>
 

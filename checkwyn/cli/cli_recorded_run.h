@@ -3,8 +3,8 @@
 // written at the end, and Ctrl+C ending the run with what was done.
 #pragma once
 
-#include "checkwyn/engine/options.h"
-#include "checkwyn/engine/console_verify.h"
+#include "checkwyn/core/options.h"
+#include "checkwyn/run/console_verify.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "checkwyn/window/checkwyn_dlg_win32.h"
 
 #include "checkwyn/window/checkwyn_ids.h"
-#include "checkwyn/engine/run_collection.h"
+#include "checkwyn/run/run_collection.h"
 #include "common/drop_files_win32.h"
 #include "common/text_convert.h"
 #include "checkwyn/window/window_command_line.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "checkwyn/window/dialog_win32.h"
-#include "checkwyn/engine/verify_run.h"
-#include "checkwyn/engine/verify_view.h"
+#include "checkwyn/run/verify_run.h"
+#include "checkwyn/run/verify_view.h"
 #include "checkwyn/window/view_updates.h"
 
 #include <shellapi.h>

@@ -3,10 +3,10 @@
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/cli/cli_under_test.h"
 #include "tests/checkwyn/cli/process.h"
-#include "tests/checkwyn/engine/recording_view.h"
-#include "checkwyn/engine/run_collection.h"
+#include "tests/checkwyn/run/recording_view.h"
+#include "checkwyn/run/run_collection.h"
 #include "tests/checkwyn/fixtures/tree_fixtures.h"
-#include "checkwyn/engine/verify_run.h"
+#include "checkwyn/run/verify_run.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "checkwyn/window/view_updates.h"
 #include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
-#include "tests/checkwyn/engine/fake_file_system.h"
+#include "tests/checkwyn/core/fake_file_system.h"
 
 #include <gtest/gtest.h>
 

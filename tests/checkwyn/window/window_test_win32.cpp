@@ -1,7 +1,7 @@
 // checkwyn.exe under Wine, driven from outside with real messages: the
 // idle window, command-line runs, pause, continue, cancel, closing, Browse
 // and Start, the layout on resizing, and the resources the program carries.
-#include "checkwyn/engine/collection.h"
+#include "checkwyn/core/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "common/text_convert.h"
 #include "tests/checkwyn/cli/process.h"
