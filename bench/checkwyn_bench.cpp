@@ -71,7 +71,7 @@ public:
     }
     void ShowInProgress(const std::string&) override {}
     void SetProgress(int, bool) override {}
-    void UpdateButtons(const char*, const char*) override {}
+    void ShowState(RunState) override {}
 };
 
 void MeasureLog(const std::string& file, std::size_t files, bool bWholeText) {

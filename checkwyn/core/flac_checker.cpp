@@ -3,6 +3,9 @@
 #include "checkwyn/core/long_path.h"
 #include "checkwyn/core/stream_start.h"
 
+#include <algorithm>
+#include <iterator>
+
 DecoderOutcome ClassifyDecoderState(FLAC__StreamDecoderState state)
 {
     switch (state) {
@@ -60,6 +63,8 @@ void CFlacChecker::Reset()
     m_nStreamSampleRate = 0;
     m_bMd5Signature = false;
     m_bStreamInfo = false;
+    m_audioMd5.clear();
+    m_md5.Reset();
     m_nSamplesDecoded = 0;
     m_bError = false;
     m_strMessage.clear();
@@ -173,6 +178,8 @@ int CFlacChecker::JudgeEnd()
         }
     } else if (bMd5Ok) {
         m_nLastBlock = 0;
+        if (!m_bMd5Signature)
+            m_audioMd5 = Md5Hex(m_md5.Finish());
     } else {
         m_nLastBlock = -1;
         m_strMessage = kMd5Word;
@@ -201,10 +208,30 @@ void CFlacChecker::AppendTime(std::int64_t samples, unsigned rate)
     m_strMessage += " @ " + std::to_string(seconds / 60) + "m " + std::to_string(seconds % 60) + "s";
 }
 
+void CFlacChecker::AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const buffer[])
+{
+    // As FLAC defines the signature: the samples interleaved, each in the
+    // fewest whole bytes that hold its bits, little-endian.
+    const unsigned channels = frame->header.channels;
+    const unsigned blocksize = frame->header.blocksize;
+    const unsigned bytes = (frame->header.bits_per_sample + 7) / 8;
+    m_md5Bytes.resize(std::size_t(channels) * blocksize * bytes);
+    std::uint8_t* out = m_md5Bytes.data();
+    for (unsigned i = 0; i < blocksize; ++i)
+        for (unsigned c = 0; c < channels; ++c) {
+            const std::uint32_t sample = std::uint32_t(buffer[c][i]);
+            for (unsigned b = 0; b < bytes; ++b)
+                *out++ = std::uint8_t(sample >> (8 * b));
+        }
+    m_md5.Update(m_md5Bytes.data(), m_md5Bytes.size());
+}
+
 FLAC__StreamDecoderWriteStatus CFlacChecker::WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
-                                                           const FLAC__int32* const[], void* clientData)
+                                                           const FLAC__int32* const buffer[], void* clientData)
 {
     auto* self = static_cast<CFlacChecker*>(clientData);
+    if (!self->m_bMd5Signature && !self->m_bError)
+        self->AddToMd5(frame, buffer);
     self->m_nLastBlock = int(frame->header.blocksize);
     self->m_nSamplesDecoded += frame->header.blocksize;
     // Aborting is what stops the file at its first error.
@@ -223,6 +250,11 @@ void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stre
     self->m_bMd5Signature = false;
     for (FLAC__byte b : info.md5sum)
         self->m_bMd5Signature = self->m_bMd5Signature || b != 0;
+    if (self->m_bMd5Signature) {
+        std::array<std::uint8_t, 16> stored;
+        std::copy(std::begin(info.md5sum), std::end(info.md5sum), stored.begin());
+        self->m_audioMd5 = Md5Hex(stored);
+    }
 }
 
 void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)

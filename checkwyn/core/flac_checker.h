@@ -2,10 +2,13 @@
 // checking on, one frame per Step so the caller can react between frames.
 #pragma once
 
+#include "checkwyn/core/md5.h"
+
 #include <FLAC/stream_decoder.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // How a libFLAC stream-decoder state reads for the checker.
 enum class DecoderOutcome { GoOn, EndOfStream, Failed };
@@ -42,6 +45,10 @@ public:
     // From STREAMINFO, once Open has read it.
     unsigned StreamSampleRate() const { return m_nStreamSampleRate; }
     bool HasMd5Signature() const { return m_bMd5Signature; }
+    // The audio's MD5 signature in hexadecimal: the stored one, or, for a
+    // file without one that passed, the one computed here from its audio
+    // as an encoder computes it. Empty when neither is known.
+    const std::string& AudioMd5() const { return m_audioMd5; }
     const std::string& Message() const { return m_strMessage; }
     bool HasDecoder() const { return m_pDecoder != nullptr; }
     bool IsInitialised() const { return m_bInitialised; }
@@ -54,6 +61,8 @@ private:
     // decoded, then the MD5 signature.
     int JudgeEnd();
 
+    void AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
+
     static FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                         const FLAC__int32* const buffer[], void* clientData);
     static void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData);
@@ -63,6 +72,10 @@ private:
     unsigned m_nStreamSampleRate = 0;
     bool m_bMd5Signature = false;
     bool m_bStreamInfo = false; // STREAMINFO was read for this file
+    std::string m_audioMd5;
+    // Files without a stored signature: the digest of their audio so far.
+    CMd5 m_md5;
+    std::vector<std::uint8_t> m_md5Bytes; // one frame's samples as the digest takes them
     std::int64_t m_nSamplesDecoded = 0;
     std::string m_strMessage;
     bool m_bError = false;

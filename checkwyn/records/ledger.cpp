@@ -7,7 +7,8 @@ namespace {
 // "CwnL": marks the database as a ledger, so another program's database is
 // never written into.
 constexpr std::int64_t kApplicationId = 0x43776E4C;
-constexpr std::int64_t kSchemaVersion = 1;
+// 2 added audio_md5; a ledger of version 1 gains the column when opened.
+constexpr std::int64_t kSchemaVersion = 2;
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS checks ("
@@ -19,7 +20,8 @@ constexpr const char* kCreate =
     " checked_at INTEGER NOT NULL,"
     " md5_signature INTEGER,"
     " samples INTEGER,"
-    " sample_rate INTEGER"
+    " sample_rate INTEGER,"
+    " audio_md5 TEXT"
     ") WITHOUT ROWID";
 
 } // namespace
@@ -136,6 +138,18 @@ bool CLedger::Open(const std::string& path, std::string& error)
     }
     if (ok && !bNew)
         ok = CheckIntact(error);
+    if (ok && !bNew && version < kSchemaVersion) {
+        // Another run may be doing the same at this moment: once, in a
+        // write transaction.
+        ok = Exec("BEGIN IMMEDIATE", error) && ReadInt("PRAGMA user_version", version, error);
+        if (ok && version < 2)
+            ok = Exec("ALTER TABLE checks ADD COLUMN audio_md5 TEXT;PRAGMA user_version=2", error);
+        std::string ignored;
+        if (ok)
+            ok = Exec("COMMIT", error);
+        else
+            Exec("ROLLBACK", ignored);
+    }
     if (ok && bNew) {
         // Another run may be creating it at this moment: the schema is
         // made inside a write transaction, and only once.
@@ -156,12 +170,13 @@ bool CLedger::Open(const std::string& path, std::string& error)
             }
         }
     }
-    if (ok && (sqlite3_prepare_v2(m_pDb,
-                                  "SELECT size, modified_ns, passed, message, checked_at, md5_signature, samples,"
-                                  " sample_rate FROM checks WHERE path = ?1",
-                                  -1, &m_pFind, nullptr) != SQLITE_OK ||
-               sqlite3_prepare_v2(m_pDb, "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                                  -1, &m_pRecord, nullptr) != SQLITE_OK))
+    if (ok &&
+        (sqlite3_prepare_v2(m_pDb,
+                            "SELECT size, modified_ns, passed, message, checked_at, md5_signature, samples,"
+                            " sample_rate, audio_md5 FROM checks WHERE path = ?1",
+                            -1, &m_pFind, nullptr) != SQLITE_OK ||
+         sqlite3_prepare_v2(m_pDb, "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)", -1,
+                            &m_pRecord, nullptr) != SQLITE_OK))
         ok = Fail("not a checkwyn-cli ledger", error);
     if (!ok) {
         Close();
@@ -247,6 +262,8 @@ bool CLedger::Find(const std::string& path, LedgerRecord& record)
         if (sqlite3_column_type(m_pFind, 6) != SQLITE_NULL)
             record.totalSamples = std::uint64_t(sqlite3_column_int64(m_pFind, 6));
         record.sampleRate = unsigned(sqlite3_column_int64(m_pFind, 7));
+        const unsigned char* md5 = sqlite3_column_text(m_pFind, 8);
+        record.audioMd5 = md5 ? reinterpret_cast<const char*>(md5) : "";
     }
     // Reset at once: a statement left open would hold the read lock.
     sqlite3_reset(m_pFind);
@@ -287,6 +304,10 @@ void CLedger::Record(const LedgerRecord& record)
     else
         sqlite3_bind_null(s, 8);
     sqlite3_bind_int64(s, 9, record.sampleRate);
+    if (!record.audioMd5.empty())
+        sqlite3_bind_text(s, 10, record.audioMd5.data(), int(record.audioMd5.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(s, 10);
     const bool ok = sqlite3_step(s) == SQLITE_DONE;
     if (!ok)
         NoteFailure(1, sqlite3_errmsg(m_pDb));

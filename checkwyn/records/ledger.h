@@ -31,6 +31,10 @@ struct LedgerRecord {
     std::optional<bool> md5Signature;
     std::optional<std::uint64_t> totalSamples;
     unsigned sampleRate = 0;
+    // The audio's MD5 signature in hexadecimal: stored in the file, or
+    // computed at its first check when the file stores none (then kept as
+    // it was found, so that a later change of the audio shows).
+    std::string audioMd5;
 };
 
 class CLedger {

@@ -41,6 +41,7 @@ std::string EntryJson(const ReportEntry& entry)
     out +=
         ", \"seconds\": " + (bKnownLength && entry.sampleRate ? Number(double(*entry.totalSamples) / entry.sampleRate)
                                                               : std::string("null"));
+    out += ", \"audio_md5\": " + (entry.audioMd5.empty() ? std::string("null") : JsonString(entry.audioMd5));
     out += ", \"check_seconds\": " + Number(entry.checkSeconds, 6);
     out += ", \"verified_at\": " + (entry.verifiedAt ? JsonString(FormatUtcTime(entry.verifiedAt)) : "null");
     return out + "}";

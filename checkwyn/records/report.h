@@ -19,6 +19,7 @@ struct ReportEntry {
     // From STREAMINFO when known (total 0: the file does not state it).
     std::optional<std::uint64_t> totalSamples;
     unsigned sampleRate = 0;
+    std::string audioMd5;        // stored or computed; empty: not known
     double checkSeconds = 0;     // how long the check took
     std::int64_t verifiedAt = 0; // when the verdict was reached, seconds since 1970 UTC; 0: unknown
 };

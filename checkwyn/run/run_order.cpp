@@ -19,6 +19,7 @@ void CRunOrder::Finish(std::size_t index, const FileCheckResult& result)
     Entry& entry = m_entries.at(index);
     entry.bFinished = true;
     entry.bFailed = result.verdict == FileVerdict::Failed;
+    entry.bStopped = result.verdict == FileVerdict::Stopped;
     entry.verdict = result.text;
     ++m_nFinished;
 }
@@ -58,7 +59,7 @@ std::string CRunOrder::TakeLogText()
 std::vector<std::string> CRunOrder::TakeLines()
 {
     std::vector<std::string> lines;
-    while (m_nNext < m_entries.size() && m_entries[m_nNext].bFinished) {
+    while (m_nNext < m_entries.size() && m_entries[m_nNext].bFinished && !m_entries[m_nNext].bStopped) {
         lines.push_back(m_entries[m_nNext].header + m_entries[m_nNext].verdict);
         Count(m_nNext);
         ++m_nNext;
@@ -83,4 +84,17 @@ std::string CRunOrder::Summary() const
     // Entries still unfinished here were stopped by a cancel: files without
     // a verdict, and no errors.
     return FormatRunSummary(Files(), m_nErrors, m_failedList);
+}
+
+std::string CRunOrder::SummaryOfLines() const
+{
+    return FormatRunSummary(int(m_nNext), m_nErrors, m_failedList);
+}
+
+std::size_t CRunOrder::LeadingVerdicts() const
+{
+    std::size_t n = 0;
+    while (n < m_entries.size() && m_entries[n].bFinished && !m_entries[n].bStopped)
+        ++n;
+    return n;
 }

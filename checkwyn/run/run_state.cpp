@@ -1,20 +1,5 @@
 #include "checkwyn/run/run_state.h"
 
-RunButtonTexts ButtonTextsFor(RunState state)
-{
-    switch (state) {
-    case RunState::Running:
-    case RunState::Stopping: // a cancelled run keeps its look until it ends
-    case RunState::Finishing:
-        return {"Pause", "Cancel"};
-    case RunState::Paused:
-        return {"Continue", "Cancel"};
-    case RunState::Idle:
-    default:
-        return {"Start", "Close"};
-    }
-}
-
 const char* RunStateName(RunState state)
 {
     switch (state) {

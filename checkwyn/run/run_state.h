@@ -1,5 +1,6 @@
-// The states of a verification run and what the Start and Close buttons
-// read in each. The run keeps exactly one of these under its lock.
+// The states of a verification run. The run keeps exactly one of these
+// under its lock; each view shows it in its own words (the window's
+// buttons: checkwyn/window/button_texts.h).
 #pragma once
 
 enum class RunState {
@@ -10,10 +11,4 @@ enum class RunState {
     Finishing, // workers are done; the summary is being written
 };
 
-struct RunButtonTexts {
-    const char* ok;     // the Start button (IDOK)
-    const char* cancel; // the Close button (IDCANCEL)
-};
-
-RunButtonTexts ButtonTextsFor(RunState state);
 const char* RunStateName(RunState state);

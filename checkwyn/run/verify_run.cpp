@@ -64,18 +64,36 @@ int CVerifyRun::PausedWaiters() const
     return m_nPausedWaiters;
 }
 
+void CVerifyRun::SetRecords(CRunRecords* pRecords)
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_state == RunState::Idle)
+        m_pRecords = pRecords;
+}
+
 bool CVerifyRun::StartRun()
 {
-    unsigned jobs;
+    unsigned jobs = 0;
+    bool bRefused = false;
+    std::string refusal;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
         if (m_state != RunState::Idle)
             return false;
-        m_state = RunState::Running;
-        jobs = m_nJobs;
-        // Counted before they start, so that no moment shows a busy run
-        // without workers.
-        m_nRunningWorkers = int(jobs);
+        // A run that could not keep its records checks nothing.
+        bRefused = m_pRecords && !m_pRecords->BeginRun(refusal);
+        if (!bRefused) {
+            m_state = RunState::Running;
+            m_bCancelled = false;
+            jobs = m_nJobs;
+            // Counted before they start, so that no moment shows a busy
+            // run without workers.
+            m_nRunningWorkers = int(jobs);
+        }
+    }
+    if (bRefused) {
+        m_view.RunRefused(refusal);
+        return false;
     }
     std::lock_guard<std::mutex> guard(m_workerLock);
     // The previous run's thread has left the busy states and is at most
@@ -88,6 +106,7 @@ bool CVerifyRun::StartRun()
         m_inProgress.clear();
         m_partUnits.clear();
         m_nDoneUnits = 0;
+        m_lastBegun.clear();
         std::lock_guard<std::mutex> listGuard(m_listLock);
         m_nNextEntry = 0;
         m_bListClosed = false;
@@ -97,9 +116,10 @@ bool CVerifyRun::StartRun()
     // not by the worker: a window that is slow to redraw would otherwise
     // still be busy with it when the next click (Pause) arrives, while
     // the worker is already checking files.
-    m_view.ShowLog(std::string(), true);
+    if (!m_view.WantsWholeLines())
+        m_view.ShowLog(std::string(), true);
     m_view.SetProgress(kRunProgressRange, true);
-    UpdateButtons();
+    ShowState();
     m_worker = std::thread(&CVerifyRun::RunThread, this, jobs);
     return true;
 }
@@ -116,7 +136,7 @@ void CVerifyRun::PauseOrContinue()
             return;
     }
     m_stateChanged.notify_all();
-    UpdateButtons();
+    ShowState();
 }
 
 void CVerifyRun::Cancel()
@@ -127,6 +147,7 @@ void CVerifyRun::Cancel()
             return;
         // Paused workers wake up into Stopping and decode nothing more.
         m_state = RunState::Stopping;
+        m_bCancelled = true;
     }
     m_stateChanged.notify_all();
 }
@@ -136,6 +157,12 @@ void CVerifyRun::WaitForEnd()
     std::lock_guard<std::mutex> guard(m_workerLock);
     if (m_worker.joinable())
         m_worker.join();
+}
+
+bool CVerifyRun::WaitUntilIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> guard(m_stateLock);
+    return m_stateChanged.wait_for(guard, timeout, [&] { return m_state == RunState::Idle; });
 }
 
 void CVerifyRun::AppendPath(const std::string& path)
@@ -191,18 +218,23 @@ void CVerifyRun::WaitWhilePaused()
     --m_nPausedWaiters;
 }
 
-void CVerifyRun::UpdateButtons()
+void CVerifyRun::ShowState()
 {
-    // The workers and the pause button both call this; the texts computed
-    // last must also be the last ones shown, or a pause that lands while a
-    // worker reports "Pause" would leave the wrong text on the button.
+    // The workers and the pause button both call this; the state read last
+    // must also be the last one shown, or a pause that lands while a
+    // worker reports Running would leave the wrong text on the button.
     std::lock_guard<std::mutex> guard(m_buttonsLock);
-    const RunButtonTexts texts = ButtonTextsFor(State());
-    m_view.UpdateButtons(texts.ok, texts.cancel);
+    m_view.ShowState(State());
 }
 
 void CVerifyRun::RefreshLog(unsigned jobs)
 {
+    if (m_view.WantsWholeLines()) {
+        const std::vector<std::string> lines = m_order.TakeLines();
+        if (!lines.empty())
+            m_view.ShowLines(lines);
+        return;
+    }
     const std::string text = m_order.TakeLogText();
     if (!text.empty())
         m_view.ShowLog(text, false);
@@ -214,6 +246,11 @@ void CVerifyRun::RefreshLog(unsigned jobs)
             m_view.ShowInProgress(m_inProgress);
         }
     }
+}
+
+void CVerifyRun::ShowFiles()
+{
+    m_view.ShowFiles(m_order.Finished(), PathCount(), m_lastBegun);
 }
 
 void CVerifyRun::ShowRunProgress()
@@ -259,18 +296,22 @@ void CVerifyRun::CheckEntries(unsigned jobs)
             if (!TakeNextEntry(index, path, count))
                 break;
             m_order.Begin(index, count, path);
+            m_lastBegun = path;
+            ShowFiles();
             if (jobs > 1)
                 RefreshLog(jobs);
         }
         if (!checker)
             checker = std::make_unique<CFlacChecker>();
         total = 0;
-        const FileCheckResult result = CheckFile(*checker, path, hooks);
+        const FileCheckResult result =
+            m_pRecords ? m_pRecords->Check(*checker, index, path, hooks) : CheckFile(*checker, path, hooks);
 
         std::lock_guard<std::mutex> guard(m_logLock);
         m_order.Finish(index, result);
         m_partUnits.erase(index);
         m_nDoneUnits += kFileUnits;
+        ShowFiles();
         // A file that failed to open shows with the next refresh.
         if (result.bOpened || jobs > 1)
             RefreshLog(jobs);
@@ -299,27 +340,47 @@ void CVerifyRun::RunThread(unsigned jobs)
     for (std::thread& helper : helpers)
         helper.join();
 
+    bool bCancelled;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
         m_state = RunState::Finishing;
+        bCancelled = m_bCancelled;
     }
+    RunTotals totals;
     {
         std::lock_guard<std::mutex> guard(m_logLock);
-        std::string text = m_order.TakeLogText();
-        if (!m_order.LogEmpty())
-            text += kRunLogLineBreak;
-        text += m_order.Summary();
-        if (jobs > 1 && !m_inProgress.empty()) {
-            m_inProgress.clear();
-            m_view.ShowInProgress(m_inProgress);
+        if (m_view.WantsWholeLines()) {
+            std::vector<std::string> lines = m_order.TakeLines();
+            lines.push_back(m_order.SummaryOfLines());
+            totals.nFiles = int(m_order.Taken());
+            m_view.ShowLines(lines);
+        } else {
+            std::string text = m_order.TakeLogText();
+            if (!m_order.LogEmpty())
+                text += kRunLogLineBreak;
+            text += m_order.Summary();
+            totals.nFiles = m_order.Files();
+            if (jobs > 1 && !m_inProgress.empty()) {
+                m_inProgress.clear();
+                m_view.ShowInProgress(m_inProgress);
+            }
+            m_view.ShowLog(text, false);
         }
-        m_view.ShowLog(text, false);
+        totals.nErrors = m_order.Errors();
+        totals.nFound = PathCount();
+        const std::size_t nWithVerdicts = m_order.LeadingVerdicts();
+        totals.bStopped = bCancelled && nWithVerdicts < totals.nFound;
+        // The report holds the files with verdicts up to the first one
+        // stopped, as the console's lines do.
+        if (m_pRecords)
+            m_pRecords->EndRun(totals.nFound, nWithVerdicts, totals.bStopped, totals.recordsTrouble);
     }
+    m_view.RunEnded(totals);
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
         m_state = RunState::Idle;
     }
     m_stateChanged.notify_all();
     m_view.SetProgress(0, false);
-    UpdateButtons();
+    ShowState();
 }

@@ -1,13 +1,18 @@
 // The verification run: checks the paths of the path list on up to N
 // worker threads, writes the run log in list order, shows the progress of
-// the whole run, and obeys pause, continue and cancel. The run keeps one
-// state (run_state.h) under one lock; the buttons' texts follow from it.
+// the whole run, and obeys pause, continue and cancel; with records, files
+// still verified in the ledger pass without decoding, and the ledger and
+// the report are kept. The window and the console program both drive it,
+// each through its own view. The run keeps one state (run_state.h) under
+// one lock; what a view shows follows from it.
 #pragma once
 
+#include "checkwyn/records/run_records.h"
 #include "checkwyn/run/run_order.h"
 #include "checkwyn/run/run_state.h"
 #include "checkwyn/run/verify_view.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +40,15 @@ public:
     void SetJobs(unsigned jobs);
     unsigned Jobs() const;
 
+    // The records every later run keeps and uses (none: nothing is kept).
+    // The owner keeps them alive; ignored while a run goes on.
+    void SetRecords(CRunRecords* pRecords);
+
     // Starts the workers over the path list. The state leaves Idle here,
     // before any worker exists, so a second start cannot slip in, and the
     // run's first view calls (empty log, bar range, buttons) are made here,
     // on the caller's thread; returns false (and does nothing) while a run
-    // is going.
+    // is going, and (telling the view why) when its records refuse.
     bool StartRun();
     // The Start button while busy: pause when running, continue when paused.
     void PauseOrContinue();
@@ -49,6 +58,8 @@ public:
     // Waits until the run's thread has returned (it may still be finishing
     // after IsBusy turned false). Call before the view goes away.
     void WaitForEnd();
+    // Waits up to `timeout` for the run to be idle; true when it is.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
     RunState State() const;
     bool IsBusy() const { return State() != RunState::Idle; }
@@ -74,7 +85,9 @@ private:
     bool TakeNextEntry(std::size_t& index, std::string& path, std::size_t& count);
     bool KeepGoing() const;
     void WaitWhilePaused();
-    void UpdateButtons();
+    void ShowState();
+    // Under m_logLock.
+    void ShowFiles();
     // Under m_logLock.
     void RefreshLog(unsigned jobs);
     void ShowRunProgress();
@@ -85,6 +98,8 @@ private:
     std::condition_variable m_stateChanged;
     RunState m_state = RunState::Idle;
     unsigned m_nJobs = 1;
+    CRunRecords* m_pRecords = nullptr;
+    bool m_bCancelled = false; // this run was cancelled
     int m_nPausedWaiters = 0;
     int m_nRunningWorkers = 0;
 
@@ -100,8 +115,9 @@ private:
     std::string m_inProgress;                         // last shown
     std::map<std::size_t, std::uint64_t> m_partUnits; // files going: their share done
     std::uint64_t m_nDoneUnits = 0;                   // files done
+    std::string m_lastBegun;                          // the path begun last
 
-    std::mutex m_buttonsLock; // orders the button texts from both threads
+    std::mutex m_buttonsLock; // orders the state shown from both threads
     std::mutex m_workerLock;  // guards m_worker between StartRun and WaitForEnd
     std::thread m_worker;
 };

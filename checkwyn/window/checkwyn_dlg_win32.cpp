@@ -1,6 +1,8 @@
 #include "checkwyn/window/checkwyn_dlg_win32.h"
 
+#include "checkwyn/window/button_texts.h"
 #include "checkwyn/window/checkwyn_ids.h"
+#include "checkwyn/core/run_log.h"
 #include "checkwyn/run/run_collection.h"
 #include "common/drop_files_win32.h"
 #include "common/text_convert.h"
@@ -99,6 +101,21 @@ BOOL CCheckwynDlg::OnInitDialog()
         break;
     case CheckwynOptions::Action::Verify:
         m_run.SetJobs(options.jobs);
+        if (options.HasRecords()) {
+            RecordOptions records;
+            records.ledgerPath = options.ledgerPath;
+            records.reportPath = options.reportPath;
+            records.recheckDays = options.recheckDays;
+            m_pRecords = std::make_unique<CRunRecords>(records);
+            // Set even when they cannot be used: every start then says why
+            // and checks nothing, and the window stays open.
+            m_run.SetRecords(m_pRecords.get());
+            std::string error;
+            if (!m_pRecords->Open(error)) {
+                SetLogText(common::Utf8ToWide(WithCrLf(error)));
+                break;
+            }
+        }
         // Names that give nothing to check are said before the run's log
         // (they are set here, and shown with the run's first look).
         if (!CollectCommandLine(PlatformFileSystem(), options.paths, m_run, m_notices) && !m_notices.empty())
@@ -296,9 +313,23 @@ void CCheckwynDlg::SetProgress(int value, bool bReset)
     Wake(m_updates.SetProgress(value, bReset));
 }
 
-void CCheckwynDlg::UpdateButtons(const char* okText, const char* cancelText)
+void CCheckwynDlg::ShowState(RunState state)
 {
-    Wake(m_updates.SetButtons(okText, cancelText));
+    const RunButtonTexts texts = ButtonTextsFor(state);
+    Wake(m_updates.SetButtons(texts.ok, texts.cancel));
+}
+
+void CCheckwynDlg::RunRefused(const std::string& why)
+{
+    // Nothing was checked: the reason is all the log says.
+    Wake(m_updates.AddLog(WithCrLf(why), true));
+}
+
+void CCheckwynDlg::RunEnded(const RunTotals& totals)
+{
+    // What the ledger or the report could not keep follows the summary.
+    if (!totals.recordsTrouble.empty())
+        Wake(m_updates.AddLog(kRunLogLineBreak + WithCrLf(totals.recordsTrouble), false));
 }
 
 void CCheckwynDlg::Wake(bool bMustWake)

@@ -10,6 +10,7 @@
 
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ private:
     void ShowLog(const std::string& text, bool bReplace) override;
     void ShowInProgress(const std::string& lines) override;
     void SetProgress(int value, bool bReset) override;
-    void UpdateButtons(const char* okText, const char* cancelText) override;
+    void ShowState(RunState state) override;
+    void RunRefused(const std::string& why) override;
+    void RunEnded(const RunTotals& totals) override;
     void Wake(bool bMustWake);
     // Shows what the run asked for, on the window's thread.
     void ApplyViewUpdates();
@@ -50,6 +53,9 @@ private:
     std::string TakeNotices();
 
     CViewUpdates m_updates;
+    // --ledger, --report: kept for every run of this window; declared
+    // before the run, which uses them until it has ended.
+    std::unique_ptr<CRunRecords> m_pRecords;
     // The path list, the run and busy flags and the pause event live in the run.
     CVerifyRun m_run{*this};
     DWORD m_nWindowThread = 0;

@@ -1,10 +1,13 @@
 // The checker on real files encoded by libFLAC and damaged at known bytes.
 #include "checkwyn/core/file_check.h"
 #include "checkwyn/core/flac_checker.h"
+#include "checkwyn/core/md5.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
@@ -466,4 +469,55 @@ TEST(FlacChecker, DecoderStatesMapToThreeOutcomes)
     };
     for (const auto& [state, outcome] : table)
         EXPECT_EQ(ClassifyDecoderState(state), outcome) << FLAC__StreamDecoderStateString[state];
+}
+
+// A file without a stored signature gets the MD5 an encoder would have
+// stored: the signature of the same audio encoded with one. A file with one
+// gives that one; a failed file without one gives none.
+TEST(FlacChecker, AudioMd5StoredOrComputedAsTheEncoderWould)
+{
+    TempFolder folder("audio-md5");
+    for (unsigned channels : {1u, 2u}) {
+        FlacRecipe recipe = SmallRecipe();
+        recipe.channels = channels;
+        const FlacImage signedImage = EncodeFlac(recipe);
+        std::array<std::uint8_t, 16> stored;
+        std::copy(signedImage.bytes.begin() + 8 + 18, signedImage.bytes.begin() + 8 + 34, stored.begin());
+        FlacImage unsignedImage = signedImage;
+        ZeroMd5(unsignedImage);
+        FlacImage unsignedBad = unsignedImage;
+        FlipFrameCrc16(unsignedBad, 3);
+
+        CFlacChecker checker;
+        EXPECT_EQ(CheckFile(checker, folder.Write("signed.flac", signedImage)).text, "OK");
+        EXPECT_TRUE(checker.HasMd5Signature());
+        EXPECT_EQ(checker.AudioMd5(), Md5Hex(stored));
+        EXPECT_EQ(CheckFile(checker, folder.Write("unsigned.flac", unsignedImage)).text, "OK");
+        EXPECT_FALSE(checker.HasMd5Signature());
+        EXPECT_EQ(checker.AudioMd5(), Md5Hex(stored)) << channels << " channels";
+        EXPECT_NE(CheckFile(checker, folder.Write("unsigned-bad.flac", unsignedBad)).text, "OK");
+        EXPECT_EQ(checker.AudioMd5(), "");
+    }
+}
+
+// The digest itself, against RFC 1321's examples, also fed in pieces.
+TEST(Md5, RfcExamples)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const auto& [text, hex] : cases) {
+        CMd5 whole;
+        whole.Update(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        EXPECT_EQ(Md5Hex(whole.Finish()), hex) << text;
+        CMd5 pieces;
+        for (std::size_t i = 0; i < text.size(); i += 7)
+            pieces.Update(reinterpret_cast<const std::uint8_t*>(text.data()) + i,
+                          std::min<std::size_t>(7, text.size() - i));
+        EXPECT_EQ(Md5Hex(pieces.Finish()), hex) << text;
+    }
 }

@@ -1,7 +1,8 @@
 // The ledger's database on the platform's own paths: what it keeps, which
 // files it refuses (and leaves alone), several writers at once, and the
 // console run's use of it.
-#include "checkwyn/run/console_verify.h"
+#include "checkwyn/run/verify_run.h"
+#include "tests/checkwyn/run/recording_view.h"
 #include "checkwyn/records/ledger.h"
 #include "checkwyn/records/recorded_checks.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
@@ -337,8 +338,9 @@ TEST(RecordedChecks, PassesFromTheLedgerOnlyWhatStillStands)
     EXPECT_EQ(ledger.Failures(), 0u);
 }
 
-// A stop ends the console run after the files in log order that have their
-// verdicts; the line of a stopped file and all after it are not written.
+// A stop ends the console's view of the run after the files in log order
+// that have their verdicts; the line of a stopped file and all after it
+// are not written, and the summary counts the lines written.
 TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
 {
     TempFolder folder("console-stop");
@@ -348,44 +350,48 @@ TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
         paths.push_back(folder.Write("f" + std::to_string(i) + ".flac", tiny));
 
     for (unsigned jobs : {1u, 3u}) {
-        std::atomic<bool> bStop{false};
-        std::atomic<int> nChecked{0};
-        std::vector<std::string> lines;
-        ConsoleRunHooks hooks;
-        hooks.stopRequested = [&] { return bStop.load(); };
-        hooks.check = [&](CFlacChecker& checker, std::size_t index, const std::string& path) {
-            ++nChecked;
-            FileCheckHooks fileHooks;
-            fileHooks.keepGoing = [&] { return !bStop.load(); };
-            // The 25th file is where the stop comes.
-            if (index == 24)
-                bStop = true;
-            return CheckFile(checker, path, fileHooks);
+        CRecordingView view;
+        view.bWholeLines = true;
+        CVerifyRun run(view, jobs);
+        bool bStopped = false;
+        int nAtStop = 0; // lines written when the stop came
+        view.hook = [&](const ViewEvent& e) {
+            if (!bStopped && e.kind == ViewEvent::Log && view.Lines().size() >= 24) {
+                bStopped = true;
+                nAtStop = int(view.Lines().size());
+                run.Cancel();
+            }
         };
-        const ConsoleRunTotals totals = VerifyInRunOrder(
-            paths, jobs, [&](const std::string& line) { lines.push_back(line); }, {}, hooks);
-        EXPECT_TRUE(totals.bEndedEarly);
-        // With one job exactly the files before it; with more, files begun
-        // before the stop by the other workers may be stopped too.
+        for (const std::string& p : paths)
+            run.AppendPath(p);
+        ASSERT_TRUE(run.StartRun());
+        run.WaitForEnd();
+        const RunTotals totals = view.Totals();
+        EXPECT_TRUE(totals.bStopped);
+        // With one job exactly the files written; with more, files that
+        // the other workers had begun may still have finished.
         if (jobs == 1) {
             ASSERT_EQ(totals.nFiles, 24);
         } else {
-            ASSERT_LE(totals.nFiles, 24) << "jobs " << jobs;
+            ASSERT_GE(totals.nFiles, nAtStop) << "jobs " << jobs;
+            ASSERT_LE(totals.nFiles, nAtStop + int(jobs)) << "jobs " << jobs;
+            ASSERT_LT(totals.nFiles, 60) << "jobs " << jobs;
         }
+        const std::vector<std::string> lines = view.Lines();
         ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 1);
         for (int i = 0; i < totals.nFiles; ++i)
             EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
         EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
-        // No file is begun once the stop is seen.
-        EXPECT_LE(nChecked.load(), 24 + int(jobs));
     }
-    // Without a stop the hooks change nothing.
-    std::vector<std::string> lines;
-    ConsoleRunHooks hooks;
-    hooks.stopRequested = [] { return false; };
-    const ConsoleRunTotals totals = VerifyInRunOrder(
-        paths, 2, [&](const std::string& line) { lines.push_back(line); }, {}, hooks);
-    EXPECT_FALSE(totals.bEndedEarly);
-    EXPECT_EQ(totals.nFiles, 60);
-    EXPECT_EQ(lines.back(), "60 files, 0 errors");
+    // Without a stop nothing ends early.
+    CRecordingView view;
+    view.bWholeLines = true;
+    CVerifyRun run(view, 2);
+    for (const std::string& p : paths)
+        run.AppendPath(p);
+    ASSERT_TRUE(run.StartRun());
+    run.WaitForEnd();
+    EXPECT_FALSE(view.Totals().bStopped);
+    EXPECT_EQ(view.Totals().nFiles, 60);
+    EXPECT_EQ(view.Lines().back(), "60 files, 0 errors");
 }

@@ -1,9 +1,12 @@
-// A view that keeps what a run showed, for the run's tests. Its hook runs on
-// the worker thread inside each call, so a test can press buttons at an
-// exact point of the run.
+// A view that keeps what a run showed, for the run's tests: as the window
+// takes the log (text), or as the console program does (whole lines). Its
+// hook runs on the worker thread inside each call, so a test can press
+// buttons at an exact point of the run. The state shows as the window's
+// button texts.
 #pragma once
 
 #include "checkwyn/run/verify_view.h"
+#include "checkwyn/window/button_texts.h"
 
 #include <functional>
 #include <mutex>
@@ -46,9 +49,66 @@ public:
     }
     void ShowInProgress(const std::string& lines) override { Record({ViewEvent::InProgress, lines, 0, false}); }
     void SetProgress(int value, bool bReset) override { Record({ViewEvent::Progress, {}, value, bReset}); }
-    void UpdateButtons(const char* ok, const char* cancel) override
+    void ShowState(RunState state) override
     {
-        Record({ViewEvent::Buttons, std::string(ok) + "|" + cancel, 0, false});
+        const RunButtonTexts texts = ButtonTextsFor(state);
+        Record({ViewEvent::Buttons, std::string(texts.ok) + "|" + texts.cancel, 0, false});
+    }
+
+    // Whole lines: the console's way. Log() then joins them with line breaks.
+    bool bWholeLines = false;
+    bool WantsWholeLines() const override { return bWholeLines; }
+    void ShowLines(const std::vector<std::string>& lines) override
+    {
+        std::string text;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (const std::string& line : lines) {
+                text += (m_log.empty() && text.empty() ? "" : "\r\n") + line;
+                m_lines.push_back(line);
+            }
+            m_log += text;
+            text = m_log;
+        }
+        Record({ViewEvent::Log, text, 0, false});
+    }
+    void RunEnded(const RunTotals& totals) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_totals = totals;
+        ++m_nEnded;
+    }
+    void RunRefused(const std::string& why) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_refusal = why;
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+    RunTotals Totals() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_totals;
+    }
+    int Ended() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_nEnded;
+    }
+    std::string Refusal() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_refusal;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_log.clear();
+        m_lines.clear();
+        m_events.clear();
     }
 
     std::string Log() const
@@ -82,5 +142,9 @@ private:
     }
     mutable std::mutex m_lock;
     std::string m_log;
+    std::vector<std::string> m_lines;
     std::vector<ViewEvent> m_events;
+    RunTotals m_totals;
+    int m_nEnded = 0;
+    std::string m_refusal;
 };

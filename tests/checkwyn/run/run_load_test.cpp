@@ -6,6 +6,7 @@
 #include "checkwyn/core/collection.h"
 #include "checkwyn/core/file_check.h"
 #include "tests/checkwyn/run/recording_view.h"
+#include "checkwyn/window/button_texts.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "checkwyn/run/verify_run.h"
 
@@ -46,10 +47,11 @@ public:
     }
     void ShowInProgress(const std::string&) override {}
     void SetProgress(int, bool) override {}
-    void UpdateButtons(const char* ok, const char* cancel) override
+    void ShowState(RunState state) override
     {
+        const RunButtonTexts texts = ButtonTextsFor(state);
         std::lock_guard<std::mutex> guard(m_lock);
-        m_buttons = std::string(ok) + "|" + cancel;
+        m_buttons = std::string(texts.ok) + "|" + texts.cancel;
     }
     std::string Log() const
     {

@@ -2,7 +2,6 @@
 // pause, continue, cancel, and files added while it goes.
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/run/recording_view.h"
-#include "checkwyn/run/console_verify.h"
 #include "checkwyn/run/verify_run.h"
 
 #include <gtest/gtest.h>
@@ -382,19 +381,6 @@ std::string RunLog(const std::vector<std::string>& paths, unsigned jobs, const s
 
 } // namespace
 
-TEST(RunState, ButtonTextsFollowTheState)
-{
-    const std::tuple<RunState, const char*, const char*> table[] = {
-        {RunState::Idle, "Start", "Close"},       {RunState::Running, "Pause", "Cancel"},
-        {RunState::Paused, "Continue", "Cancel"}, {RunState::Stopping, "Pause", "Cancel"},
-        {RunState::Finishing, "Pause", "Cancel"},
-    };
-    for (const auto& [state, ok, cancel] : table) {
-        EXPECT_STREQ(ButtonTextsFor(state).ok, ok) << RunStateName(state);
-        EXPECT_STREQ(ButtonTextsFor(state).cancel, cancel) << RunStateName(state);
-    }
-}
-
 TEST_F(VerifyRunTest, SeveralWorkersWriteTheOneWorkerLogAndTheConsoleLines)
 {
     FlacImage image = SmallFile();
@@ -442,14 +428,19 @@ TEST_F(VerifyRunTest, SeveralWorkersWriteTheOneWorkerLogAndTheConsoleLines)
         EXPECT_EQ(got.back(), want.back());
     }
 
-    // The console verifier writes the same lines.
+    // The console's view of the same run gets the same lines, whole.
     for (unsigned jobs : {1u, 3u}) {
-        std::string console;
-        const ConsoleRunTotals totals = VerifyInRunOrder(
-            paths, jobs, [&](const std::string& line) { console += (console.empty() ? "" : "\r\n") + line; });
-        EXPECT_EQ(console, one) << jobs << " jobs";
-        EXPECT_EQ(totals.nFiles, 12);
-        EXPECT_EQ(totals.nErrors, 5);
+        CRecordingView lines;
+        lines.bWholeLines = true;
+        CVerifyRun lineRun(lines, jobs);
+        for (const std::string& p : paths)
+            lineRun.AppendPath(p);
+        ASSERT_TRUE(lineRun.StartRun());
+        lineRun.WaitForEnd();
+        EXPECT_EQ(lines.Log(), one) << jobs << " jobs";
+        EXPECT_EQ(lines.Totals().nFiles, 12);
+        EXPECT_EQ(lines.Totals().nErrors, 5);
+        EXPECT_FALSE(lines.Totals().bStopped);
     }
 }
 

@@ -1,11 +1,14 @@
 // The window's portable parts: the edges each control moves on resizing,
 // and how the run's view updates add up until the window takes them.
+#include "checkwyn/window/button_texts.h"
 #include "checkwyn/window/view_updates.h"
 #include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
 #include "tests/checkwyn/core/fake_file_system.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 TEST(WindowLayout, EdgesFollowTheWindow)
 {
@@ -141,4 +144,17 @@ TEST(WindowCommandLine, OptionsAndPathsAsTheConsoleTakesThem)
     EXPECT_EQ(records.ledgerPath, "C:\\l.db");
     EXPECT_EQ(records.recheckDays, 7);
     EXPECT_EQ(records.reportPath, "r.json");
+}
+
+TEST(RunState, ButtonTextsFollowTheState)
+{
+    const std::tuple<RunState, const char*, const char*> table[] = {
+        {RunState::Idle, "Start", "Close"},       {RunState::Running, "Pause", "Cancel"},
+        {RunState::Paused, "Continue", "Cancel"}, {RunState::Stopping, "Pause", "Cancel"},
+        {RunState::Finishing, "Pause", "Cancel"},
+    };
+    for (const auto& [state, ok, cancel] : table) {
+        EXPECT_STREQ(ButtonTextsFor(state).ok, ok) << RunStateName(state);
+        EXPECT_STREQ(ButtonTextsFor(state).cancel, cancel) << RunStateName(state);
+    }
 }
