@@ -195,6 +195,46 @@ TEST(Ledger, RefusesWhatIsNotALedgerAndLeavesItAlone)
     EXPECT_TRUE(ledger.Open(full, error)) << error;
 }
 
+// A ledger of the first version (no audio MD5) gains the column when it is
+// opened and keeps its rows.
+TEST(Ledger, AnEarlierVersionGainsTheAudioMd5)
+{
+    TempFolder folder("ledger-v1");
+    const std::string path = folder.Join("v1.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE checks (path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL,"
+                           " modified_ns INTEGER NOT NULL, passed INTEGER NOT NULL, message TEXT NOT NULL,"
+                           " checked_at INTEGER NOT NULL, md5_signature INTEGER, samples INTEGER,"
+                           " sample_rate INTEGER) WITHOUT ROWID;"
+                           "INSERT INTO checks VALUES ('/m/a.flac', 10, 20, 1, 'OK', 30, 0, 40, 8000);"
+                           "PRAGMA application_id=1131900492; PRAGMA user_version=1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        CLedger ledger;
+        std::string error;
+        ASSERT_TRUE(ledger.Open(path, error)) << error;
+        LedgerRecord record;
+        ASSERT_TRUE(ledger.Find("/m/a.flac", record));
+        EXPECT_EQ(record.stamp.size, 10);
+        EXPECT_EQ(record.message, "OK");
+        EXPECT_EQ(record.audioMd5, "");
+        record.audioMd5 = "00112233445566778899aabbccddeeff";
+        ledger.Record(record);
+        ledger.Flush();
+        EXPECT_EQ(ledger.Failures(), 0u);
+    }
+    CLedger again;
+    std::string error;
+    ASSERT_TRUE(again.Open(path, error)) << error;
+    LedgerRecord record;
+    ASSERT_TRUE(again.Find("/m/a.flac", record));
+    EXPECT_EQ(record.audioMd5, "00112233445566778899aabbccddeeff");
+}
+
 TEST(Ledger, EmptyOrMissingFileBecomesALedger)
 {
     TempFolder folder("ledger-new");
