@@ -2,8 +2,10 @@
 // lines) get the same lines, counts and report from the same run with the
 // ledger and the report; a cancel keeps what was done.
 #include "checkwyn/core/md5.h"
+#include "checkwyn/records/file_identity.h"
 #include "checkwyn/records/run_records.h"
 #include "checkwyn/run/verify_run.h"
+#include "tests/checkwyn/fixtures/file_times.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/fixtures/json_reader.h"
 #include "tests/checkwyn/run/recording_view.h"
@@ -210,7 +212,6 @@ TEST(RunWithRecords, AReportThatCannotBeWrittenChecksNothing)
 // file with a signature is judged by the signature as before.
 TEST(RunWithRecords, AFileWithoutASignatureIsGuardedByTheMd5OfItsFirstCheck)
 {
-    namespace fs = std::filesystem;
     TempFolder folder("run-unsigned");
     FlacRecipe recipe;
     recipe.sampleRate = 8000;
@@ -248,9 +249,14 @@ TEST(RunWithRecords, AFileWithoutASignatureIsGuardedByTheMd5OfItsFirstCheck)
     EXPECT_EQ(verdicts(), (std::vector<std::string>{"OK|" + first, "ERROR_MD5_CHECK|" + first}));
 
     // The audio changes, the frames stay valid, the time is put back.
-    const fs::file_time_type time = fs::last_write_time(fs::u8path(file));
+    FileStamp before;
+    ASSERT_TRUE(ReadFileStamp(file, before));
     folder.Write("unsigned.flac", altered);
-    fs::last_write_time(fs::u8path(file), time);
+    ASSERT_TRUE(SetFileModified(file, before.modified));
+    FileStamp after;
+    ASSERT_TRUE(ReadFileStamp(file, after));
+    ASSERT_EQ(after.modified, before.modified);
+    ASSERT_EQ(after.size, before.size);
     std::vector<std::string> got = verdicts();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].rfind("ERROR_AUDIO_CHANGED since 20", 0), 0u) << got[0];
@@ -259,7 +265,7 @@ TEST(RunWithRecords, AFileWithoutASignatureIsGuardedByTheMd5OfItsFirstCheck)
     EXPECT_EQ(verdicts()[0], got[0]);
 
     // Re-tagged or replaced: a new time, checked as usual, its MD5 kept.
-    fs::last_write_time(fs::u8path(file), time + std::chrono::seconds(10));
+    ASSERT_TRUE(SetFileModified(file, before.modified + std::int64_t(10) * 1000000000));
     got = verdicts();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].rfind("OK|", 0), 0u) << got[0];
