@@ -660,6 +660,54 @@ TEST_F(LongRunTest, PauseContinueAndCancel)
     EXPECT_EQ(log.substr(log.rfind(L"\r\n") + 2), L"8 files, 0 errors");
 }
 
+// Cancel from the window with a ledger and a report: the report says the
+// run was interrupted and holds the files done, and the next Start passes
+// them from the ledger.
+TEST_F(LongRunTest, CancelWritesTheReportOfTheFilesDone)
+{
+    const std::string ledger = root.Join("l.db");
+    const std::string report = root.Join("r.json");
+    CCheckwynProcess checkwyn(L"--jobs 1 --ledger \"" + W(ledger) + L"\" --report \"" + W(report) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    StartPaused(hDlg);
+    ContinueThenPause(hDlg);
+    Click(hDlg, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
+    ExpectCancelledAt(hDlg);
+    const std::wstring log = ItemText(hDlg, 1006);
+    const int begun = std::stoi(log.substr(log.rfind(L"\r\n") + 2));
+
+    // Read and closed again: a report held open cannot be replaced.
+    const std::string text = [&] {
+        std::ifstream in(std::filesystem::u8path(report), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    JsonValue doc;
+    std::string error;
+    ASSERT_TRUE(ParseJson(text, doc, error)) << error << text;
+    EXPECT_TRUE(doc["interrupted"].boolean);
+
+    EXPECT_EQ(doc["files_found"].number, double(paths.size()));
+    // The files with verdicts: all before the one the run was cancelled in.
+    ASSERT_EQ(doc["files"].items.size(), std::size_t(begun - 1));
+    for (int i = 0; i + 1 < begun; ++i)
+        EXPECT_EQ(doc["files"].items[std::size_t(i)]["path"].text, paths[std::size_t(i)]);
+
+    // The next run of the same window passes them from the ledger.
+    Click(hDlg, IDOK);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"[8/8]") != std::wstring::npos; }, 150000))
+        << common::WideToUtf8(ItemText(hDlg, 1006)) << " | " << common::WideToUtf8(ButtonTexts(hDlg));
+    const std::string next = common::WideToUtf8(ItemText(hDlg, 1006));
+    std::size_t verified = 0;
+    for (std::size_t at = next.find("...OK (verified "); at != std::string::npos;
+         at = next.find("...OK (verified ", at + 1))
+        ++verified;
+    EXPECT_EQ(verified, std::size_t(begun - 1)) << next;
+    EXPECT_EQ(next.substr(next.rfind("\r\n") + 2), "8 files, 0 errors");
+}
+
 TEST_F(LongRunTest, CloseDuringRunCancelsAndSecondCloseCloses)
 {
     CCheckwynProcess checkwyn(L"--jobs 1");
