@@ -2,7 +2,8 @@
 // the run log costs per file over a very long run.
 //   checkwyn-bench corpus DIR FILES SECONDS   stereo 44.1 kHz files of SECONDS each
 //   checkwyn-bench log FILES                  run log cost, appended vs whole text
-#include "checkwyn/engine/verify_run.h"
+//   checkwyn-bench unsigned DIR OUT           copies of DIR's files without an MD5 signature
+#include "checkwyn/run/verify_run.h"
 
 #include <FLAC/stream_encoder.h>
 
@@ -10,6 +11,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,7 +76,7 @@ public:
     }
     void ShowInProgress(const std::string&) override {}
     void SetProgress(int, bool) override {}
-    void UpdateButtons(const char*, const char*) override {}
+    void ShowState(RunState) override {}
 };
 
 void MeasureLog(const std::string& file, std::size_t files, bool bWholeText) {
@@ -125,6 +130,24 @@ int main(int argc, char** argv) {
         MeasureLog(file, files / 10, true);
         return 0;
     }
-    std::fprintf(stderr, "usage: checkwyn-bench corpus DIR FILES SECONDS | log FILES SCRATCH.flac\n");
+    if (command == "unsigned" && argc == 4) {
+        // Copies of the corpus whose encoder stored no MD5 signature.
+        namespace fs = std::filesystem;
+        fs::create_directories(argv[3]);
+        for (const fs::directory_entry& entry : fs::directory_iterator(argv[2])) {
+            if (entry.path().extension() != ".flac")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // "fLaC", STREAMINFO's block header, then the signature at 18..33.
+            if (bytes.size() < 42 || bytes.compare(0, 4, "fLaC") != 0)
+                continue;
+            std::fill(bytes.begin() + 26, bytes.begin() + 42, '\0');
+            std::ofstream out(fs::path(argv[3]) / entry.path().filename(), std::ios::binary);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "usage: checkwyn-bench corpus DIR FILES SECONDS | log FILES SCRATCH.flac | unsigned DIR OUT\n");
     return 2;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints Checkwyn's speed figures (not a test): checkwyn-cli with one job and
-# with two against `flac -t` on the same generated corpus, as ratios, and the
-# cost of the run log per file over 100,000 one-frame files.
+# with two against `flac -t` on the same generated corpus, as ratios, the
+# cost of computing the MD5 of files that store none (the same corpus
+# without signatures), and the cost of the run log per file over 100,000
+# one-frame files.
 #   scripts/bench-checkwyn.sh [FILES SECONDS]   default: 60 files of 20 s (~212 MB of audio)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +43,24 @@ if [ -x /usr/bin/time ]; then
        "--jobs 1 $(cpu_of "$bin/checkwyn-cli" --jobs 1 "$corpus") s, --jobs 2 $(cpu_of "$bin/checkwyn-cli" --jobs 2 "$corpus") s"
 fi
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Files without an MD5 signature: the checker computes the audio's MD5
+# itself; against the same files with one.
+unsigned=build/bench-checkwyn/unsigned-$files-$seconds
+if [ ! -e "$unsigned/done" ]; then
+  rm -rf "$unsigned"
+  build/native-release/bench/checkwyn-bench unsigned "$corpus" "$unsigned"
+  touch "$unsigned/done"
+fi
+cat "$unsigned"/*.flac >/dev/null
+t_signed=(); t_unsigned=()
+for round in 1 2 3; do
+  t_signed+=("$(seconds_of "$bin/checkwyn-cli" --jobs 1 "$corpus")")
+  t_unsigned+=("$(seconds_of "$bin/checkwyn-cli" --jobs 1 "$unsigned")")
+done
+s=$(best "${t_signed[@]}"); u=$(best "${t_unsigned[@]}")
+printf 'with MD5 signature   : %6.2f s (best of 3: %s)\n' "$s" "${t_signed[*]}"
+printf 'without, MD5 computed: %6.2f s (best of 3: %s)  ratio %.3f\n' "$u" "${t_unsigned[*]}" "$(echo "$u / $s" | bc -l)"
 
 echo "run log cost:"
 build/native-release/bench/checkwyn-bench log 100000 "build/bench-checkwyn/one-frame.flac"

@@ -1,13 +1,16 @@
 // checkwyn-cli: the verification run without the window, for scripts and
-// schedules. Paths are collected as a drop collects them.
-#include "checkwyn/cli/cli_options.h"
+// schedules. Paths are collected as a drop collects them; the run is the
+// window's, seen through the console's view.
 #include "checkwyn/cli/cli_platform.h"
-#include "checkwyn/cli/cli_recorded_run.h"
-#include "checkwyn/engine/collection.h"
-#include "checkwyn/engine/console_verify.h"
-#include "checkwyn/engine/job_count.h"
+#include "checkwyn/cli/console_view.h"
+#include "checkwyn/core/collection.h"
+#include "checkwyn/core/job_count.h"
+#include "checkwyn/core/options.h"
+#include "checkwyn/records/run_records.h"
+#include "checkwyn/run/verify_run.h"
 
-#include <cstdio>
+#include <chrono>
+#include <memory>
 
 #ifndef CHECKWYN_VERSION
 #define CHECKWYN_VERSION "0"
@@ -15,85 +18,94 @@
 
 namespace {
 
-// One line on standard error that is redrawn in place and wiped at the end.
-class CProgressLine {
-public:
-    explicit CProgressLine(bool bEnabled) : m_bEnabled(bEnabled) {}
-    void Show(const ConsoleProgress& progress)
-    {
-        if (!m_bEnabled)
-            return;
-        std::string text =
-            "[" + std::to_string(progress.nDone) + "/" + std::to_string(progress.nTotal) + "] " + progress.current;
-        if (text.size() > kWidth)
-            text = text.substr(0, kWidth - 3) + "...";
-        const std::size_t shown = text.size();
-        if (shown < m_nShown)
-            text.append(m_nShown - shown, ' ');
-        CliWriteErr("\r" + text);
-        m_nShown = shown;
-    }
-    void Clear()
-    {
-        if (!m_bEnabled || m_nShown == 0)
-            return;
-        CliWriteErr("\r" + std::string(m_nShown, ' ') + "\r");
-        m_nShown = 0;
-    }
+constexpr int kStatusInterrupted = 130;
 
-private:
-    static constexpr std::size_t kWidth = 78;
-    bool m_bEnabled;
-    std::size_t m_nShown = 0;
-};
+void SayError(const std::string& text)
+{
+    // One "checkwyn-cli: " line per line of the text.
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        CliWriteErr("checkwyn-cli: " + text.substr(start, end - start) + "\n");
+    CliWriteErr("checkwyn-cli: " + text.substr(start) + "\n");
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const CliOptions options = ParseCliOptions(CliArguments(argc, argv));
+    const CheckwynOptions options = ParseOptions(CliArguments(argc, argv));
     switch (options.action) {
-    case CliOptions::Action::Help:
-        CliWriteOut(CliUsageText());
+    case CheckwynOptions::Action::Help:
+        CliWriteOut(UsageText("checkwyn-cli") +
+                    "\n"
+                    "Exit status: 0 all files passed, 1 a file failed or a name was not found\n"
+                    "or is not a FLAC file, 2 usage error, or the ledger or the report could\n"
+                    "not be used, 130 stopped with Ctrl+C.\n");
         return 0;
-    case CliOptions::Action::Version:
+    case CheckwynOptions::Action::Version:
         CliWriteOut("checkwyn-cli " CHECKWYN_VERSION "\n");
         return 0;
-    case CliOptions::Action::UsageError:
-        CliWriteErr("checkwyn-cli: " + options.error + "\n");
+    case CheckwynOptions::Action::UsageError:
+        SayError(options.error);
         return 2;
-    case CliOptions::Action::Verify:
+    case CheckwynOptions::Action::Verify:
         break;
     }
 
-    std::vector<std::string> paths;
-    bool bMissing = false;
+    // Everything that can refuse does so before the first file is checked.
+    std::unique_ptr<CRunRecords> records;
+    if (options.HasRecords()) {
+        RecordOptions recordOptions;
+        recordOptions.ledgerPath = options.ledgerPath;
+        recordOptions.reportPath = options.reportPath;
+        recordOptions.recheckDays = options.recheckDays;
+        records = std::make_unique<CRunRecords>(recordOptions);
+        std::string error;
+        if (!records->Open(error)) {
+            SayError(error);
+            return 2;
+        }
+    }
+
+    CConsoleView view(CliStderrIsTerminal());
+    CVerifyRun run(view, JobsOrOnePerProcessor(options.jobs));
+    run.SetRecords(records.get());
+    bool bNamedNothing = false;
     for (const std::string& name : options.paths) {
-        // A drop quietly ignores a name that is not there; a script that
-        // names one should hear of it and not see success.
-        if (PlatformFileSystem().KindOf(name) == IFileSystem::PathKind::Missing) {
-            CliWriteErr("checkwyn-cli: " + NothingToCheckText(PlatformFileSystem(), name) + "\n");
-            bMissing = true;
+        // A drop quietly ignores a name that is not there or is another
+        // kind of file; a script that names one should hear of it and not
+        // see success.
+        const std::string complaint = NothingToCheckText(PlatformFileSystem(), name);
+        if (!complaint.empty()) {
+            SayError(complaint);
+            bNamedNothing = true;
             continue;
         }
-        CollectPath(PlatformFileSystem(), name, [&](const std::string& path) { paths.push_back(path); });
+        CollectPath(PlatformFileSystem(), name, [&](const std::string& path) { run.AppendPath(path); });
     }
 
-    const unsigned jobs = JobsOrOnePerProcessor(options.jobs);
-
-    CProgressLine progressLine(CliStderrIsTerminal());
-    const auto onLine = [&](const std::string& line) {
-        progressLine.Clear();
-        CliWriteOut(line + "\n");
-        CliFlushOut();
-    };
-    const auto onProgress = [&](const ConsoleProgress& progress) { progressLine.Show(progress); };
-    if (options.HasRecords()) {
-        const int status = RunWithRecords(options, paths, jobs, bMissing, onLine, onProgress);
-        progressLine.Clear();
-        return status;
+    // With records, Ctrl+C ends the run with what was done, so that the
+    // report is written and the ledger keeps it.
+    if (records)
+        CliCatchInterrupt();
+    if (!run.StartRun()) {
+        SayError(view.Refusal());
+        return 2;
     }
-    const ConsoleRunTotals totals = VerifyInRunOrder(paths, jobs, onLine, onProgress);
-    progressLine.Clear();
-    return totals.nErrors == 0 && !bMissing ? 0 : 1;
+    while (!run.WaitUntilIdle(std::chrono::milliseconds(50)))
+        if (records && CliInterruptRequested())
+            run.Cancel();
+    run.WaitForEnd();
+
+    const RunTotals& totals = view.Totals();
+    int status = totals.nErrors == 0 && !bNamedNothing ? 0 : 1;
+    if (totals.bStopped) {
+        SayError("stopped after " + std::to_string(totals.nFiles) + " of " + std::to_string(totals.nFound) + " files");
+        status = kStatusInterrupted;
+    }
+    if (!totals.recordsTrouble.empty()) {
+        SayError(totals.recordsTrouble);
+        status = 2;
+    }
+    return status;
 }

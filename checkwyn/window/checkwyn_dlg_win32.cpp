@@ -1,7 +1,9 @@
 #include "checkwyn/window/checkwyn_dlg_win32.h"
 
+#include "checkwyn/window/button_texts.h"
 #include "checkwyn/window/checkwyn_ids.h"
-#include "checkwyn/engine/run_collection.h"
+#include "checkwyn/core/run_log.h"
+#include "checkwyn/run/run_collection.h"
 #include "common/drop_files_win32.h"
 #include "common/text_convert.h"
 #include "checkwyn/window/window_command_line.h"
@@ -25,6 +27,17 @@ constexpr int kLogTabStop = 40;
 // the drawing took processor time from the files being checked.
 constexpr ULONGLONG kRefreshMs = 40;
 constexpr UINT_PTR kRefreshTimer = 1;
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
 
 class CWaitCursor {
 public:
@@ -73,15 +86,41 @@ BOOL CCheckwynDlg::OnInitDialog()
 
     DragAcceptFiles(m_hWnd, TRUE);
 
-    // "--jobs N" may come before the path; without it, one file per processor.
-    const WindowCommandLine cmdLine = ParseWindowCommandLine(common::WideToUtf8(m_strCmdLine));
-    if (!cmdLine.error.empty()) {
-        SetLogText(common::Utf8ToWide(cmdLine.error));
-    } else {
-        m_run.SetJobs(cmdLine.jobs);
-        std::string complaint;
-        if (!CollectCommandLine(PlatformFileSystem(), cmdLine.path, m_run, complaint) && !complaint.empty())
-            SetLogText(common::Utf8ToWide(complaint));
+    // The options and paths that checkwyn-cli takes; without --jobs, one
+    // file per processor.
+    const CheckwynOptions options = ParseWindowCommandLine(common::WideToUtf8(m_strCmdLine), PlatformFileSystem());
+    switch (options.action) {
+    case CheckwynOptions::Action::Help:
+        SetLogText(common::Utf8ToWide(WithCrLf(UsageText("checkwyn"))));
+        break;
+    case CheckwynOptions::Action::Version:
+        SetLogText(L"checkwyn " + common::Utf8ToWide(CHECKWYN_VERSION));
+        break;
+    case CheckwynOptions::Action::UsageError:
+        SetLogText(common::Utf8ToWide(options.error));
+        break;
+    case CheckwynOptions::Action::Verify:
+        m_run.SetJobs(options.jobs);
+        if (options.HasRecords()) {
+            RecordOptions records;
+            records.ledgerPath = options.ledgerPath;
+            records.reportPath = options.reportPath;
+            records.recheckDays = options.recheckDays;
+            m_pRecords = std::make_unique<CRunRecords>(records);
+            // Set even when they cannot be used: every start then says why
+            // and checks nothing, and the window stays open.
+            m_run.SetRecords(m_pRecords.get());
+            std::string error;
+            if (!m_pRecords->Open(error)) {
+                SetLogText(common::Utf8ToWide(WithCrLf(error)));
+                break;
+            }
+        }
+        // Names that give nothing to check are said before the run's log
+        // (they are set here, and shown with the run's first look).
+        if (!CollectCommandLine(PlatformFileSystem(), options.paths, m_run, m_notices) && !m_notices.empty())
+            SetLogText(common::Utf8ToWide(TakeNotices()));
+        break;
     }
 
     GetWindowRect(m_hWnd, &m_rcLastWindow);
@@ -260,14 +299,37 @@ void CCheckwynDlg::SetLogText(const std::wstring& text)
     m_nLogChars = text.size();
 }
 
+std::string CCheckwynDlg::TakeNotices()
+{
+    std::string text;
+    for (const std::string& line : m_notices)
+        text += (text.empty() ? "" : "\r\n") + line;
+    m_notices.clear();
+    return text;
+}
+
 void CCheckwynDlg::SetProgress(int value, bool bReset)
 {
     Wake(m_updates.SetProgress(value, bReset));
 }
 
-void CCheckwynDlg::UpdateButtons(const char* okText, const char* cancelText)
+void CCheckwynDlg::ShowState(RunState state)
 {
-    Wake(m_updates.SetButtons(okText, cancelText));
+    const RunButtonTexts texts = ButtonTextsFor(state);
+    Wake(m_updates.SetButtons(texts.ok, texts.cancel));
+}
+
+void CCheckwynDlg::RunRefused(const std::string& why)
+{
+    // Nothing was checked: the reason is all the log says.
+    Wake(m_updates.AddLog(WithCrLf(why), true));
+}
+
+void CCheckwynDlg::RunEnded(const RunTotals& totals)
+{
+    // What the ledger or the report could not keep follows the summary.
+    if (!totals.recordsTrouble.empty())
+        Wake(m_updates.AddLog(kRunLogLineBreak + WithCrLf(totals.recordsTrouble), false));
 }
 
 void CCheckwynDlg::Wake(bool bMustWake)
@@ -293,8 +355,10 @@ void CCheckwynDlg::ApplyViewUpdates()
             m_inProgress = std::move(inProgress);
         }
         if (view.bReplaceLog) {
-            SetWindowTextW(m_editLog, (text + m_inProgress).c_str());
-            m_nLogChars = text.size();
+            const std::wstring notices = common::Utf8ToWide(TakeNotices());
+            const std::wstring log = notices.empty() ? text : notices + L"\r\n" + text;
+            SetWindowTextW(m_editLog, (log + m_inProgress).c_str());
+            m_nLogChars = log.size();
         } else if (!text.empty() || bTailChanged) {
             // Only what follows the run log is replaced: appending stays
             // cheap however long the log grows.

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "checkwyn/window/dialog_win32.h"
-#include "checkwyn/engine/verify_run.h"
-#include "checkwyn/engine/verify_view.h"
+#include "checkwyn/run/verify_run.h"
+#include "checkwyn/run/verify_view.h"
 #include "checkwyn/window/view_updates.h"
 
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class CCheckwynDlg : public CDialog, private IVerifyView {
 public:
@@ -38,21 +40,31 @@ private:
     void ShowLog(const std::string& text, bool bReplace) override;
     void ShowInProgress(const std::string& lines) override;
     void SetProgress(int value, bool bReset) override;
-    void UpdateButtons(const char* okText, const char* cancelText) override;
+    void ShowState(RunState state) override;
+    void RunRefused(const std::string& why) override;
+    void RunEnded(const RunTotals& totals) override;
     void Wake(bool bMustWake);
     // Shows what the run asked for, on the window's thread.
     void ApplyViewUpdates();
     // The log box holds the run log, then the lines of the files being
     // checked now; only the latter part is ever replaced.
     void SetLogText(const std::wstring& text);
+    // The notices joined into lines, and emptied.
+    std::string TakeNotices();
 
     CViewUpdates m_updates;
+    // --ledger, --report: kept for every run of this window; declared
+    // before the run, which uses them until it has ended.
+    std::unique_ptr<CRunRecords> m_pRecords;
     // The path list, the run and busy flags and the pause event live in the run.
     CVerifyRun m_run{*this};
     DWORD m_nWindowThread = 0;
     ULONGLONG m_nLastRefresh = 0; // when the run's changes were last shown
     std::size_t m_nLogChars = 0;  // the run log's part of the log box, in UTF-16 units
     std::wstring m_inProgress;    // what follows it
+    // Lines about the command line's names (not found, not a FLAC file),
+    // shown before the log of the run they start.
+    std::vector<std::string> m_notices;
 
     HWND m_btnStart = nullptr;
     HWND m_btnClose = nullptr;

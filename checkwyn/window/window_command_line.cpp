@@ -1,7 +1,5 @@
 #include "checkwyn/window/window_command_line.h"
 
-#include "checkwyn/engine/job_count.h"
-
 namespace {
 
 bool IsBlank(char c)
@@ -9,51 +7,30 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The next blank-separated word from `at`, which moves past it and the blanks after.
-std::string NextWord(const std::string& text, std::size_t& at)
-{
-    const std::size_t start = at;
-    while (at < text.size() && !IsBlank(text[at]))
-        ++at;
-    const std::string word = text.substr(start, at - start);
-    while (at < text.size() && IsBlank(text[at]))
-        ++at;
-    return word;
-}
-
 } // namespace
 
-WindowCommandLine ParseWindowCommandLine(const std::string& cmdLine)
+CheckwynOptions ParseWindowCommandLine(const std::string& cmdLine, const IFileSystem& fs)
 {
-    WindowCommandLine result;
-    std::size_t at = 0;
-    while (at < cmdLine.size() && IsBlank(cmdLine[at]))
-        ++at;
-    const std::size_t optionStart = at;
-    const std::string first = NextWord(cmdLine, at);
-    std::string number;
-    bool bOption = true;
-    if (first == "--jobs" || first == "-j") {
-        if (at >= cmdLine.size()) {
-            result.error = first + " needs a number";
-            return result;
-        }
-        number = NextWord(cmdLine, at);
-    } else if (first.compare(0, 7, "--jobs=") == 0) {
-        number = first.substr(7);
-    } else if (first.size() > 2 && first.compare(0, 2, "-j") == 0) {
-        number = first.substr(2);
-    } else {
-        bOption = false;
-    }
-    if (!bOption) {
-        result.path = cmdLine.substr(optionStart);
-        return result;
-    }
-    if (!ParseJobCount(number, result.jobs)) {
-        result.error = "bad number of jobs: " + number;
-        return result;
-    }
-    result.path = cmdLine.substr(at);
-    return result;
+    const std::vector<CommandLineWord> words = SplitCommandLine(cmdLine);
+    std::vector<std::string> args;
+    for (const CommandLineWord& word : words)
+        args.push_back(word.text);
+    CheckwynOptions options = ParseOptions(args, false);
+    const std::size_t nPaths = options.paths.size();
+    if (options.action != CheckwynOptions::Action::Verify || nPaths < 2 || cmdLine.find('"') != std::string::npos)
+        return options;
+
+    // The paths must be the line's last words for them to be one path.
+    for (std::size_t i = 0; i < nPaths; ++i)
+        if (words[words.size() - nPaths + i].text != options.paths[i])
+            return options;
+    std::string whole = cmdLine.substr(words[words.size() - nPaths].start);
+    while (!whole.empty() && IsBlank(whole.back()))
+        whole.pop_back();
+    bool bAllThere = true;
+    for (const std::string& path : options.paths)
+        bAllThere = bAllThere && fs.KindOf(path) != IFileSystem::PathKind::Missing;
+    if (!bAllThere && fs.KindOf(whole) != IFileSystem::PathKind::Missing)
+        options.paths = {whole};
+    return options;
 }

@@ -1,14 +1,13 @@
-// The window's command line after the program name: "--jobs N" (also
-// "--jobs=N", "-j N", "-jN") may come first; the rest is one path, as
-// file collection takes it.
+// The window's command line after the program name: checkwyn-cli's options
+// and paths (see checkwyn/core/options.h), split as a command line is.
+// A line without double quotes whose paths, taken together with the blanks
+// between them, name one file or folder that exists, while the single
+// words do not, is that one path: an unquoted path with spaces works.
 #pragma once
+
+#include "checkwyn/core/file_system.h"
+#include "checkwyn/core/options.h"
 
 #include <string>
 
-struct WindowCommandLine {
-    unsigned jobs = 0; // 0: one per processor
-    std::string path;  // the rest, unchanged (collection removes quotes)
-    std::string error; // for the log when the option is wrong; then no run
-};
-
-WindowCommandLine ParseWindowCommandLine(const std::string& cmdLine);
+CheckwynOptions ParseWindowCommandLine(const std::string& cmdLine, const IFileSystem& fs);

@@ -2,8 +2,8 @@
 // way a run checks it. Every input must end with a verdict, within a number
 // of steps bounded by its size, and a checker used a second time must give
 // the same verdict (a run reuses one checker for all its files).
-#include "checkwyn/engine/file_check.h"
-#include "checkwyn/engine/flac_checker.h"
+#include "checkwyn/core/file_check.h"
+#include "checkwyn/core/flac_checker.h"
 
 #include <unistd.h>
 

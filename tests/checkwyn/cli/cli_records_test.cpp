@@ -2,8 +2,8 @@
 // starts it: the report read back and compared with the log, the ledger
 // across runs, runs that are stopped, killed or run side by side, and
 // ledgers that are refused.
-#include "checkwyn/engine/file_identity.h"
-#include "checkwyn/engine/ledger.h"
+#include "checkwyn/records/file_identity.h"
+#include "checkwyn/records/ledger.h"
 #include "tests/checkwyn/cli/cli_under_test.h"
 #include "tests/checkwyn/cli/process.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"

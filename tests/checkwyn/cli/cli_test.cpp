@@ -3,10 +3,10 @@
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/cli/cli_under_test.h"
 #include "tests/checkwyn/cli/process.h"
-#include "tests/checkwyn/engine/recording_view.h"
-#include "checkwyn/engine/run_collection.h"
+#include "tests/checkwyn/run/recording_view.h"
+#include "checkwyn/run/run_collection.h"
 #include "tests/checkwyn/fixtures/tree_fixtures.h"
-#include "checkwyn/engine/verify_run.h"
+#include "checkwyn/run/verify_run.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,15 @@ TEST_F(CliTest, ExitStatuses)
         {{"-j2", goodOnly, root.Join("album")}, 1, "[1/6]\t" + goodOnly + "...OK", ""},
         {{"-j0", goodOnly}, 0, "[1/1]\t" + goodOnly + "...OK", ""},
         {{"-jx", goodOnly}, 2, "", "checkwyn-cli: bad number of jobs: x"},
-        {{root.Join("album/readme.txt")}, 0, std::string("0 files, 0 errors") + kLineEnd, ""},
+        // A named file that is not FLAC is said and is no success.
+        {{root.Join("album/readme.txt")},
+         1,
+         std::string("0 files, 0 errors") + kLineEnd,
+         "checkwyn-cli: not a FLAC file: " + root.Join("album/readme.txt")},
+        {{goodOnly, root.Join("album/readme.txt")},
+         1,
+         "[1/1]\t" + goodOnly + "...OK",
+         "checkwyn-cli: not a FLAC file: " + root.Join("album/readme.txt")},
         {{goodOnly, root.Join("gone.flac")}, 1, "[1/1]\t", "checkwyn-cli: not found: " + root.Join("gone.flac")},
         {{}, 2, "", "checkwyn-cli: no file or folder given (try --help)"},
         {{"--jobs", "0", goodOnly}, 0, "[1/1]\t" + goodOnly + "...OK", ""},

@@ -4,7 +4,9 @@
 // benchmark: --jobs N is handed to the window, and --time CLI first runs
 // that checkwyn-cli.exe with the same --jobs on the folder, then prints on
 // standard error the seconds each took (the window's from its start to its
-// summary, start-up included).
+// summary, start-up included). --ledger FILE is handed to both; with
+// --time it also says on standard error whether the two logs are the same
+// line for line.
 #include "common/text_convert.h"
 #include "tests/checkwyn/cli/process.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
@@ -20,7 +22,7 @@ int main()
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     bool bKeep = false;
-    std::wstring folder, jobs, cli;
+    std::wstring folder, jobs, cli, ledger;
     for (int i = 1; i < argc; ++i) {
         if (std::wstring(argv[i]) == L"--keep")
             bKeep = true;
@@ -28,6 +30,8 @@ int main()
             jobs = argv[++i];
         else if (std::wstring(argv[i]) == L"--time" && i + 1 < argc)
             cli = argv[++i];
+        else if (std::wstring(argv[i]) == L"--ledger" && i + 1 < argc)
+            ledger = argv[++i];
         else
             folder = argv[i];
     }
@@ -36,21 +40,29 @@ int main()
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
     double cliSeconds = -1;
+    std::string cliLog;
     if (!cli.empty()) {
         std::vector<std::string> args;
         if (!jobs.empty())
             args = {"--jobs", common::WideToUtf8(jobs)};
+        if (!ledger.empty()) {
+            args.push_back("--ledger");
+            args.push_back(common::WideToUtf8(ledger));
+        }
         args.push_back(common::WideToUtf8(folder));
         const auto start = Clock::now();
-        RunProcess(common::WideToUtf8(cli), args);
+        cliLog = RunProcess(common::WideToUtf8(cli), args).out;
         cliSeconds = secondsSince(start);
+        for (std::size_t at; (at = cliLog.find('\r')) != std::string::npos;)
+            cliLog.erase(at, 1);
     }
     const auto windowStart = Clock::now();
     if (folder.empty()) {
         std::fprintf(stderr, "usage: checkwyn_demo [--keep] FOLDER\n");
         return 2;
     }
-    CCheckwynProcess checkwyn((jobs.empty() ? L"" : L"--jobs " + jobs + L" ") + L"\"" + folder + L"\"");
+    CCheckwynProcess checkwyn((jobs.empty() ? L"" : L"--jobs " + jobs + L" ") +
+                              (ledger.empty() ? L"" : L"--ledger \"" + ledger + L"\" ") + L"\"" + folder + L"\"");
     HWND hDlg = checkwyn.Dialog();
     // Each look asks the window for its texts; looking every 5 ms would
     // take from the processors that the timed run needs.
@@ -63,6 +75,16 @@ int main()
     std::string log = common::WideToUtf8(ItemText(hDlg, 1006));
     for (std::size_t at; (at = log.find('\r')) != std::string::npos;)
         log.erase(at, 1);
+    if (!cli.empty()) {
+        unsigned long line = 1;
+        std::size_t at = 0;
+        while (at < log.size() && at < cliLog.size() && log[at] == cliLog[at])
+            line += log[at++] == '\n' ? 1 : 0;
+        if (log + "\n" == cliLog)
+            std::fprintf(stderr, "logs: the same, %lu lines\n", line);
+        else
+            std::fprintf(stderr, "logs: differ from line %lu\n", line);
+    }
     std::fwrite(log.data(), 1, log.size(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);

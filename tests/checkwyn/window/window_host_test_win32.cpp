@@ -4,7 +4,7 @@
 // of the controls in dialog units, and a run over thousands of files.
 #include "checkwyn/window/checkwyn_app_win32.h"
 #include "checkwyn/window/checkwyn_dlg_win32.h"
-#include "checkwyn/engine/collection.h"
+#include "checkwyn/core/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "common/text_convert.h"
 #include "tests/checkwyn/window/window_driver_win32.h"

@@ -1,10 +1,14 @@
 // The window's portable parts: the edges each control moves on resizing,
 // and how the run's view updates add up until the window takes them.
+#include "checkwyn/window/button_texts.h"
 #include "checkwyn/window/view_updates.h"
 #include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
+#include "tests/checkwyn/core/fake_file_system.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 TEST(WindowLayout, EdgesFollowTheWindow)
 {
@@ -90,34 +94,67 @@ TEST(ViewUpdates, InProgressLinesKeepTheLatest)
     EXPECT_FALSE(updates.Take().bInProgressChanged);
 }
 
-TEST(WindowCommandLine, JobsOptionThenOnePath)
+// The window takes checkwyn-cli's options and several paths; a single
+// path with spaces works quoted or not, and a quoted folder may end with a
+// backslash.
+TEST(WindowCommandLine, OptionsAndPathsAsTheConsoleTakesThem)
 {
+    CFakeFileSystem fs;
+    fs.folders["C:\\My Music"] = {"a b.flac"};
+    fs.folders["D:\\x"] = {"y.flac"};
+    using A = CheckwynOptions::Action;
     struct Case {
         const char* cmdLine;
+        A action;
         unsigned jobs;
-        const char* path;
+        std::vector<std::string> paths;
         const char* error;
     };
     const Case cases[] = {
-        {"", 0, "", ""},
-        {"\"C:\\My Music\"", 0, "\"C:\\My Music\"", ""},
-        {"C:\\My Music\\a b.flac", 0, "C:\\My Music\\a b.flac", ""},
-        {"--jobs 2 \"C:\\My Music\"", 2, "\"C:\\My Music\"", ""},
-        {"--jobs=3 D:\\x", 3, "D:\\x", ""},
-        {"-j 4 D:\\x y", 4, "D:\\x y", ""},
-        {"-j12 D:\\x", 12, "D:\\x", ""},
-        {"  -j1   D:\\x", 1, "D:\\x", ""},
-        {"--jobs 0 D:\\x", 0, "", "bad number of jobs: 0"},
-        {"--jobs two D:\\x", 0, "", "bad number of jobs: two"},
-        {"-jx D:\\x", 0, "", "bad number of jobs: x"},
-        {"--jobs", 0, "", "--jobs needs a number"},
-        // Only the leading word is an option.
-        {"D:\\-j2", 0, "D:\\-j2", ""},
+        {"", A::Verify, 0, {}, ""},
+        {"\"C:\\My Music\"", A::Verify, 0, {"C:\\My Music"}, ""},
+        {"\"C:\\My Music\\\"", A::Verify, 0, {"C:\\My Music\\"}, ""},
+        {"C:\\My Music\\a b.flac", A::Verify, 0, {"C:\\My Music\\a b.flac"}, ""},
+        {"  C:\\My Music  ", A::Verify, 0, {"C:\\My Music"}, ""},
+        {"\"Z:\\nothere\" \"D:\\x.oga\" \"D:\\x.flac\"", A::Verify, 0, {"Z:\\nothere", "D:\\x.oga", "D:\\x.flac"}, ""},
+        // Unquoted words that do not make one existing path stay apart.
+        {"D:\\x C:\\nothere", A::Verify, 0, {"D:\\x", "C:\\nothere"}, ""},
+        {"--jobs 2 \"C:\\My Music\"", A::Verify, 2, {"C:\\My Music"}, ""},
+        {"-j 4 C:\\My Music", A::Verify, 4, {"C:\\My Music"}, ""},
+        {"--jobs=3 D:\\x", A::Verify, 3, {"D:\\x"}, ""},
+        {"-j12 D:\\x", A::Verify, 12, {"D:\\x"}, ""},
+        {"--jobs 0 D:\\x", A::Verify, 0, {"D:\\x"}, ""},
+        {"--ledger \"C:\\l.db\" --recheck-after 7 --report r.json", A::Verify, 0, {}, ""},
+        {"--jobs two D:\\x", A::UsageError, 0, {}, "bad number of jobs: two (try --help)"},
+        {"--jobs", A::UsageError, 0, {}, "--jobs needs a number (try --help)"},
+        {"--recheck-after 3 D:\\x", A::UsageError, 0, {}, "--recheck-after needs --ledger (try --help)"},
+        {"--frobnicate", A::UsageError, 0, {}, "unknown option: --frobnicate (try --help)"},
+        {"--help", A::Help, 0, {}, ""},
+        {"-- -j2", A::Verify, 0, {"-j2"}, ""},
     };
     for (const Case& c : cases) {
-        const WindowCommandLine parsed = ParseWindowCommandLine(c.cmdLine);
+        const CheckwynOptions parsed = ParseWindowCommandLine(c.cmdLine, fs);
+        EXPECT_EQ(parsed.action, c.action) << c.cmdLine;
         EXPECT_EQ(parsed.jobs, c.jobs) << c.cmdLine;
-        EXPECT_EQ(parsed.path, c.path) << c.cmdLine;
+        EXPECT_EQ(parsed.paths, c.paths) << c.cmdLine;
         EXPECT_EQ(parsed.error, c.error) << c.cmdLine;
+    }
+    const CheckwynOptions records =
+        ParseWindowCommandLine("--ledger \"C:\\l.db\" --recheck-after 7 --report r.json", fs);
+    EXPECT_EQ(records.ledgerPath, "C:\\l.db");
+    EXPECT_EQ(records.recheckDays, 7);
+    EXPECT_EQ(records.reportPath, "r.json");
+}
+
+TEST(RunState, ButtonTextsFollowTheState)
+{
+    const std::tuple<RunState, const char*, const char*> table[] = {
+        {RunState::Idle, "Start", "Close"},       {RunState::Running, "Pause", "Cancel"},
+        {RunState::Paused, "Continue", "Cancel"}, {RunState::Stopping, "Pause", "Cancel"},
+        {RunState::Finishing, "Pause", "Cancel"},
+    };
+    for (const auto& [state, ok, cancel] : table) {
+        EXPECT_STREQ(ButtonTextsFor(state).ok, ok) << RunStateName(state);
+        EXPECT_STREQ(ButtonTextsFor(state).cancel, cancel) << RunStateName(state);
     }
 }

@@ -1,8 +1,9 @@
 // checkwyn.exe under Wine, driven from outside with real messages: the
 // idle window, command-line runs, pause, continue, cancel, closing, Browse
 // and Start, the layout on resizing, and the resources the program carries.
-#include "checkwyn/engine/collection.h"
+#include "checkwyn/core/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
+#include "tests/checkwyn/fixtures/json_reader.h"
 #include "common/text_convert.h"
 #include "tests/checkwyn/cli/process.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
@@ -441,12 +442,119 @@ TEST_F(WindowTest, CommandLineWithoutFlacFiles)
     Sleep(500);
     EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
     EXPECT_EQ(ItemText(hDlg, 1006), L"");
-    // A wrong --jobs is reported the same way.
-    CCheckwynProcess badJobs(L"--jobs 0 \"" + W(root.Join("other")) + L"\"");
+    // A wrong option is said as checkwyn-cli says it, and starts nothing.
+    CCheckwynProcess badJobs(L"--jobs x \"" + W(root.Join("other")) + L"\"");
     ASSERT_TRUE(badJobs.Dialog());
     Sleep(500);
-    EXPECT_EQ(ItemText(badJobs.Dialog(), 1006), L"bad number of jobs: 0");
+    EXPECT_EQ(ItemText(badJobs.Dialog(), 1006), L"bad number of jobs: x (try --help)");
     EXPECT_EQ(ButtonTexts(badJobs.Dialog()), L"开始|关闭");
+}
+
+// Several paths and checkwyn-cli's options: each name that gives nothing
+// to check is said on a line of its own before the run's log, and the
+// others are checked in one run; --jobs 0 is one job per processor.
+TEST_F(WindowTest, CommandLineWithSeveralPathsAndOptions)
+{
+    const std::string good = root.Write("several/good.flac", SmallFile());
+    const std::string other = root.Write("several/x.oga", SmallFile().bytes);
+    const std::string missing = root.Join("nothere");
+    CCheckwynProcess checkwyn(L"--jobs 0 \"" + W(missing) + L"\" \"" + W(other) + L"\" \"" + W(good) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
+    EXPECT_EQ(ItemText(hDlg, 1006), L"not found: " + W(missing) + L"\r\nnot a FLAC file: " + W(other) + L"\r\n" +
+                                        Header(1, 1, good) + L"OK\r\n1 files, 0 errors");
+}
+
+// The window keeps a ledger and writes a report as checkwyn-cli does:
+// the second run passes over the unchanged file, a changed file is checked
+// again, the report reads back, and a ledger that cannot be used is said
+// in the log while nothing is checked.
+TEST_F(WindowTest, LedgerAndReportAsTheConsoleKeepsThem)
+{
+    const std::string a = root.Write("lib/a.flac", SmallFile());
+    const std::string b = root.Write("lib/b.flac", SmallFile());
+    const std::string folder = root.Join("lib");
+    const std::string ledger = root.Join(u8"账本.db");
+    const std::string report = root.Join("report.json");
+    const std::wstring args = L"--ledger \"" + W(ledger) + L"\" --report \"" + W(report) + L"\" \"" + W(folder) + L"\"";
+    const auto readReport = [&] {
+        std::ifstream in(std::filesystem::u8path(report), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        JsonValue doc;
+        std::string error;
+        EXPECT_TRUE(ParseJson(text, doc, error)) << error;
+        return doc;
+    };
+    const auto finalLog = [&] {
+        CCheckwynProcess checkwyn(args);
+        HWND hDlg = checkwyn.Dialog();
+        EXPECT_TRUE(hDlg);
+        EXPECT_TRUE(hDlg && WaitUntil([&] { return RunFinished(hDlg); }));
+        return hDlg ? common::WideToUtf8(ItemText(hDlg, 1006)) : std::string();
+    };
+    const std::vector<std::string> paths = FilesUnder(folder);
+    ASSERT_EQ(paths.size(), 2u);
+
+    const std::string first = finalLog();
+    EXPECT_EQ(first, "[1/2]\t" + paths[0] + "...OK\r\n[2/2]\t" + paths[1] + "...OK\r\n2 files, 0 errors");
+    JsonValue doc = readReport();
+    EXPECT_EQ(doc["files_total"].number, 2);
+    EXPECT_EQ(doc["skipped"].number, 0);
+    EXPECT_FALSE(doc["interrupted"].boolean);
+
+    // b changes (a damaged copy over it): checked again; a passes from the ledger.
+    FlacImage bad = SmallFile();
+    FlipFrameCrc16(bad, 2);
+    root.Write("lib/b.flac", bad);
+    const std::string second = finalLog();
+    for (const std::string& path : paths) {
+        const std::string line = "]\t" + path + "...";
+        const std::size_t at = second.find(line);
+        ASSERT_NE(at, std::string::npos) << second;
+        const std::string verdict = second.substr(at + line.size(), second.find("\r\n", at) - at - line.size());
+        if (path == b)
+            EXPECT_EQ(verdict, "ERROR_FRAME_CRC_MISMATCH @ 0m 1s");
+        else
+            EXPECT_EQ(verdict.rfind("OK (verified 20", 0), 0u) << verdict;
+    }
+    doc = readReport();
+    EXPECT_EQ(doc["skipped"].number, 1);
+    EXPECT_EQ(doc["errors"].number, 1);
+    ASSERT_EQ(doc["files"].items.size(), 2u);
+    // The console program with the same ledger prints the same lines.
+    const ProcessResult console = RunProcess(CHECKWYN_CLI_EXE, {"--ledger", ledger, folder});
+    std::string printed = console.out;
+    for (std::size_t at; (at = printed.find("\r\n")) != std::string::npos;)
+        printed.replace(at, 2, "\n");
+    const std::string windowLines = [&] {
+        std::string t = second;
+        for (std::size_t at; (at = t.find("\r\n")) != std::string::npos;)
+            t.replace(at, 2, "\n");
+        return t + "\n";
+    }();
+    // b failed, so it is checked again by the console too.
+    EXPECT_EQ(printed, windowLines);
+
+    // A ledger that is not one is said, nothing is checked, and it is left alone.
+    const std::string garbage = root.Write("garbage.db", std::vector<std::uint8_t>(3000, 'x'));
+    CCheckwynProcess refused(L"--ledger \"" + W(garbage) + L"\" \"" + W(folder) + L"\"");
+    HWND hDlg = refused.Dialog();
+    ASSERT_TRUE(hDlg);
+    Sleep(800);
+    const std::wstring said = ItemText(hDlg, 1006);
+    EXPECT_EQ(said.rfind(L"ledger " + W(garbage) + L": ", 0), 0u) << common::WideToUtf8(said);
+    EXPECT_EQ(said.find(L"files,"), std::wstring::npos);
+    EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
+    // Start says it again and checks nothing; the window stays usable.
+    SetWindowTextW(GetDlgItem(hDlg, 1004), W(folder).c_str());
+    Click(hDlg, IDOK);
+    Sleep(500);
+    EXPECT_EQ(ItemText(hDlg, 1006).rfind(L"ledger " + W(garbage) + L": ", 0), 0u);
+    EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
+    std::ifstream in(std::filesystem::u8path(garbage), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              std::string(3000, 'x'));
 }
 
 class LongRunTest : public WindowTest {
@@ -550,6 +658,54 @@ TEST_F(LongRunTest, PauseContinueAndCancel)
         [&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"...OK\r\n[8/8]") != std::wstring::npos; }));
     const std::wstring log = ItemText(hDlg, 1006);
     EXPECT_EQ(log.substr(log.rfind(L"\r\n") + 2), L"8 files, 0 errors");
+}
+
+// Cancel from the window with a ledger and a report: the report says the
+// run was interrupted and holds the files done, and the next Start passes
+// them from the ledger.
+TEST_F(LongRunTest, CancelWritesTheReportOfTheFilesDone)
+{
+    const std::string ledger = root.Join("l.db");
+    const std::string report = root.Join("r.json");
+    CCheckwynProcess checkwyn(L"--jobs 1 --ledger \"" + W(ledger) + L"\" --report \"" + W(report) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    StartPaused(hDlg);
+    ContinueThenPause(hDlg);
+    Click(hDlg, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
+    ExpectCancelledAt(hDlg);
+    const std::wstring log = ItemText(hDlg, 1006);
+    const int begun = std::stoi(log.substr(log.rfind(L"\r\n") + 2));
+
+    // Read and closed again: a report held open cannot be replaced.
+    const std::string text = [&] {
+        std::ifstream in(std::filesystem::u8path(report), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    JsonValue doc;
+    std::string error;
+    ASSERT_TRUE(ParseJson(text, doc, error)) << error << text;
+    EXPECT_TRUE(doc["interrupted"].boolean);
+
+    EXPECT_EQ(doc["files_found"].number, double(paths.size()));
+    // The files with verdicts: all before the one the run was cancelled in.
+    ASSERT_EQ(doc["files"].items.size(), std::size_t(begun - 1));
+    for (int i = 0; i + 1 < begun; ++i)
+        EXPECT_EQ(doc["files"].items[std::size_t(i)]["path"].text, paths[std::size_t(i)]);
+
+    // The next run of the same window passes them from the ledger.
+    Click(hDlg, IDOK);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"[8/8]") != std::wstring::npos; }, 150000))
+        << common::WideToUtf8(ItemText(hDlg, 1006)) << " | " << common::WideToUtf8(ButtonTexts(hDlg));
+    const std::string next = common::WideToUtf8(ItemText(hDlg, 1006));
+    std::size_t verified = 0;
+    for (std::size_t at = next.find("...OK (verified "); at != std::string::npos;
+         at = next.find("...OK (verified ", at + 1))
+        ++verified;
+    EXPECT_EQ(verified, std::size_t(begun - 1)) << next;
+    EXPECT_EQ(next.substr(next.rfind("\r\n") + 2), "8 files, 0 errors");
 }
 
 TEST_F(LongRunTest, CloseDuringRunCancelsAndSecondCloseCloses)
@@ -735,7 +891,8 @@ TEST_F(LongRunTest, TwoAtOncePauseAndCancel)
     StartPaused(hDlg);
     // Both workers stand still, each in a file of its own.
     const std::wstring bothGoing = Header(1, paths.size(), paths[0]) + L"\r\n" + Header(2, paths.size(), paths[1]);
-    ASSERT_TRUE(WaitUntil([&] { return ItemText(hDlg, 1006) == bothGoing; })) << common::WideToUtf8(ItemText(hDlg, 1006));
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(hDlg, 1006) == bothGoing; }))
+        << common::WideToUtf8(ItemText(hDlg, 1006));
     Sleep(300);
     EXPECT_EQ(ItemText(hDlg, 1006), bothGoing);
     EXPECT_EQ(ButtonTexts(hDlg), L"Continue|Cancel");

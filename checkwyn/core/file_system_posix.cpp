@@ -1,0 +1,53 @@
+// The native file system, for the console verifier and the tests on Linux.
+#include "checkwyn/core/file_system.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+class CPosixFileSystem final : public IFileSystem {
+public:
+    PathKind KindOf(const std::string& path) const override
+    {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0)
+            return PathKind::Missing;
+        return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
+    }
+
+    void ForEachEntry(const std::string& folder,
+                      const std::function<void(const std::string&, bool)>& onEntry) const override
+    {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return;
+        const std::string prefix = IsSeparator(folder.back()) ? folder : folder + '/';
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            struct stat st;
+            if (::lstat((prefix + name).c_str(), &st) != 0)
+                continue;
+            if (S_ISLNK(st.st_mode)) {
+                struct stat target;
+                if (::stat((prefix + name).c_str(), &target) != 0 || S_ISDIR(target.st_mode))
+                    continue; // dangling, or a link to a folder
+                onEntry(name, false);
+                continue;
+            }
+            onEntry(name, S_ISDIR(st.st_mode));
+        }
+        ::closedir(dir);
+    }
+
+    char Separator() const override { return '/'; }
+    bool IsSeparator(char c) const override { return c == '/'; }
+};
+
+} // namespace
+
+const IFileSystem& PlatformFileSystem()
+{
+    static const CPosixFileSystem fs;
+    return fs;
+}

@@ -1,0 +1,50 @@
+// The Windows file system through the wide calls, so that names outside
+// the ANSI code page are found and kept intact.
+#include "checkwyn/core/file_system.h"
+
+#include "checkwyn/core/long_path.h"
+#include "common/text_convert.h"
+
+#include <windows.h>
+
+namespace {
+
+class CWin32FileSystem final : public IFileSystem {
+public:
+    PathKind KindOf(const std::string& path) const override
+    {
+        const DWORD attributes = GetFileAttributesW(common::Utf8ToWide(SystemPath(path)).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return PathKind::Missing;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+    }
+
+    void ForEachEntry(const std::string& folder,
+                      const std::function<void(const std::string&, bool)>& onEntry) const override
+    {
+        const std::string pattern = (IsSeparator(folder.back()) ? folder : folder + '\\') + "*.*";
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(common::Utf8ToWide(SystemPath(pattern)).c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            // Junctions and folder links could loop; they are not searched.
+            if (isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                continue;
+            onEntry(common::WideToUtf8(data.cFileName), isFolder);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+
+    char Separator() const override { return '\\'; }
+    bool IsSeparator(char c) const override { return c == '\\' || c == '/'; }
+};
+
+} // namespace
+
+const IFileSystem& PlatformFileSystem()
+{
+    static const CWin32FileSystem fs;
+    return fs;
+}

@@ -1,0 +1,84 @@
+#include "checkwyn/records/atomic_file.h"
+
+#include "checkwyn/core/long_path.h"
+#include "common/text_convert.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string SystemError(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = n && text ? std::wstring(text, n) : L"";
+    if (text)
+        LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : common::WideToUtf8(message);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes, std::string& error)
+{
+    // The process id keeps two runs that write the same file apart.
+    const std::string temp = path + ".tmp-" + std::to_string(GetCurrentProcessId());
+    const std::wstring wideTemp = common::Utf8ToWide(SystemPath(temp));
+    HANDLE file =
+        CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = temp + ": " + SystemError(GetLastError());
+        return false;
+    }
+    bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
+    DWORD code = ok ? 0 : GetLastError();
+    CloseHandle(file);
+    if (ok && !MoveFileExW(wideTemp.c_str(), common::Utf8ToWide(SystemPath(path)).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        code = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileW(wideTemp.c_str());
+        error = path + ": " + SystemError(code);
+    }
+    return ok;
+}
+
+bool CanReplaceFile(const std::string& path, std::string& error)
+{
+    const DWORD attributes = GetFileAttributesW(common::Utf8ToWide(SystemPath(path)).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = path + ": is a folder";
+        return false;
+    }
+    const std::string temp = path + ".tmp-" + std::to_string(GetCurrentProcessId());
+    const std::wstring wideTemp = common::Utf8ToWide(SystemPath(temp));
+    HANDLE file = CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = temp + ": " + SystemError(GetLastError());
+        return false;
+    }
+    CloseHandle(file);
+    DeleteFileW(wideTemp.c_str());
+    return true;
+}

@@ -1,0 +1,53 @@
+#include "checkwyn/records/file_identity.h"
+
+#include "checkwyn/core/long_path.h"
+#include "common/text_convert.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+// FILETIME counts 100 ns from 1601-01-01.
+constexpr std::int64_t kFileTimeTo1970 = 116444736000000000LL;
+
+std::int64_t FileTimeValue(const FILETIME& time)
+{
+    return std::int64_t((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+} // namespace
+
+bool ReadFileStamp(const std::string& path, FileStamp& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(common::Utf8ToWide(SystemPath(path)).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    stamp.size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    stamp.modified = (FileTimeValue(data.ftLastWriteTime) - kFileTimeTo1970) * 100;
+    return true;
+}
+
+std::string FullPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    const std::wstring wide = common::Utf8ToWide(path);
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetFullPathNameW(wide.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
+        if (n == 0)
+            return path;
+        if (n < buffer.size())
+            return common::WideToUtf8(std::wstring(buffer.data(), n));
+        buffer.resize(n + 1);
+    }
+}
+
+std::int64_t NowUnixSeconds()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (FileTimeValue(now) - kFileTimeTo1970) / 10000000;
+}

@@ -1,0 +1,96 @@
+// The ledger: an SQLite database of checks, so that a scheduled run can
+// pass over files that passed recently and have not changed since. One
+// row per file (its full UTF-8 path). Verdicts are committed in small
+// batches (at most kBatchSize of them, none waiting longer than
+// kBatchDelayMs), so a run that is killed keeps nearly all it did while a
+// run over many small files does not wait for the disk after each one.
+// Several runs may share one ledger: SQLite's locking, with a wait when the
+// file is busy.
+#pragma once
+
+#include "checkwyn/records/file_identity.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+struct LedgerRecord {
+    std::string path; // full path
+    FileStamp stamp;  // size -1: not known when checked
+    bool bPassed = false;
+    std::string message;
+    std::int64_t checkedAt = 0; // seconds since 1970 UTC
+    std::optional<bool> md5Signature;
+    std::optional<std::uint64_t> totalSamples;
+    unsigned sampleRate = 0;
+    // The audio's MD5 signature in hexadecimal: stored in the file, or
+    // computed at its first check when the file stores none (then kept as
+    // it was found, so that a later change of the audio shows).
+    std::string audioMd5;
+};
+
+class CLedger {
+public:
+    CLedger() = default;
+    ~CLedger();
+    CLedger(const CLedger&) = delete;
+    CLedger& operator=(const CLedger&) = delete;
+
+    // Opens the ledger, creating it when the file does not exist or is empty.
+    // false: error says why (not a database, damaged, another database,
+    // cannot be written); the file is then left as it was.
+    bool Open(const std::string& path, std::string& error);
+
+    // Both may be called from several threads. Find is false when the file
+    // has no row (or the ledger cannot be read just now).
+    bool Find(const std::string& path, LedgerRecord& record);
+    // Adds the verdict to the current batch; a verdict that cannot be kept
+    // is counted (Failures).
+    void Record(const LedgerRecord& record);
+    // Commits the current batch now.
+    void Flush();
+
+    // Verdicts that could not be kept, and the first reason.
+    std::size_t Failures() const;
+    std::string FirstFailure() const;
+
+    // How long a busy ledger is waited for before a statement fails.
+    static constexpr int kBusyWaitMs = 60000;
+    static constexpr int kBatchSize = 64;
+    static constexpr int kBatchDelayMs = 200;
+
+private:
+    bool Fail(const std::string& what, std::string& error);
+    bool Exec(const char* sql, std::string& error);
+    bool ReadInt(const char* sql, std::int64_t& value, std::string& error);
+    bool CheckIntact(std::string& error);
+    void EndBatch();                                             // m_lock held
+    void NoteFailure(std::size_t nLost, const std::string& why); // m_lock held
+    void FlushWhenDue();
+    void Close();
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::thread m_flusher;
+    bool m_bClosing = false;
+    sqlite3* m_pDb = nullptr;
+    sqlite3_stmt* m_pFind = nullptr;
+    sqlite3_stmt* m_pRecord = nullptr;
+    bool m_bInBatch = false;
+    std::size_t m_nPending = 0;
+    std::chrono::steady_clock::time_point m_batchStart;
+    std::size_t m_nFailures = 0;
+    std::string m_firstFailure;
+};
+
+// A passed check that still stands: the file has the size and time it had
+// then, and fewer than recheckDays days have gone by (0: never).
+bool IsStillVerified(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds);

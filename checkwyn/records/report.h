@@ -1,0 +1,40 @@
+// The JSON report of a console run: one object per file in log order, for
+// scripts, spreadsheets and monitoring jobs that should not parse the log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ReportEntry {
+    std::string path; // as in the log (UTF-8)
+    bool bOk = false;
+    std::string message; // the log line's verdict text
+    // Whether STREAMINFO holds an MD5 signature; unknown for a file that
+    // could not be opened.
+    std::optional<bool> md5Signature;
+    bool bChecked = true; // false: passed from the ledger without decoding
+    // From STREAMINFO when known (total 0: the file does not state it).
+    std::optional<std::uint64_t> totalSamples;
+    unsigned sampleRate = 0;
+    std::string audioMd5;        // stored or computed; empty: not known
+    double checkSeconds = 0;     // how long the check took
+    std::int64_t verifiedAt = 0; // when the verdict was reached, seconds since 1970 UTC; 0: unknown
+};
+
+struct RunReport {
+    std::size_t nFound = 0; // files the run was given
+    int nErrors = 0;
+    bool bInterrupted = false;
+    std::vector<ReportEntry> files;
+};
+
+std::string FormatReportJson(const RunReport& report);
+
+// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
+std::string JsonString(const std::string& text);
+
+// "2026-12-01T09:30:00Z".
+std::string FormatUtcTime(std::int64_t unixSeconds);

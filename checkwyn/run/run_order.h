@@ -1,0 +1,66 @@
+// Puts the verdicts of files checked at the same time back into list order.
+// Workers report when they begin and finish an entry (in any order of
+// finishing); the run takes the log from here as far as every earlier
+// entry is known: as text for the window, as whole lines for the console
+// program, so both show the same lines. Not locked: the owner guards it.
+#pragma once
+
+#include "checkwyn/core/file_check.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CRunOrder {
+public:
+    void Clear();
+    // Entry `index` (0-based, begun in rising order) with the number of
+    // entries the list holds now.
+    void Begin(std::size_t index, std::size_t count, const std::string& path);
+    void Finish(std::size_t index, const FileCheckResult& result);
+
+    // The run log gained since the last call: the lines of entries finished
+    // in list order, and the header of the first begun entry still going
+    // (its verdict follows in a later call). Line breaks as in the log.
+    std::string TakeLogText();
+    // Whole lines, without breaks, of entries with verdicts in list order
+    // since the last call; a stopped entry ends them. Use either this or
+    // TakeLogText for one run.
+    std::vector<std::string> TakeLines();
+    // Headers of the entries being checked now that the log text does not
+    // show yet, each after a line break; empty when there are none.
+    std::string InProgressText() const;
+    // The summary line (without a line break before it). Entries begun
+    // but not finished count as files without a verdict.
+    std::string Summary() const;
+    // The summary of the lines taken (TakeLines): only they count.
+    std::string SummaryOfLines() const;
+    // How many entries from the first on have verdicts (none stopped).
+    std::size_t LeadingVerdicts() const;
+    // Any text taken so far (TakeLogText): the summary then needs a break.
+    bool LogEmpty() const { return m_bLogEmpty; }
+
+    int Files() const { return int(m_entries.size()); }
+    int Errors() const { return m_nErrors; }
+    const std::string& FailedList() const { return m_failedList; }
+    std::size_t Finished() const { return m_nFinished; }
+    std::size_t Taken() const { return m_nNext; }
+
+private:
+    struct Entry {
+        std::string header;
+        bool bFinished = false;
+        bool bFailed = false;
+        bool bStopped = false; // finished without a verdict
+        std::string verdict;
+    };
+    void Count(std::size_t index);
+
+    std::vector<Entry> m_entries;
+    std::size_t m_nNext = 0;     // first entry not yet taken out whole
+    bool m_bHeaderTaken = false; // its header went out already
+    bool m_bLogEmpty = true;
+    int m_nErrors = 0;
+    std::size_t m_nFinished = 0;
+    std::string m_failedList;
+};

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Prints figures (not a test): under Wine, the window over 20,000 small files
+# with a ledger that passes them all, against checkwyn-cli.exe with the same
+# options in the same Wine run, start-up included (goal: within 1.2x), and
+# whether the two logs are the same line for line.
+#   scripts/bench-checkwyn-window-ledger.sh [FILES]   default: 20000
+set -euo pipefail
+cd "$(dirname "$0")/.."
+files=${1:-20000}
+work=build/bench-checkwyn
+corpus=$work/ledger-corpus-$files
+if [ ! -e "$corpus/done" ]; then
+  echo "making $files files in $corpus ..."
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  python3 - "$work/one.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
+    w.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(i * 0.3))) for i in range(2000)))
+PY
+  flac -s -f -o "$work/one.flac" "$work/one.wav"
+  for ((d = 0; d * 1000 < files; d++)); do
+    dir=$(printf '%s/d%03d' "$corpus" "$d"); mkdir -p "$dir"
+    n=$(( files - d * 1000 < 1000 ? files - d * 1000 : 1000 ))
+    for ((i = 0; i < n; i++)); do printf '%s/%04d.flac\n' "$dir" "$i"; done |
+      xargs -n 500 -P 2 sh -c 'for f; do cp "$0" "$f"; done' "$work/one.flac"
+  done
+  touch "$corpus/done"
+fi
+
+cmake --preset win64 >/dev/null
+cmake --build build/win64 -j2 --target checkwyn checkwyn-cli checkwyn_demo >/dev/null
+demo=build/win64/tests/checkwyn/window/checkwyn_demo.exe
+cli_exe=$(pwd)/build/win64/checkwyn/cli/checkwyn-cli.exe
+ledger=$work/window-ledger-$files.db
+figures=$work/window-ledger-figures.txt
+rm -f "$ledger"
+: > "$figures"
+# Round 1 fills the ledger (the console checks every file); rounds 2 and 3
+# pass every file from it in both programs.
+for round in 1 2 3; do
+  scripts/wine-run.sh --prefix-root "$PWD/$work/wine" --timeout 900 -- \
+    "$demo" --time "$cli_exe" --ledger "$ledger" "$corpus" 2>>"$figures" >/dev/null || true
+done
+grep -E '^(console|logs)' "$figures" | awk '
+  /^console/ { n++; c = $2; w = $5;
+    printf "round %d: checkwyn-cli.exe %.2f s, window %.2f s%s\n", n, c, w, n == 1 ? " (fills the ledger)" : "";
+    if (n > 1) { if (m == 0 || c < bc) bc = c; if (m == 0 || w < bw) bw = w; m++ } }
+  /^logs/ { print "  " $0 }
+  END { if (m) printf "all passed from the ledger, best of %d: window %.2f s, console %.2f s, ratio %.3f (goal <= 1.2)\n", m, bw, bc, bw / bc }'
+echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,437 @@
+// The ledger's database on the platform's own paths: what it keeps, which
+// files it refuses (and leaves alone), several writers at once, and the
+// console run's use of it.
+#include "checkwyn/run/verify_run.h"
+#include "tests/checkwyn/run/recording_view.h"
+#include "checkwyn/records/ledger.h"
+#include "checkwyn/records/recorded_checks.h"
+#include "tests/checkwyn/fixtures/flac_fixtures.h"
+#include "tests/checkwyn/fixtures/tree_fixtures.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(fs::u8path(path), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+LedgerRecord Sample(const std::string& path, bool bPassed, std::int64_t checkedAt)
+{
+    LedgerRecord record;
+    record.path = path;
+    record.stamp.size = 1234;
+    record.stamp.modified = 1700000000123456789LL;
+    record.bPassed = bPassed;
+    record.message = bPassed ? "OK" : "ERROR_FRAME_CRC_MISMATCH @ 0m 1s";
+    record.checkedAt = checkedAt;
+    record.md5Signature = bPassed;
+    record.totalSamples = 44100;
+    record.sampleRate = 44100;
+    return record;
+}
+
+// A ledger with many rows, so that a cut copy misses pages that it needs.
+std::string MakeFullLedger(const TempFolder& folder, const std::string& name, int rows)
+{
+    const std::string path = folder.Join(name);
+    CLedger ledger;
+    std::string error;
+    EXPECT_TRUE(ledger.Open(path, error)) << error;
+    for (int i = 0; i < rows; ++i)
+        ledger.Record(Sample(folder.Join("music/track " + std::to_string(i) + ".flac"), true, 1700000000 + i));
+    ledger.Flush();
+    EXPECT_EQ(ledger.Failures(), 0u);
+    return path;
+}
+
+} // namespace
+
+TEST(Ledger, KeepsEveryFieldUnderUnicodePaths)
+{
+    TempFolder folder(u8"账本");
+    const std::string path = folder.Join(u8"账本 🎵.db");
+    std::string error;
+    const LedgerRecord passed = Sample(u8"/音乐/歌曲 한 🎵.flac", true, 1796114096);
+    LedgerRecord failed = Sample("C:\\Music\\bad.flac", false, 1796114000);
+    failed.md5Signature.reset();
+    failed.totalSamples.reset();
+    failed.sampleRate = 0;
+    {
+        CLedger ledger;
+        ASSERT_TRUE(ledger.Open(path, error)) << error;
+        ledger.Record(passed);
+        ledger.Record(failed);
+        LedgerRecord older = passed;
+        older.checkedAt -= 1000;
+        older.message = "older";
+        ledger.Record(older);
+        ledger.Record(passed); // the last verdict stands
+    }
+    CLedger ledger;
+    ASSERT_TRUE(ledger.Open(path, error)) << error;
+    for (const LedgerRecord& expected : {passed, failed}) {
+        LedgerRecord found;
+        ASSERT_TRUE(ledger.Find(expected.path, found)) << expected.path;
+        EXPECT_EQ(found.path, expected.path);
+        EXPECT_EQ(found.stamp.size, expected.stamp.size);
+        EXPECT_EQ(found.stamp.modified, expected.stamp.modified);
+        EXPECT_EQ(found.bPassed, expected.bPassed);
+        EXPECT_EQ(found.message, expected.message);
+        EXPECT_EQ(found.checkedAt, expected.checkedAt);
+        EXPECT_EQ(found.md5Signature, expected.md5Signature);
+        EXPECT_EQ(found.totalSamples, expected.totalSamples);
+        EXPECT_EQ(found.sampleRate, expected.sampleRate);
+    }
+    LedgerRecord none;
+    EXPECT_FALSE(ledger.Find(u8"/音乐/other.flac", none));
+    // Paths are bound, never spliced into the statement.
+    EXPECT_FALSE(ledger.Find("x' OR '1'='1", none));
+    ledger.Record(Sample("'); DROP TABLE checks; --", true, 1));
+    ledger.Flush();
+    EXPECT_TRUE(ledger.Find(passed.path, none));
+    EXPECT_TRUE(ledger.Find("'); DROP TABLE checks; --", none));
+    EXPECT_EQ(ledger.Failures(), 0u);
+}
+
+TEST(Ledger, StillVerifiedOnlyWhenPassedUnchangedAndRecent)
+{
+    const std::int64_t now = 1796114096;
+    const std::int64_t day = 86400;
+    const LedgerRecord base = Sample("/m/a.flac", true, now - 10 * day);
+    FileStamp same = base.stamp;
+    FileStamp resized = same;
+    resized.size += 1;
+    FileStamp touched = same;
+    touched.modified += 1;
+    struct Case {
+        const char* what;
+        bool bPassed;
+        std::int64_t age;
+        FileStamp stamp;
+        int days;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"recent pass", true, 10 * day, same, 30, true},
+        {"failed before", false, 10 * day, same, 30, false},
+        {"size changed", true, 10 * day, resized, 30, false},
+        {"time changed", true, 10 * day, touched, 30, false},
+        {"just under the period", true, 30 * day - 1, same, 30, true},
+        {"due", true, 30 * day, same, 30, false},
+        {"overdue", true, 400 * day, same, 30, false},
+        {"recheck 0", true, 0, same, 0, false},
+        {"a day in the future", true, -day, same, 30, true},
+        {"far in the future", true, -2 * day, same, 30, false},
+    };
+    for (const Case& c : cases) {
+        LedgerRecord record = base;
+        record.bPassed = c.bPassed;
+        record.checkedAt = now - c.age;
+        EXPECT_EQ(IsStillVerified(record, c.stamp, c.days, now), c.expected) << c.what;
+    }
+    LedgerRecord unknown = base;
+    unknown.stamp.size = -1;
+    FileStamp unknownNow;
+    EXPECT_FALSE(IsStillVerified(unknown, unknownNow, 30, now));
+}
+
+TEST(Ledger, RefusesWhatIsNotALedgerAndLeavesItAlone)
+{
+    TempFolder folder("ledger-bad");
+    std::vector<std::pair<std::string, std::string>> files; // what, path
+    files.emplace_back("text", folder.Write("notes.db", std::vector<std::uint8_t>(3000, 'x')));
+    const std::string full = MakeFullLedger(folder, "full.db", 2000);
+    const std::vector<std::uint8_t> fullBytes = ReadBytes(full);
+    ASSERT_GT(fullBytes.size(), 16384u);
+    for (std::size_t size :
+         {std::size_t(50), std::size_t(1000), std::size_t(4096), fullBytes.size() / 2, fullBytes.size() - 1000}) {
+        files.emplace_back("cut to " + std::to_string(size),
+                           folder.Write("cut-" + std::to_string(size) + ".db",
+                                        std::vector<std::uint8_t>(fullBytes.begin(), fullBytes.begin() + size)));
+    }
+    std::vector<std::uint8_t> scribbled = fullBytes;
+    for (std::size_t i = 4096; i < 4096 + 2000; ++i)
+        scribbled[i] = std::uint8_t(i * 7);
+    files.emplace_back("scribbled", folder.Write("scribbled.db", scribbled));
+    // Another program's database.
+    const std::string foreign = folder.Join(u8"别的.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('x')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    files.emplace_back("another program's database", foreign);
+    files.emplace_back("a folder", folder.MakeFolder("a folder.db"));
+
+    for (const auto& [what, path] : files) {
+        const bool bFolder = fs::is_directory(fs::u8path(path));
+        const std::vector<std::uint8_t> before = bFolder ? std::vector<std::uint8_t>() : ReadBytes(path);
+        CLedger ledger;
+        std::string error;
+        EXPECT_FALSE(ledger.Open(path, error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+        if (!bFolder) {
+            EXPECT_EQ(ReadBytes(path), before) << what;
+        }
+        EXPECT_FALSE(fs::exists(fs::u8path(path + "-journal"))) << what;
+    }
+    // The whole one is still fine.
+    CLedger ledger;
+    std::string error;
+    EXPECT_TRUE(ledger.Open(full, error)) << error;
+}
+
+// A ledger of the first version (no audio MD5) gains the column when it is
+// opened and keeps its rows.
+TEST(Ledger, AnEarlierVersionGainsTheAudioMd5)
+{
+    TempFolder folder("ledger-v1");
+    const std::string path = folder.Join("v1.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE checks (path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL,"
+                           " modified_ns INTEGER NOT NULL, passed INTEGER NOT NULL, message TEXT NOT NULL,"
+                           " checked_at INTEGER NOT NULL, md5_signature INTEGER, samples INTEGER,"
+                           " sample_rate INTEGER) WITHOUT ROWID;"
+                           "INSERT INTO checks VALUES ('/m/a.flac', 10, 20, 1, 'OK', 30, 0, 40, 8000);"
+                           "PRAGMA application_id=1131900492; PRAGMA user_version=1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        CLedger ledger;
+        std::string error;
+        ASSERT_TRUE(ledger.Open(path, error)) << error;
+        LedgerRecord record;
+        ASSERT_TRUE(ledger.Find("/m/a.flac", record));
+        EXPECT_EQ(record.stamp.size, 10);
+        EXPECT_EQ(record.message, "OK");
+        EXPECT_EQ(record.audioMd5, "");
+        record.audioMd5 = "00112233445566778899aabbccddeeff";
+        ledger.Record(record);
+        ledger.Flush();
+        EXPECT_EQ(ledger.Failures(), 0u);
+    }
+    CLedger again;
+    std::string error;
+    ASSERT_TRUE(again.Open(path, error)) << error;
+    LedgerRecord record;
+    ASSERT_TRUE(again.Find("/m/a.flac", record));
+    EXPECT_EQ(record.audioMd5, "00112233445566778899aabbccddeeff");
+}
+
+TEST(Ledger, EmptyOrMissingFileBecomesALedger)
+{
+    TempFolder folder("ledger-new");
+    for (const std::string& path : {folder.Join("new.db"), folder.Write("empty.db", std::vector<std::uint8_t>())}) {
+        CLedger ledger;
+        std::string error;
+        ASSERT_TRUE(ledger.Open(path, error)) << error;
+        ledger.Record(Sample("/m/a.flac", true, 5));
+        ledger.Flush();
+        LedgerRecord found;
+        EXPECT_TRUE(ledger.Find("/m/a.flac", found));
+    }
+    CLedger ledger;
+    std::string error;
+    EXPECT_FALSE(ledger.Open(folder.Join("no such folder/l.db"), error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Ledger, TwoWritersAtOnceBothKeepEverything)
+{
+    TempFolder folder("ledger-two");
+    const std::string path = folder.Join("shared.db");
+    const int kEach = 400;
+    std::size_t failures[2] = {1, 1};
+    std::string errors[2];
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            CLedger ledger;
+            if (!ledger.Open(path, errors[w]))
+                return;
+            for (int i = 0; i < kEach; ++i) {
+                LedgerRecord found;
+                ledger.Find("/w" + std::to_string(1 - w) + "/" + std::to_string(i), found);
+                ledger.Record(Sample("/w" + std::to_string(w) + "/" + std::to_string(i), true, i));
+            }
+            ledger.Flush();
+            failures[w] = ledger.Failures();
+            errors[w] += ledger.FirstFailure();
+        });
+    }
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(failures[0], 0u) << errors[0];
+    EXPECT_EQ(failures[1], 0u) << errors[1];
+    CLedger ledger;
+    std::string error;
+    ASSERT_TRUE(ledger.Open(path, error)) << error;
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < kEach; ++i) {
+            LedgerRecord found;
+            EXPECT_TRUE(ledger.Find("/w" + std::to_string(w) + "/" + std::to_string(i), found)) << w << " " << i;
+        }
+}
+
+TEST(Ledger, ALoneVerdictIsCommittedWithoutWaitingForMore)
+{
+    TempFolder folder("ledger-alone");
+    const std::string path = folder.Join("l.db");
+    CLedger writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, error)) << error;
+    writer.Record(Sample("/m/alone.flac", true, 7));
+    // Another connection sees it once the batch's delay has passed, with no
+    // further verdict and no Flush.
+    CLedger reader;
+    ASSERT_TRUE(reader.Open(path, error)) << error;
+    LedgerRecord found;
+    bool bSeen = false;
+    for (int i = 0; i < 200 && !bSeen; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bSeen = reader.Find("/m/alone.flac", found);
+    }
+    EXPECT_TRUE(bSeen);
+}
+
+TEST(RecordedChecks, PassesFromTheLedgerOnlyWhatStillStands)
+{
+    TempFolder folder(u8"记录");
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.totalSamples = 4096 * 3;
+    const FlacImage good = EncodeFlac(recipe);
+    FlacImage bad = good;
+    FlipFrameCrc16(bad, 1);
+    FlacImage noMd5 = good;
+    ZeroMd5(noMd5);
+    const std::vector<std::string> paths = {folder.Write(u8"好 🎵.flac", good), folder.Write("bad.flac", bad),
+                                            folder.Write("nomd5.flac", noMd5),
+                                            folder.Write("junk.flac", std::vector<std::uint8_t>(100, 7))};
+    CLedger ledger;
+    std::string error;
+    ASSERT_TRUE(ledger.Open(folder.Join("l.db"), error)) << error;
+    std::int64_t now = 1796114096;
+    const auto runOnce = [&](int days) {
+        RecordedCheckSettings settings;
+        settings.pLedger = &ledger;
+        settings.recheckDays = days;
+        settings.clock = [&] { return now; };
+        auto checks = std::make_unique<CRecordedChecks>(paths.size(), settings);
+        CFlacChecker checker;
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            checks->Check(checker, i, paths[i]);
+        return checks;
+    };
+    auto first = runOnce(30);
+    const bool expectedOk[] = {true, false, true, false};
+    const std::optional<bool> expectedMd5[] = {true, true, false, std::nullopt};
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const ReportEntry& e = first->Entry(i);
+        EXPECT_TRUE(e.bChecked) << i;
+        EXPECT_EQ(e.bOk, expectedOk[i]) << i;
+        EXPECT_EQ(e.md5Signature, expectedMd5[i]) << i;
+        EXPECT_EQ(e.verifiedAt, now);
+        EXPECT_EQ(e.path, paths[i]);
+    }
+    EXPECT_EQ(first->Entry(0).totalSamples, recipe.totalSamples);
+    EXPECT_EQ(first->Entry(0).sampleRate, 8000u);
+    EXPECT_EQ(first->Entry(0).message, "OK");
+
+    now += 29 * 86400;
+    auto second = runOnce(30);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const ReportEntry& e = second->Entry(i);
+        EXPECT_EQ(e.bChecked, !expectedOk[i]) << i;
+        EXPECT_EQ(e.bOk, expectedOk[i]) << i;
+        EXPECT_EQ(e.md5Signature, expectedMd5[i]) << i;
+    }
+    EXPECT_EQ(second->Entry(0).message, FormatVerifiedEarlier(now - 29 * 86400));
+    EXPECT_EQ(second->Entry(0).message.compare(0, 14, "OK (verified 2"), 0) << second->Entry(0).message;
+    EXPECT_EQ(second->Entry(0).verifiedAt, now - 29 * 86400);
+    EXPECT_EQ(second->Entry(0).totalSamples, recipe.totalSamples);
+
+    now += 2 * 86400; // 31 days after the passes
+    auto third = runOnce(30);
+    EXPECT_TRUE(third->Entry(0).bChecked);
+    EXPECT_TRUE(third->Entry(2).bChecked);
+    auto fourth = runOnce(0);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(fourth->Entry(i).bChecked) << i;
+    EXPECT_EQ(ledger.Failures(), 0u);
+}
+
+// A stop ends the console's view of the run after the files in log order
+// that have their verdicts; the line of a stopped file and all after it
+// are not written, and the summary counts the lines written.
+TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
+{
+    TempFolder folder("console-stop");
+    const FlacImage tiny = TinyFlac();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60; ++i)
+        paths.push_back(folder.Write("f" + std::to_string(i) + ".flac", tiny));
+
+    for (unsigned jobs : {1u, 3u}) {
+        CRecordingView view;
+        view.bWholeLines = true;
+        CVerifyRun run(view, jobs);
+        bool bStopped = false;
+        int nAtStop = 0; // lines written when the stop came
+        view.hook = [&](const ViewEvent& e) {
+            if (!bStopped && e.kind == ViewEvent::Log && view.Lines().size() >= 24) {
+                bStopped = true;
+                nAtStop = int(view.Lines().size());
+                run.Cancel();
+            }
+        };
+        for (const std::string& p : paths)
+            run.AppendPath(p);
+        ASSERT_TRUE(run.StartRun());
+        run.WaitForEnd();
+        const RunTotals totals = view.Totals();
+        EXPECT_TRUE(totals.bStopped);
+        // With one job exactly the files written; with more, files that
+        // the other workers had begun may still have finished.
+        if (jobs == 1) {
+            ASSERT_EQ(totals.nFiles, 24);
+        } else {
+            ASSERT_GE(totals.nFiles, nAtStop) << "jobs " << jobs;
+            ASSERT_LE(totals.nFiles, nAtStop + int(jobs)) << "jobs " << jobs;
+            ASSERT_LT(totals.nFiles, 60) << "jobs " << jobs;
+        }
+        const std::vector<std::string> lines = view.Lines();
+        ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 1);
+        for (int i = 0; i < totals.nFiles; ++i)
+            EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
+        EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
+    }
+    // Without a stop nothing ends early.
+    CRecordingView view;
+    view.bWholeLines = true;
+    CVerifyRun run(view, 2);
+    for (const std::string& p : paths)
+        run.AppendPath(p);
+    ASSERT_TRUE(run.StartRun());
+    run.WaitForEnd();
+    EXPECT_FALSE(view.Totals().bStopped);
+    EXPECT_EQ(view.Totals().nFiles, 60);
+    EXPECT_EQ(view.Lines().back(), "60 files, 0 errors");
+}

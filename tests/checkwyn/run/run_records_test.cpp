@@ -1,0 +1,274 @@
+// One run, two views: the window's (text) and the console program's (whole
+// lines) get the same lines, counts and report from the same run with the
+// ledger and the report; a cancel keeps what was done.
+#include "checkwyn/core/md5.h"
+#include "checkwyn/records/file_identity.h"
+#include "checkwyn/records/run_records.h"
+#include "checkwyn/run/verify_run.h"
+#include "tests/checkwyn/fixtures/file_times.h"
+#include "tests/checkwyn/fixtures/flac_fixtures.h"
+#include "tests/checkwyn/fixtures/json_reader.h"
+#include "tests/checkwyn/run/recording_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+FlacImage SmallFile(std::uint64_t blocks = 4)
+{
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.blockSize = 1024;
+    recipe.totalSamples = 1024 * blocks;
+    return EncodeFlac(recipe);
+}
+
+JsonValue ReadJson(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    JsonValue doc;
+    std::string error;
+    EXPECT_TRUE(ParseJson(text, doc, error)) << path << ": " << error;
+    return doc;
+}
+
+// The report's files as "path|ok|message" lines.
+std::vector<std::string> ReportFiles(const JsonValue& doc)
+{
+    std::vector<std::string> files;
+    for (const JsonValue& f : doc["files"].items)
+        files.push_back(f["path"].text + "|" + (f["ok"].boolean ? "ok" : "failed") + "|" + f["message"].text);
+    return files;
+}
+
+struct ViewRun {
+    std::string log;
+    RunTotals totals;
+    JsonValue report;
+};
+
+// One run over the paths through a view of the given kind, with records
+// that are kept between runs as a program keeps them.
+ViewRun RunThrough(CRunRecords& records, const std::string& reportPath, const std::vector<std::string>& paths,
+                   unsigned jobs, bool bWholeLines)
+{
+    CRecordingView view;
+    view.bWholeLines = bWholeLines;
+    CVerifyRun run(view, jobs);
+    run.SetRecords(&records);
+    for (const std::string& p : paths)
+        run.AppendPath(p);
+    EXPECT_TRUE(run.StartRun());
+    run.WaitForEnd();
+    EXPECT_EQ(view.Ended(), 1);
+    return {view.Log(), view.Totals(), ReadJson(reportPath)};
+}
+
+std::size_t CountOf(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(RunWithRecords, BothViewsGetTheSameLinesCountsAndReport)
+{
+    TempFolder folder("run-records");
+    const FlacImage good = SmallFile();
+    FlacImage bad = good;
+    FlipFrameCrc16(bad, 2);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 9; ++i)
+        paths.push_back(folder.Write("f" + std::to_string(i) + ".flac", i % 4 == 1 ? bad : good));
+    paths.push_back(folder.Write("riff.flac", std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 1, 2, 3}));
+    paths.push_back(folder.Join("missing.flac"));
+
+    for (unsigned jobs : {1u, 2u, 3u}) {
+        SCOPED_TRACE(jobs);
+        std::vector<ViewRun> first, second;
+        for (bool bLines : {false, true}) {
+            const std::string tag = std::to_string(jobs) + (bLines ? "lines" : "text");
+            RecordOptions options;
+            options.ledgerPath = folder.Join(tag + ".db");
+            options.reportPath = folder.Join(tag + ".json");
+            CRunRecords records(options);
+            std::string error;
+            ASSERT_TRUE(records.Open(error)) << error;
+            first.push_back(RunThrough(records, options.reportPath, paths, jobs, bLines));
+            second.push_back(RunThrough(records, options.reportPath, paths, jobs, bLines));
+        }
+        for (const std::vector<ViewRun>* runs : {&first, &second}) {
+            const ViewRun& text = (*runs)[0];
+            const ViewRun& lines = (*runs)[1];
+            EXPECT_EQ(text.log, lines.log);
+            EXPECT_EQ(text.totals.nFiles, 11);
+            EXPECT_EQ(lines.totals.nFiles, 11);
+            EXPECT_EQ(text.totals.nErrors, 4);
+            EXPECT_EQ(lines.totals.nErrors, 4);
+            EXPECT_EQ(ReportFiles(text.report), ReportFiles(lines.report));
+            EXPECT_EQ(text.report["errors"].number, 4);
+            EXPECT_EQ(text.report["files_total"].number, 11);
+            EXPECT_FALSE(text.report["interrupted"].boolean);
+            EXPECT_TRUE(text.totals.recordsTrouble.empty()) << text.totals.recordsTrouble;
+        }
+        EXPECT_EQ(CountOf(first[0].log, "...ERROR_NOT_FLAC"), 1u) << first[0].log;
+        // The second run passes the good files from the ledger, and checks
+        // the failed ones again.
+        EXPECT_EQ(CountOf(second[0].log, "...OK (verified "), 7u) << second[0].log;
+        EXPECT_EQ(second[0].report["skipped"].number, 7);
+    }
+}
+
+TEST(RunWithRecords, CancelFromTheWindowKeepsWhatWasDone)
+{
+    TempFolder folder("run-cancel");
+    const FlacImage image = SmallFile(200);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60; ++i)
+        paths.push_back(folder.Write("f" + std::to_string(100 + i) + ".flac", image));
+    for (unsigned jobs : {1u, 3u}) {
+        SCOPED_TRACE(jobs);
+        // The records of one window, kept between its runs.
+        RecordOptions options;
+        options.ledgerPath = folder.Join("l" + std::to_string(jobs) + ".db");
+        options.reportPath = folder.Join("r" + std::to_string(jobs) + ".json");
+        CRunRecords records(options);
+        std::string error;
+        ASSERT_TRUE(records.Open(error)) << error;
+        CRecordingView view;
+        CVerifyRun run(view, jobs);
+        run.SetRecords(&records);
+        bool bCancelled = false;
+        view.hook = [&](const ViewEvent& e) {
+            if (!bCancelled && e.kind == ViewEvent::Log && CountOf(e.text, "...OK") >= 5) {
+                bCancelled = true;
+                run.Cancel();
+            }
+        };
+        for (const std::string& p : paths)
+            run.AppendPath(p);
+        ASSERT_TRUE(run.StartRun());
+        run.WaitForEnd();
+        ASSERT_TRUE(bCancelled);
+        EXPECT_TRUE(view.Totals().bStopped);
+        const JsonValue doc = ReadJson(options.reportPath);
+        EXPECT_TRUE(doc["interrupted"].boolean);
+        const std::size_t nDone = doc["files"].items.size();
+        EXPECT_GE(nDone, 5u);
+        EXPECT_LT(nDone, paths.size());
+        for (std::size_t i = 0; i < nDone; ++i)
+            EXPECT_EQ(doc["files"].items[i]["path"].text, paths[i]);
+
+        // The next run of the same window passes over every file done.
+        CRecordingView next;
+        CVerifyRun nextRun(next, jobs);
+        nextRun.SetRecords(&records);
+        for (const std::string& p : paths)
+            nextRun.AppendPath(p);
+        ASSERT_TRUE(nextRun.StartRun());
+        nextRun.WaitForEnd();
+        EXPECT_GE(CountOf(next.Log(), "...OK (verified "), nDone);
+        EXPECT_EQ(LogLines(next.Log()).back(), "60 files, 0 errors");
+        EXPECT_EQ(ReadJson(options.reportPath)["files_total"].number, 60);
+    }
+}
+
+// A report that cannot be written refuses the run, which checks nothing.
+TEST(RunWithRecords, AReportThatCannotBeWrittenChecksNothing)
+{
+    TempFolder folder("run-refused");
+    const std::string file = folder.Write("a.flac", SmallFile());
+    RecordOptions options;
+    options.reportPath = folder.Join("no such folder/r.json");
+    CRunRecords records(options);
+    std::string error;
+    EXPECT_FALSE(records.Open(error));
+    EXPECT_EQ(error.rfind("report " + options.reportPath + ": ", 0), 0u) << error;
+    CRecordingView view;
+    CVerifyRun run(view);
+    run.SetRecords(&records);
+    run.AppendPath(file);
+    EXPECT_FALSE(run.StartRun());
+    EXPECT_FALSE(run.IsBusy());
+    EXPECT_EQ(view.Refusal().rfind("report " + options.reportPath + ": ", 0), 0u) << view.Refusal();
+    EXPECT_EQ(view.Log(), "");
+}
+
+// A file without a stored signature is guarded from its first check on:
+// its computed MD5 is kept, a change of its audio that keeps every frame
+// valid and the file's size and time fails with a word of its own, and a
+// modified file (new time) is checked as usual and its new MD5 kept. A
+// file with a signature is judged by the signature as before.
+TEST(RunWithRecords, AFileWithoutASignatureIsGuardedByTheMd5OfItsFirstCheck)
+{
+    TempFolder folder("run-unsigned");
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.staircase = true;
+    recipe.totalSamples = 4096 * 8;
+    const FlacImage signedImage = EncodeFlac(recipe);
+    std::array<std::uint8_t, 16> stored;
+    std::copy(signedImage.bytes.begin() + 26, signedImage.bytes.begin() + 42, stored.begin());
+    FlacImage unsignedImage = signedImage;
+    ZeroMd5(unsignedImage);
+    FlacImage altered = unsignedImage;
+    AlterConstantFrameKeepCrc(altered, 5);
+    ASSERT_EQ(altered.bytes.size(), unsignedImage.bytes.size());
+    FlacImage signedAltered = signedImage;
+    AlterConstantFrameKeepCrc(signedAltered, 5);
+
+    const std::string file = folder.Write("unsigned.flac", unsignedImage);
+    const std::string withSignature = folder.Write("signed.flac", signedAltered);
+    RecordOptions options;
+    options.ledgerPath = folder.Join("l.db");
+    options.reportPath = folder.Join("r.json");
+    options.recheckDays = 0; // every run checks every file
+    CRunRecords records(options);
+    std::string error;
+    ASSERT_TRUE(records.Open(error)) << error;
+    const auto verdicts = [&] {
+        const ViewRun run = RunThrough(records, options.reportPath, {file, withSignature}, 1, false);
+        std::vector<std::string> out;
+        for (const JsonValue& f : run.report["files"].items)
+            out.push_back(f["message"].text + "|" + (f["audio_md5"].IsNull() ? "null" : f["audio_md5"].text));
+        return out;
+    };
+
+    const std::string first = Md5Hex(stored);
+    EXPECT_EQ(verdicts(), (std::vector<std::string>{"OK|" + first, "ERROR_MD5_CHECK|" + first}));
+
+    // The audio changes, the frames stay valid, the time is put back.
+    FileStamp before;
+    ASSERT_TRUE(ReadFileStamp(file, before));
+    folder.Write("unsigned.flac", altered);
+    ASSERT_TRUE(SetFileModified(file, before.modified));
+    FileStamp after;
+    ASSERT_TRUE(ReadFileStamp(file, after));
+    ASSERT_EQ(after.modified, before.modified);
+    ASSERT_EQ(after.size, before.size);
+    std::vector<std::string> got = verdicts();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].rfind("ERROR_AUDIO_CHANGED since 20", 0), 0u) << got[0];
+    EXPECT_EQ(got[0].substr(got[0].find('|')), "|" + first) << "the reference stays";
+    // And so on every later check that reaches it.
+    EXPECT_EQ(verdicts()[0], got[0]);
+
+    // Re-tagged or replaced: a new time, checked as usual, its MD5 kept.
+    ASSERT_TRUE(SetFileModified(file, before.modified + std::int64_t(10) * 1000000000));
+    got = verdicts();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].rfind("OK|", 0), 0u) << got[0];
+    EXPECT_NE(got[0], "OK|" + first);
+    EXPECT_EQ(verdicts()[0], got[0]);
+}
