@@ -5,6 +5,7 @@
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_blocks.h"
 #include "sonorell/jobs/text_helpers.h"
+#include "common/ui_texts.h"
 
 namespace sonorell {
 
@@ -27,7 +28,7 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     script.Lines(ScriptHead(env));
     script.Line(L"win2dos go.bat");
     for (const FileListEntry& e : entries) {
-        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, L"只能够解码 FLAC and Ogg-FLAC 文件!");
+        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacDecoded));
         if (outputFolder.empty()) {
             script.Line(L"flac -d " + options + Quoted(e.FullPath()));
         } else {
@@ -51,7 +52,7 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     script.Lines(ScriptHead(env));
     script.Line(L"win2dos go.bat");
     for (const FileListEntry& e : entries) {
-        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, L"只能够测试 FLAC 和 Ogg-FLAC 文件!");
+        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacTested));
         script.Line(L"flac -t " + Quoted(e.FullPath()));
         script.Line(L"echo.");
         script.Line(SeparatorLine());
@@ -66,8 +67,8 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
 
 SaveFileRequest FingerprintListRequest() {
     SaveFileRequest request;
-    request.title = L"另存为";
-    request.filter = std::wstring(L"文本文档 (*.txt)") + L'\0' + L"*.txt";
+    request.title = common::Text(common::TextId::kSaveAsTitle);
+    request.filter = std::wstring(common::Text(common::TextId::kFilterText)) + L'\0' + L"*.txt";
     request.multiSelect = true;
     request.centreOnOwner = true;
     return request;
@@ -83,7 +84,7 @@ std::wstring FingerprintListFile(const ChosenFiles& chosen) {
 JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env,
                              JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"metaflac.exe")) return Refuse(services.ui, L"找不到 metaflac.exe!");
+    if (!ProgramFolderHas(services.files, env, L"metaflac.exe")) return Refuse(services.ui, common::Text(common::TextId::kNoMetaflacExe));
     if (auto refusal = CheckScriptPaths(entries, services.scripts); !refusal.empty())
         return Refuse(services.ui, refusal);
 

@@ -7,6 +7,7 @@
 
 #include "sonorell/ui/about_info.h"
 #include "sonorell/ui/twips.h"
+#include "common/ui_texts.h"
 
 namespace sonorell::ui {
 namespace {
@@ -62,7 +63,7 @@ std::wstring AboutBox::ProgramVersionLine() {
 
 bool AboutBox::Load(HWND owner) {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    if (!CreateForm(L"关于", style, WS_EX_DLGMODALFRAME, kClientWidth, kClientHeight, owner)) return false;
+    if (!CreateForm(common::Text(common::TextId::kAboutTitle), style, WS_EX_DLGMODALFRAME, kClientWidth, kClientHeight, owner)) return false;
     const HWND w = hwnd();
     const AboutInfo& about = About();
 

@@ -56,7 +56,11 @@ std::optional<double> NumberOf(const state::PropertyValue& value) {
     return std::nullopt;
 }
 
-int UiControl::Dpi() {
+namespace {
+int g_dpi = 0;  // 0: the system's
+}  // namespace
+
+int UiControl::SystemDpi() {
     static const int dpi = [] {
         HDC screen = GetDC(nullptr);
         const int value = GetDeviceCaps(screen, LOGPIXELSX);
@@ -64,6 +68,14 @@ int UiControl::Dpi() {
         return value > 0 ? value : 96;
     }();
     return dpi;
+}
+
+int UiControl::Dpi() {
+    return g_dpi > 0 ? g_dpi : SystemDpi();
+}
+
+void UiControl::SetDpi(int dpi) {
+    g_dpi = dpi;
 }
 
 void UiControl::Create(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD exStyle,

@@ -10,12 +10,18 @@ namespace {
 
 const wchar_t kFormClass[] = L"SonorellForm";
 
-HFONT MakeFont(bool bold) {
+// Sent by Windows 8.1 and later to a per-monitor aware window that moved to
+// a screen of another scale (not in the headers for Windows 7).
+constexpr UINT kDpiChanged = 0x02E0;
+
+// The message font at `dpi`: the system gives it at the system's scale.
+HFONT MakeFont(bool bold, int dpi = UiControl::SystemDpi()) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     LOGFONTW font = metrics.lfMessageFont;
     if (bold) font.lfWeight = FW_BOLD;
+    font.lfHeight = MulDiv(font.lfHeight, dpi, UiControl::SystemDpi());
     return CreateFontIndirectW(&font);
 }
 
@@ -56,8 +62,8 @@ bool FormWindow::CreateForm(const std::wstring& caption, DWORD style, DWORD exSt
     wc.hIconSm = wc.hIcon;
     wc.lpszClassName = kFormClass;
     if (!common::RegisterWindowClassOnce(wc)) return false;
-    font_ = MakeFont(false);
-    boldFont_ = MakeFont(true);
+    font_ = MakeFont(false, UiControl::Dpi());
+    boldFont_ = MakeFont(true, UiControl::Dpi());
     const int dpi = UiControl::Dpi();
     RECT r{0, 0, TwipsToPixels(clientWidth, dpi), TwipsToPixels(clientHeight, dpi)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
@@ -127,6 +133,34 @@ UiControl* FormWindow::FindControl(const std::wstring& name, int index) const {
         if (index < 0 ? !own.has_value() : (own && *own == index)) return c;
     }
     return nullptr;
+}
+
+void FormWindow::ChangeDpi(int dpi, const RECT& suggested) {
+    if (dpi <= 0) return;
+    UiControl::SetDpi(dpi);
+    const HFONT oldFont = font_, oldBold = boldFont_;
+    font_ = MakeFont(false, dpi);
+    boldFont_ = MakeFont(true, dpi);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    // Every control again at its place in twips, with the font at the new scale.
+    for (UiControl* c : controls_) {
+        if (!c->hwnd()) continue;
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(c->hwnd(), WM_GETFONT, 0, 0));
+        if (font == oldFont) c->SetFont(font_);
+        if (font == oldBold) c->SetFont(boldFont_);
+        if (HWND box = GetDlgItem(c->hwnd(), 0xFFFF)) {  // a frame's group box
+            SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        }
+        c->Move(c->Place());
+    }
+    if (oldFont) DeleteObject(oldFont);
+    if (oldBold) DeleteObject(oldBold);
+    // The size Windows suggests keeps the window's size in twips; the layout
+    // then runs for it.
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    OnResize();
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 float FormWindow::Left() const {
@@ -254,6 +288,9 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             OnCloseBox();
+            return 0;
+        case kDpiChanged:
+            ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         default:
             return DefWindowProcW(hwnd_, message, wParam, lParam);

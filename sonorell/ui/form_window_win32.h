@@ -62,6 +62,10 @@ public:
     double OuterHeightTwips() const;
     void SetOuterSizeTwips(double width, double height);
 
+    // The window moved to a screen of another scale (WM_DPICHANGED): every
+    // control and font at the new scale, the window at the suggested place.
+    void ChangeDpi(int dpi, const RECT& suggested);
+
 protected:
     bool CreateForm(const std::wstring& caption, DWORD style, DWORD exStyle, double clientWidth, double clientHeight,
                     HWND owner);

@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <ole2.h>
 
+#include "common/ui_language_win32.h"
+#include "common/ui_texts.h"
 #include "sonorell/state/ansi_code_page_win32.h"
 #include "sonorell/state/ini_access.h"
 #include "sonorell/state/private_profile_win32.h"
@@ -23,6 +25,7 @@ int RunSonorell(state::StateEnvironment& environment) {
         state::Win32PrivateProfile profile;
         state::AnsiCodePage codePage;
         state::IniAccess ini(profile, codePage, environment);
+        common::SetCurrentLanguage(common::StartLanguage(ini.StateFilePath()));
         MainWindow main(ini);
         // Settings that cannot be written would be lost at the next start:
         // the user is told once, with the file's path.
