@@ -21,7 +21,7 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kVerify, L"Verify"},
     {TextId::kTag, L"Tag"},
     {TextId::kReplayGain, L"ReplayGain"},
-    {TextId::kSameAlbum, L"Treat all files as one album"},
+    {TextId::kSameAlbum, L"All files as one album"},
     {TextId::kSectorAlign, L"Sector align"},
     {TextId::kCuesheet, L"Cue sheet:"},
     {TextId::kLevel, L"Level:"},

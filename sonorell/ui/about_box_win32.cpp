@@ -87,6 +87,13 @@ bool AboutBox::Load(HWND owner) {
     make(lblVersion, ProgramVersionLine(), SS_LEFT, {120, 480, 3885, 225}, Font());
     make(lblTitle, kAppTitle, SS_LEFT, {105, 120, 975, 345}, titleFont_);
     SizeToText(lblTitle, kAppTitle, titleFont_);
+    // A title font taller than designed (another face, a larger scale) pushes
+    // the version line down rather than over it.
+    if (lblTitle.Place().top + lblTitle.Place().height > lblVersion.Place().top) {
+        TwipsRect below = lblVersion.Place();
+        below.top = lblTitle.Place().top + lblTitle.Place().height;
+        lblVersion.Move(below);
+    }
     const AboutLink* links[3] = {&about.author, &about.mail, &about.tagAuthor};
     const TwipsRect places[3] = {{120, 840, 675, 195}, {120, 1080, 1650, 195}, {1440, 1623, 900, 195}};
     for (int i = 0; i < 3; ++i) {

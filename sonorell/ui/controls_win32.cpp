@@ -12,8 +12,10 @@ namespace {
 
 RECT PixelRect(const TwipsRect& p) {
     const int dpi = UiControl::Dpi();
-    const int left = TwipsToPixels(p.left, dpi), top = TwipsToPixels(p.top, dpi);
-    return RECT{left, top, left + TwipsToPixels(p.width, dpi), top + TwipsToPixels(p.height, dpi)};
+    // Each edge rounded on its own, so controls that meet in twips meet in
+    // pixels at every scale.
+    return RECT{TwipsToPixels(p.left, dpi), TwipsToPixels(p.top, dpi), TwipsToPixels(p.left + p.width, dpi),
+                TwipsToPixels(p.top + p.height, dpi)};
 }
 
 std::optional<std::int32_t> WholeOf(const state::PropertyValue& value) {

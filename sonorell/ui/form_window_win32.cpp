@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/window_class_win32.h"
 #include "sonorell/ui/twips.h"
 
@@ -161,6 +164,106 @@ void FormWindow::ChangeDpi(int dpi, const RECT& suggested) {
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     OnResize();
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+namespace {
+
+enum class TextKind { None, Plain, Box, Push };
+
+TextKind KindOfText(HWND control) {
+    wchar_t cls[32] = {};
+    GetClassNameW(control, cls, 32);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    if (lstrcmpiW(cls, L"Static") == 0) {
+        return (style & SS_TYPEMASK) == SS_LEFT || (style & SS_TYPEMASK) == SS_CENTER ? TextKind::Plain
+                                                                                       : TextKind::None;
+    }
+    if (lstrcmpiW(cls, L"Button") != 0) return TextKind::None;
+    const LONG type = style & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) return TextKind::None;
+    if (style & BS_PUSHLIKE) return TextKind::Push;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) return TextKind::Push;
+    return TextKind::Box;
+}
+
+bool IsField(HWND control) {
+    wchar_t cls[32] = {};
+    GetClassNameW(control, cls, 32);
+    return lstrcmpiW(cls, L"Edit") == 0 || lstrcmpiW(cls, L"ComboBox") == 0;
+}
+
+SIZE TextSize(HWND control) {
+    wchar_t text[512] = {};
+    const int length = GetWindowTextW(control, text, 512);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return extent;
+}
+
+}  // namespace
+
+void FormWindow::FitTextsToControls() {
+    const int dpi = UiControl::Dpi();
+    const double gap = 30;  // twips kept between a grown control and its neighbour
+    for (UiControl* c : controls_) {
+        if (!c->hwnd()) continue;
+        const TextKind kind = KindOfText(c->hwnd());
+        if (kind == TextKind::None || GetWindowTextLengthW(c->hwnd()) == 0) continue;
+        const SIZE text = TextSize(c->hwnd());
+        // A check box or option button draws its box and a gap before the
+        // text; a push button keeps a margin on either side.
+        const int room = kind == TextKind::Box ? MulDiv(13 + 4, dpi, 96) : kind == TextKind::Push ? MulDiv(6, dpi, 96) : 0;
+        TwipsRect place = c->Place();
+        const double needH = PixelsToTwips(text.cy, dpi);
+        if (needH > place.height + 1) {
+            place.top -= (needH - place.height) / 2;  // centred on the designed line
+            place.height = needH;
+        }
+        const double needW = PixelsToTwips(text.cx + room, dpi) + 1;
+        if (needW > place.width) {
+            const double right = place.left + place.width;
+            // The nearest control to the right in the same row and container.
+            UiControl* next = nullptr;
+            for (UiControl* o : controls_) {
+                if (o == c || !o->hwnd() || GetParent(o->hwnd()) != GetParent(c->hwnd())) continue;
+                const TwipsRect& p = o->Place();
+                const bool sameRow = p.top < place.top + place.height && place.top < p.top + p.height;
+                if (sameRow && p.left >= right - 1 && (!next || p.left < next->Place().left)) next = o;
+            }
+            double limit;
+            if (next) {
+                limit = next->Place().left - gap;
+            } else {
+                RECT client{};
+                GetClientRect(GetParent(c->hwnd()), &client);
+                limit = PixelsToTwips(client.right, dpi) - gap;
+            }
+            if (place.left + needW > limit && next && IsField(next->hwnd())) {
+                // The field column moves right by what is missing, keeping
+                // its right edges.
+                const double shift = place.left + needW - limit;
+                const double column = next->Place().left;
+                for (UiControl* o : controls_) {
+                    if (!o->hwnd() || GetParent(o->hwnd()) != GetParent(next->hwnd()) || !IsField(o->hwnd())) continue;
+                    TwipsRect p = o->Place();
+                    if (std::abs(p.left - column) > 1) continue;
+                    p.left += shift;
+                    p.width -= shift;
+                    o->Move(p);
+                }
+                limit += shift;
+            }
+            place.width = std::max(place.width, std::min(needW, limit - place.left));
+        }
+        if (place.left != c->Place().left || place.top != c->Place().top || place.width != c->Place().width ||
+            place.height != c->Place().height) {
+            c->Move(place);
+        }
+    }
 }
 
 float FormWindow::Left() const {

@@ -198,6 +198,7 @@ bool MainWindow::Load() {
     if (!CreateForm(kAppTitle, style, 0, kClientWidth, kClientHeight, nullptr)) return false;
     common::AddLanguageMenu(hwnd());
     CreateControls();
+    FitTextsToControls();
     Wire();
 
     state::RestoreFormState(ini_, *this, L"", false);

@@ -75,6 +75,7 @@ bool TagDialog::Load(HWND owner, bool onTop) {
     make(cmdOK, w, L"BUTTON", common::Text(common::TextId::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, {1022, 4050, 1340, 325}, 0, IDOK);
     make(cmdCancel, w, L"BUTTON", common::Text(common::TextId::kCancel).c_str(), WS_TABSTOP | BS_PUSHBUTTON, {2482, 4050, 1340, 325}, 0, IDCANCEL);
 
+    FitTextsToControls();
     AddTooltip(optCustom.hwnd(), kLegend);
     AddTooltip(txtScheme.hwnd(), kLegend);
 
@@ -147,11 +148,14 @@ void TagDialog::OnResize() {
     const TagLayout l = ComputeTagLayout(W);
     Frame1.SetWidth(l.frameWidth);
     Frame2.SetWidth(l.frameWidth);
+    // A field column moved right to make room for longer labels keeps its
+    // right edge where the rule puts it.
+    const double moved = txtArtist.Place().left - 840;
     for (UiControl* c : std::initializer_list<UiControl*>{&txtAlbum, &txtArtist, &txtComment, &txtYear}) {
-        c->SetWidth(l.fieldWidth);
+        c->SetWidth(l.fieldWidth - moved);
     }
     auto genre = cmbGenre.Place();
-    genre.width = l.fieldWidth;
+    genre.width = l.fieldWidth - moved;
     cmbGenre.Move(genre);
     cmdOK.SetLeft(l.okLeft);
     cmdCancel.SetLeft(l.cancelLeft);

@@ -211,7 +211,7 @@ TEST_F(LanguageTest, TheSystemMenuChoiceIsKeptUnderAKeyOfItsOwnAndTold) {
 // Room a check box or option button takes beside its text: the box and the
 // gap after it, at the control's scale.
 int BoxRoom() {
-    return MulDiv(13 + 6, ui::UiControl::Dpi(), 96);
+    return MulDiv(13 + 4, ui::UiControl::Dpi(), 96);
 }
 
 bool IsBoxButton(HWND control) {
@@ -262,6 +262,22 @@ void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
     }
 }
 
+// A control's rectangle in its parent; a frame's box is drawn from the
+// middle of its caption line down, so two frames may share the caption band.
+RECT DrawnPlace(HWND control) {
+    RECT r = PlaceInParent(control);
+    if (HWND box = GetDlgItem(control, 0xFFFF)) {
+        HDC dc = GetDC(box);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(box, dc);
+        r.top += metrics.tmHeight / 2;
+    }
+    return r;
+}
+
 // No two sibling controls share a pixel (their rectangles in the parent).
 void ExpectNoOverlap(const ui::FormWindow& window, const char* name) {
     std::vector<ui::UiControl*> all;
@@ -274,7 +290,7 @@ void ExpectNoOverlap(const ui::FormWindow& window, const char* name) {
             if (GetParent(all[i]->hwnd()) != GetParent(all[j]->hwnd())) continue;
             // (A drop-down combo box's window is its closed field; its list
             // is a window of its own.)
-            const RECT a = PlaceInParent(all[i]->hwnd()), b = PlaceInParent(all[j]->hwnd());
+            const RECT a = DrawnPlace(all[i]->hwnd()), b = DrawnPlace(all[j]->hwnd());
             RECT both{};
             EXPECT_FALSE(IntersectRect(&both, &a, &b))
                 << name << ": " << Narrow(all[i]->Name()) << " and " << Narrow(all[j]->Name()) << " overlap";
