@@ -192,6 +192,8 @@ bool IsField(HWND control) {
     return lstrcmpiW(cls, L"Edit") == 0 || lstrcmpiW(cls, L"ComboBox") == 0;
 }
 
+// The text's width, and the height of its glyphs (the font's height without
+// the leading above them, which may be cut off without losing anything).
 SIZE TextSize(HWND control) {
     wchar_t text[512] = {};
     const int length = GetWindowTextW(control, text, 512);
@@ -199,6 +201,9 @@ SIZE TextSize(HWND control) {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text, length, &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    extent.cy = metrics.tmHeight - metrics.tmInternalLeading;
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     return extent;

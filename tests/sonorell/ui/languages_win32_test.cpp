@@ -232,6 +232,18 @@ bool IsPushButton(HWND control) {
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE);
 }
 
+// The height of the font's glyphs: its height without the internal leading
+// above them, which a control may cut off without losing any of the text.
+int GlyphHeight(HWND control) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
 // Every text-bearing control of `window` (frames' captions included): its
 // text, measured in its own font, inside its client area.
 void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
@@ -252,7 +264,8 @@ void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
         if (!label && !IsBoxButton(h) && !IsPushButton(h)) continue;
         const std::wstring text = TextOf(h);
         if (text.empty()) continue;
-        const SIZE extent = TextExtent(h);
+        SIZE extent = TextExtent(h);
+        extent.cy = GlyphHeight(h);
         const RECT r = ClientRect(h);
         const int need = extent.cx + (IsBoxButton(h) ? BoxRoom() : 0) +
                          (IsPushButton(h) ? MulDiv(6, ui::UiControl::Dpi(), 96) : 0);
