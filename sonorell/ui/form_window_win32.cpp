@@ -397,6 +397,9 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             OnCloseBox();
             return 0;
+        case WM_GETFONT:
+            // The frames' captions take the window's font (and its scale).
+            return reinterpret_cast<LRESULT>(font_);
         case kDpiChanged:
             ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
