@@ -5,7 +5,7 @@
 # English comes from a German display language (de_DE), Chinese from zh_CN;
 # the scale is the prefix's LogPixels (wine-run.sh --dpi). Each program runs
 # from a folder of its own, so no earlier state file is read. Runs its own
-# Xvfb unless DISPLAY is set.
+# Xvfb unless DISPLAY is set. ONLY="name ..." takes only those pictures.
 set -euo pipefail
 out=$1 sonorell=$2 checkwyn=$3 prefixes=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,6 +23,7 @@ fi
 
 shoot() {  # NAME LANG DPI EXE
   local name=$1 lang=$2 dpi=$3 exe=$4 dir="$work/$1" pid
+  if [ -n "${ONLY:-}" ] && [[ " $ONLY " != *" $name "* ]]; then return 0; fi
   mkdir -p "$dir"
   cp "$exe" "$dir/"
   "$run" --prefix-root "$prefixes" --lang "$lang" --dpi "$dpi" --timeout 60 -- "$dir/$(basename "$exe")" &
