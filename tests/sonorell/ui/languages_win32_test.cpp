@@ -10,6 +10,8 @@
 #include "common/ui_language_win32.h"
 #include "common/ui_texts.h"
 #include "sonorell/ui/about_box_win32.h"
+#include "sonorell/ui/layouts.h"
+#include "sonorell/ui/twips.h"
 #include "sonorell/ui/tag_dialog_win32.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "tests/sonorell/ui/ui_fixture_win32.h"
@@ -350,6 +352,54 @@ TEST_F(LayoutFitTest, EveryTextFitsAndNothingOverlapsInEachLanguage) {
             about.Destroy();
         }
     }
+}
+
+}  // namespace
+}  // namespace sonorell::testing
+
+namespace sonorell::testing {
+namespace {
+
+// A move to a screen of another scale: Windows sends WM_DPICHANGED with the
+// new scale and a suggested rectangle; the window lays itself out again
+// there, controls and font in proportion, and back.
+using DpiChangeTest = UiTest;
+
+int FontHeight(HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return std::abs(font.lfHeight);
+}
+
+TEST_F(DpiChangeTest, TheWindowLaysItselfOutAgainAtTheNewScale) {
+    auto& main = StartMain();
+    const int start = ui::UiControl::Dpi();
+    const int startFont = FontHeight(M(L"cmdGo").hwnd());
+    for (const int dpi : {start * 2, start * 3 / 2, start}) {
+        SCOPED_TRACE(dpi);
+        RECT window{};
+        GetWindowRect(main.hwnd(), &window);
+        const int from = ui::UiControl::Dpi();
+        RECT suggested{window.left, window.top, window.left + MulDiv(window.right - window.left, dpi, from),
+                       window.top + MulDiv(window.bottom - window.top, dpi, from)};
+        SendMessageW(main.hwnd(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        Pump();
+        EXPECT_EQ(ui::UiControl::Dpi(), dpi);
+        RECT now{};
+        GetWindowRect(main.hwnd(), &now);
+        EXPECT_TRUE(EqualRect(&now, &suggested));
+        // A control that does not move with the window's size: at its place in twips.
+        const RECT add = PlaceInParent(M(L"chkVerify").hwnd());
+        EXPECT_EQ(add.left, ui::TwipsToPixels(120, dpi));
+        EXPECT_EQ(add.top, ui::TwipsToPixels(700, dpi));
+        EXPECT_NEAR(FontHeight(M(L"cmdGo").hwnd()), MulDiv(startFont, dpi, start), 1);
+        EXPECT_NEAR(FontHeight(GetDlgItem(M(L"Frame1").hwnd(), 0xFFFF)), MulDiv(startFont, dpi, start), 1);
+        // The layout rules ran for the new size: the button column follows
+        // the right edge.
+        const ui::MainLayout l = ui::ComputeMainLayout(main.OuterWidthTwips(), main.OuterHeightTwips());
+        EXPECT_EQ(PlaceInParent(M(L"cmdGo").hwnd()).left, ui::TwipsToPixels(l.buttonLeft, dpi));
+    }
+    EXPECT_EQ(ui::UiControl::Dpi(), start);
 }
 
 }  // namespace
