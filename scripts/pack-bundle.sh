@@ -89,6 +89,8 @@ The C and C++ run time, linked into every program
     licenses/mingw-w64-runtime-copyright.txt.
 NOTE
 if [ -f "$root/docs/user-guide.md" ]; then cp "$root/docs/user-guide.md" "$out/README.md"; else missing+=("docs/user-guide.md"); fi
+# The guide for the Chinese interface, beside the English one.
+if [ -f "$root/docs/user-guide.zh.md" ]; then cp "$root/docs/user-guide.zh.md" "$out/README.zh.md"; else missing+=("docs/user-guide.zh.md"); fi
 
 # Every program is a Windows program of this architecture.
 for exe in "$out"/*.exe; do

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs one Windows program under wine64 the way the tests want it:
 #   wine-run.sh [--prefix-root DIR] [--version NAME] [--timeout SEC] [--lang LANG]
-#               [--keep] -- PROGRAM [ARGS...]
+#               [--dpi N] [--keep] -- PROGRAM [ARGS...]
 # - a Wine prefix of its own for this run (hard-linked from a template per
 #   Windows version, so starting is cheap), removed afterwards unless --keep;
 # - the Windows version that GetVersionExA reports set to NAME (win98, winme,
 #   nt40, win2k, winxp, winxp64, win7, win10, ...);
 # - LANG=zh_CN.UTF-8 (ANSI code page 936) unless --lang says otherwise;
+# - the screen's scale (LogPixels) set to N dots per inch (default 96), kept
+#   in a template of its own per version and scale;
 # - an Xvfb display of its own when DISPLAY is not set;
 # - bounded time, and no Wine process left behind when it ends.
 # The program's exit status is passed on (124 on time-out).
@@ -17,12 +19,14 @@ version=""
 limit=600
 lang=zh_CN.UTF-8
 keep=0
+dpi=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --prefix-root) root=$2; shift 2 ;;
     --version) version=$2; shift 2 ;;
     --timeout) limit=$2; shift 2 ;;
     --lang) lang=$2; shift 2 ;;
+    --dpi) dpi=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --) shift; break ;;
     *) break ;;
@@ -32,7 +36,7 @@ done
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --prefix-root "$root" ${version:+--version "$version"} \
-    --timeout "$limit" --lang "$lang" $([ $keep = 1 ] && echo --keep) -- "$@"
+    --timeout "$limit" --lang "$lang" ${dpi:+--dpi "$dpi"} $([ $keep = 1 ] && echo --keep) -- "$@"
 fi
 
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -50,6 +54,16 @@ make_template() {
   if [ "$name" = base ]; then
     WINEPREFIX="$dir" "$wine" wineboot -i >/dev/null 2>&1
     WINEPREFIX="$dir" /usr/lib/wine/wineserver -w
+  elif [[ $name == *-dpi* ]]; then
+    # A scale over a version's template (or the base's).
+    local from=${name%-dpi*}
+    make_template "$from"
+    cp -al "$root/tpl-$from" "$dir"
+    for f in "$dir"/*.reg; do cp --remove-destination "$root/tpl-$from/$(basename "$f")" "$f"; done
+    rm -f "$dir/.ready"
+    WINEPREFIX="$dir" "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${name##*-dpi}" /f \
+      >/dev/null 2>&1
+    WINEPREFIX="$dir" /usr/lib/wine/wineserver -w
   else
     make_template base
     cp -al "$root/tpl-base" "$dir"
@@ -61,6 +75,7 @@ make_template() {
   touch "$dir/.ready"
 }
 tpl=${version:-base}
+[ -n "$dpi" ] && [ "$dpi" != 96 ] && tpl="$tpl-dpi$dpi"
 (
   flock 9
   make_template "$tpl"

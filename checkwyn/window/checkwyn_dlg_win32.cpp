@@ -8,6 +8,8 @@
 #include "common/text_convert.h"
 #include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
+#include "checkwyn/window/window_language_win32.h"
+#include "checkwyn/window/window_dpi_win32.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -75,6 +77,7 @@ BOOL CCheckwynDlg::OnInitDialog()
     m_btnBrowse = GetDlgItem(IDC_BROWSE);
     m_editLog = GetDlgItem(IDC_EDIT_LOG);
     m_progress = GetDlgItem(IDC_PROGRESS);
+    ShowFirstTexts(m_hWnd);
 
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIconSmall ? m_hIconSmall : m_hIcon));
@@ -194,6 +197,15 @@ bool CCheckwynDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             SetTimer(m_hWnd, kRefreshTimer, UINT(kRefreshMs - since), nullptr);
         return true;
     }
+    case WM_SYSCOMMAND:
+        return OnLanguageCommand(m_hWnd, wParam);
+    case kWmDpiChanged:
+        // The controls are scaled in place; the resize that follows moves nothing.
+        m_bLayoutReady = FALSE;
+        RescaleDialog(m_hWnd, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        GetWindowRect(m_hWnd, &m_rcLastWindow);
+        m_bLayoutReady = TRUE;
+        return true;
     case WM_TIMER:
         if (wParam != kRefreshTimer)
             return false;
@@ -258,8 +270,8 @@ void CCheckwynDlg::OnDropFiles(HDROP hDropInfo)
 
 void CCheckwynDlg::OnGetMinMaxInfo(MINMAXINFO* pInfo) const
 {
-    pInfo->ptMinTrackSize.x = kMinTrackWidth;
-    pInfo->ptMinTrackSize.y = kMinTrackHeight;
+    pInfo->ptMinTrackSize.x = ScaledForDialog(m_hWnd, kMinTrackWidth);
+    pInfo->ptMinTrackSize.y = ScaledForDialog(m_hWnd, kMinTrackHeight);
 }
 
 void CCheckwynDlg::OnSize(UINT nType)

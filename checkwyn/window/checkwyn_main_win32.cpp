@@ -1,8 +1,10 @@
 // Checkwyn's entry point.
 #include "checkwyn/window/checkwyn_app_win32.h"
+#include "common/ui_language_win32.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    common::UseStartLanguage();
     CCheckwynApp app(CommandLineTail(GetCommandLineW()));
     app.InitInstance();
     return app.ExitCode();

@@ -99,7 +99,7 @@ std::wstring_view View(const std::vector<wchar_t>& buffer) {
 }
 
 void TellSelectionTooLarge(HWND owner) {
-    MessageBoxW(owner, kSelectionTooLargeMessage, kProgramTitle, MB_OK | MB_ICONWARNING);
+    MessageBoxW(owner, kSelectionTooLargeMessage.c_str(), kProgramTitle, MB_OK | MB_ICONWARNING);
 }
 
 FileDialogResult SelectionTooLarge() {
@@ -141,7 +141,7 @@ BOOL RunWithCentringHook(HWND owner, bool centreOnOwner, const std::function<BOO
 
 FileDialogResult ShowOpenDialogWithBuffer(HWND owner, const std::wstring& filter, bool centreOnOwner,
                                           std::size_t nameBufferChars) {
-    PrepareRecord(owner, OpenDialogFilter(filter), kOpenDialogTitle, kOpenFlags, nameBufferChars);
+    PrepareRecord(owner, OpenDialogFilter(filter), kOpenDialogTitle.c_str(), kOpenFlags, nameBufferChars);
     OPENFILENAMEW& r = Module().record;
     if (!RunWithCentringHook(owner, centreOnOwner, [&r] { return GetOpenFileNameW(&r); })) {
         if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
@@ -162,7 +162,7 @@ FileDialogResult ShowOpenDialog(HWND owner, const std::wstring& filter, bool cen
 }
 
 FileDialogResult ShowSaveDialog(HWND owner, const std::wstring& filter, bool multiSelect, bool centreOnOwner) {
-    PrepareRecord(owner, SaveDialogFilter(filter), kSaveDialogTitle,
+    PrepareRecord(owner, SaveDialogFilter(filter), kSaveDialogTitle.c_str(),
                   multiSelect ? (kSaveFlags | OFN_ALLOWMULTISELECT) : kSaveFlags, kSaveNameBufferChars);
     OPENFILENAMEW& r = Module().record;
     if (!detail::RunWithCentringHook(owner, centreOnOwner, [&r] { return GetSaveFileNameW(&r); }))

@@ -6,15 +6,15 @@
 namespace sonorell {
 
 std::wstring UnreadableWavMessage(const std::wstring& path) {
-    return L"无法读取 WAV 文件头，或者它不是 WAV 文件!\r\n" + path;
+    return common::Text(common::TextId::kUnreadableWav) + L"\r\n" + path;
 }
 
 std::wstring NotSectorAlignableMessage(const std::wstring& path) {
-    return L"排列行范围只能用于 44.1 kHz、16 位、立体声的 WAV 文件!\r\n" + path;
+    return common::Text(common::TextId::kNotSectorAlignable) + L"\r\n" + path;
 }
 
 std::wstring NotOneAlbumMessage(const std::wstring& path) {
-    return L"同一专辑的播放增益要求所有文件为单声道或立体声，且采样率相同!\r\n" + path;
+    return common::Text(common::TextId::kNotOneAlbum) + L"\r\n" + path;
 }
 
 std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const JobSettings& s, FileSystem& files) {

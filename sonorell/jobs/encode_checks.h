@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/ui_texts.h"
 #include "sonorell/jobs/job_environment.h"
 #include "sonorell/jobs/job_records.h"
 
 namespace sonorell {
 
 // flac 1.4 computes no replay gain when it writes Ogg-FLAC.
-inline const std::wstring kOggReplayGainMessage = L"Ogg-FLAC 编码无法计算播放增益 (replay gain)!";
+inline const common::LocalText kOggReplayGainMessage{common::TextId::kOggReplayGain};
 
 // The messages of the refusals below; each names the file.
 std::wstring UnreadableWavMessage(const std::wstring& path);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/text_convert.h"
+#include "common/ui_language_win32.h"
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/file_system_win32.h"
 #include "sonorell/jobs/job_environment_win32.h"
@@ -37,6 +38,7 @@ int Usage() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    common::UseStartLanguage();
     JobSettings settings;
     settings.outputFolder = kSameAsInputFolder;
     std::vector<FileListEntry> entries;

@@ -7,6 +7,7 @@
 #include "sonorell/jobs/script_blocks.h"
 #include "sonorell/jobs/script_values.h"
 #include "sonorell/jobs/text_helpers.h"
+#include "common/ui_texts.h"
 
 namespace sonorell {
 namespace {
@@ -90,7 +91,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         if (!outputFolder.empty()) line += L"--output-prefix=" + values.Quoted(outputFolder + L"/") + L" ";
         line += options + EndOfOptionsFor(entries);
         for (const FileListEntry& e : entries) {
-            if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV")) return Refuse(ui, L"只能够编码 WAV 文件!");
+            if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV"))
+                return Refuse(ui, common::Text(common::TextId::kOnlyWavEncoded));
             line += values.Quoted(e.name) + L" ";
         }
         script.Line(line);
@@ -105,8 +107,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         script.Lines(ScriptHead(env, values));
         script.Line(L"win2dos go.bat");
         for (const FileListEntry& e : entries) {
-            if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC")) return Refuse(ui, L"无法编码 FLAC 文件!");
-            if (IsOggName(e.name)) return Refuse(ui, L"无法编码 OGG 文件!");
+            if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC")) return Refuse(ui, common::Text(common::TextId::kFlacNotEncoded));
+            if (IsOggName(e.name)) return Refuse(ui, common::Text(common::TextId::kOggNotEncoded));
             const std::wstring base = FileNamePart(e.name, NameForm::BaseName);
             if (outputFolder.empty()) {
                 script.Line(L"flac " + options + values.Quoted(e.FullPath()));

@@ -3,6 +3,7 @@
 #include "sonorell/jobs/batch_text.h"
 #include "sonorell/jobs/file_tests.h"
 #include "sonorell/jobs/text_helpers.h"
+#include "common/ui_texts.h"
 
 namespace sonorell {
 
@@ -11,7 +12,7 @@ bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstr
 }
 
 std::wstring WildcardInNameMessage(const std::wstring& path) {
-    return L"名称中不能有 * 或 ? 字符!\r\n" + path;
+    return common::Text(common::TextId::kWildcardInName) + L"\r\n" + path;
 }
 
 std::wstring CheckScriptPath(const std::wstring& path) {
@@ -43,7 +44,7 @@ OutputFolderStep PrepareOutputFolder(JobSettings& s, JobServices& services) {
 }
 
 std::wstring OutputFolderUnusableMessage(const std::wstring& folder) {
-    return L"无法创建输出文件夹，或者它不是文件夹!\r\n" + folder;
+    return common::Text(common::TextId::kOutputFolderUnusable) + L"\r\n" + folder;
 }
 
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {

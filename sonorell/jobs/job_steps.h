@@ -6,11 +6,12 @@
 
 #include "sonorell/jobs/job_environment.h"
 #include "sonorell/jobs/job_records.h"
+#include "common/ui_texts.h"
 
 namespace sonorell {
 
-inline const std::wstring kNothingToDo = L"   无动作!";
-inline const std::wstring kNoFlacExe = L"找不到flac.exe !";
+inline const common::LocalText kNothingToDo{common::TextId::kNothingToDo};
+inline const common::LocalText kNoFlacExe{common::TextId::kNoFlacExe};
 
 // True when the program folder holds the tool (e.g. L"flac.exe").
 bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstring& tool);

@@ -6,6 +6,7 @@
 #include "sonorell/jobs/script_blocks.h"
 #include "sonorell/jobs/script_values.h"
 #include "sonorell/jobs/text_helpers.h"
+#include "common/ui_texts.h"
 
 namespace sonorell {
 
@@ -28,7 +29,7 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     script.Lines(ScriptHead(env, values));
     script.Line(L"win2dos go.bat");
     for (const FileListEntry& e : entries) {
-        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, L"只能够解码 FLAC and Ogg-FLAC 文件!");
+        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacDecoded));
         if (outputFolder.empty()) {
             script.Line(L"flac -d " + options + values.Quoted(e.FullPath()));
         } else {
@@ -54,7 +55,7 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     script.Lines(ScriptHead(env, values));
     script.Line(L"win2dos go.bat");
     for (const FileListEntry& e : entries) {
-        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, L"只能够测试 FLAC 和 Ogg-FLAC 文件!");
+        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacTested));
         script.Line(L"flac -t " + values.Quoted(e.FullPath()));
         script.Line(L"echo.");
         script.Line(SeparatorLine());
@@ -69,8 +70,8 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
 
 SaveFileRequest FingerprintListRequest() {
     SaveFileRequest request;
-    request.title = L"另存为";
-    request.filter = std::wstring(L"文本文档 (*.txt)") + L'\0' + L"*.txt";
+    request.title = common::Text(common::TextId::kSaveAsTitle);
+    request.filter = std::wstring(common::Text(common::TextId::kFilterText)) + L'\0' + L"*.txt";
     request.multiSelect = true;
     request.centreOnOwner = true;
     return request;
@@ -86,7 +87,8 @@ std::wstring FingerprintListFile(const ChosenFiles& chosen) {
 JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env,
                              JobServices& services) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"metaflac.exe")) return Refuse(services.ui, L"找不到 metaflac.exe!");
+    if (!ProgramFolderHas(services.files, env, L"metaflac.exe"))
+        return Refuse(services.ui, common::Text(common::TextId::kNoMetaflacExe));
     if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
 
     const std::wstring listFile = FingerprintListFile(services.ui.AskSaveFile(FingerprintListRequest()));

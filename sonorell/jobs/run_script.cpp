@@ -1,4 +1,5 @@
 #include "sonorell/jobs/run_script.h"
+#include "common/ui_texts.h"
 
 namespace sonorell {
 
@@ -8,15 +9,15 @@ JobOutcome Refuse(JobUi& ui, const std::wstring& message) {
 }
 
 std::wstring ScriptStillRunningMessage(const std::wstring& path) {
-    return L"上一个脚本还在运行，请等它结束后再试。\r\n" + path;
+    return common::Text(common::TextId::kScriptStillRunning) + L"\r\n" + path;
 }
 
 std::wstring ScriptNotWrittenMessage(const std::wstring& path) {
-    return L"无法写入脚本文件!\r\n" + path;
+    return common::Text(common::TextId::kScriptNotWritten) + L"\r\n" + path;
 }
 
 std::wstring ScriptNotStartedMessage(const std::wstring& path) {
-    return L"无法启动脚本!\r\n" + path;
+    return common::Text(common::TextId::kScriptNotStarted) + L"\r\n" + path;
 }
 
 JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show, JobServices& services,

@@ -7,6 +7,7 @@
 
 #include "sonorell/ui/about_info.h"
 #include "sonorell/ui/twips.h"
+#include "common/ui_texts.h"
 
 namespace sonorell::ui {
 namespace {
@@ -62,7 +63,7 @@ std::wstring AboutBox::ProgramVersionLine() {
 
 bool AboutBox::Load(HWND owner) {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    if (!CreateForm(L"关于", style, WS_EX_DLGMODALFRAME, kClientWidth, kClientHeight, owner)) return false;
+    if (!CreateForm(common::Text(common::TextId::kAboutTitle), style, WS_EX_DLGMODALFRAME, kClientWidth, kClientHeight, owner)) return false;
     const HWND w = hwnd();
     const AboutInfo& about = About();
 
@@ -86,6 +87,13 @@ bool AboutBox::Load(HWND owner) {
     make(lblVersion, ProgramVersionLine(), SS_LEFT, {120, 480, 3885, 225}, Font());
     make(lblTitle, kAppTitle, SS_LEFT, {105, 120, 975, 345}, titleFont_);
     SizeToText(lblTitle, kAppTitle, titleFont_);
+    // A title font taller than designed (another face, a larger scale) pushes
+    // the version line down rather than over it.
+    if (lblTitle.Place().top + lblTitle.Place().height > lblVersion.Place().top) {
+        TwipsRect below = lblVersion.Place();
+        below.top = lblTitle.Place().top + lblTitle.Place().height;
+        lblVersion.Move(below);
+    }
     const AboutLink* links[3] = {&about.author, &about.mail, &about.tagAuthor};
     const TwipsRect places[3] = {{120, 840, 675, 195}, {120, 1080, 1650, 195}, {1440, 1623, 900, 195}};
     for (int i = 0; i < 3; ++i) {

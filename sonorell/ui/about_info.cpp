@@ -1,13 +1,14 @@
 #include "sonorell/ui/about_info.h"
+#include "common/ui_texts.h"
 
 namespace sonorell::ui {
 
 std::wstring SettingsNotSavedMessage(const std::wstring& file) {
-    return L"无法保存设置，下次启动时将丢失。请检查程序文件夹是否可写:\r\n" + file;
+    return common::FormatText(common::Text(common::TextId::kSettingsNotSaved), {file});
 }
 
 std::wstring WindowFailedMessage(const std::wstring& window, unsigned long error) {
-    return L"无法创建窗口“" + window + L"”(错误 " + std::to_wstring(error) + L")。Sonorell 将退出。";
+    return common::FormatText(common::Text(common::TextId::kWindowFailed), {window, std::to_wstring(error)});
 }
 
 std::wstring VersionLine(unsigned major, unsigned minor, unsigned revision) {
@@ -16,11 +17,14 @@ std::wstring VersionLine(unsigned major, unsigned minor, unsigned revision) {
 }
 
 const AboutInfo& About() {
-    static const AboutInfo info{
-        {L"Sonorell 团队", L"访问 Sonorell 团队的网站", L"https://sonorell.example.org/"},
-        {L"team@sonorell.example.org", L"给 Sonorell 团队写信", L"mailto:team@sonorell.example.org"},
-        {L"Tag.exe 作者", L"访问 Tag.exe 作者的网站", L"https://tagtool.example.org/"},
-        L"访问 FLAC 网址",
+    using common::Text;
+    using common::TextId;
+    static AboutInfo info;
+    info = AboutInfo{
+        {Text(TextId::kAboutAuthor), Text(TextId::kAboutAuthorTip), L"https://sonorell.example.org/"},
+        {L"team@sonorell.example.org", Text(TextId::kAboutMailTip), L"mailto:team@sonorell.example.org"},
+        {Text(TextId::kAboutTagAuthor), Text(TextId::kAboutTagAuthorTip), L"https://tagtool.example.org/"},
+        Text(TextId::kAboutFlacTip),
         L"https://xiph.org/flac/",
     };
     return info;

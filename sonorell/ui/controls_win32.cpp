@@ -12,8 +12,10 @@ namespace {
 
 RECT PixelRect(const TwipsRect& p) {
     const int dpi = UiControl::Dpi();
-    const int left = TwipsToPixels(p.left, dpi), top = TwipsToPixels(p.top, dpi);
-    return RECT{left, top, left + TwipsToPixels(p.width, dpi), top + TwipsToPixels(p.height, dpi)};
+    // Each edge rounded on its own, so controls that meet in twips meet in
+    // pixels at every scale.
+    return RECT{TwipsToPixels(p.left, dpi), TwipsToPixels(p.top, dpi), TwipsToPixels(p.left + p.width, dpi),
+                TwipsToPixels(p.top + p.height, dpi)};
 }
 
 std::optional<std::int32_t> WholeOf(const state::PropertyValue& value) {
@@ -56,7 +58,11 @@ std::optional<double> NumberOf(const state::PropertyValue& value) {
     return std::nullopt;
 }
 
-int UiControl::Dpi() {
+namespace {
+int g_dpi = 0;  // 0: the system's
+}  // namespace
+
+int UiControl::SystemDpi() {
     static const int dpi = [] {
         HDC screen = GetDC(nullptr);
         const int value = GetDeviceCaps(screen, LOGPIXELSX);
@@ -64,6 +70,14 @@ int UiControl::Dpi() {
         return value > 0 ? value : 96;
     }();
     return dpi;
+}
+
+int UiControl::Dpi() {
+    return g_dpi > 0 ? g_dpi : SystemDpi();
+}
+
+void UiControl::SetDpi(int dpi) {
+    g_dpi = dpi;
 }
 
 void UiControl::Create(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD exStyle,

@@ -69,7 +69,11 @@ public:
     virtual LRESULT OnNotify(NMHDR* /*header*/) { return 0; }
     virtual void OnScroll() {}
 
+    // The scale Sonorell's windows are laid out at: the system's at start,
+    // then the screen's that the main window moved to.
     static int Dpi();
+    static void SetDpi(int dpi);
+    static int SystemDpi();
 
 protected:
     virtual std::optional<state::PropertyValue> GetOwn(const std::wstring&) const { return std::nullopt; }

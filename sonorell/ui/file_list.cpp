@@ -4,6 +4,7 @@
 
 #include "sonorell/jobs/file_tests.h"
 #include "sonorell/jobs/text_helpers.h"
+#include "common/ui_texts.h"
 
 namespace sonorell::ui {
 
@@ -37,15 +38,15 @@ private:
 
 std::wstring AddFilesFilter() {
     const wchar_t* parts[] = {
-        L"支持文件 (*.wav, *.flac, *.ogg, *.oga)",
+        common::Text(common::TextId::kFilterSupported).c_str(),
         L"*.wav;*.flac;*.ogg;*.oga",
-        L"WAVE 文件 (*.wav)",
+        common::Text(common::TextId::kFilterWave).c_str(),
         L"*.wav",
-        L"FLAC 文件 (*.flac)",
+        common::Text(common::TextId::kFilterFlac).c_str(),
         L"*.flac",
-        L"Ogg 文件 (*.ogg, *.oga)",
+        common::Text(common::TextId::kFilterOgg).c_str(),
         L"*.ogg;*.oga",
-        L"All 文件 (*.*)",
+        common::Text(common::TextId::kFilterAll).c_str(),
         L"*.*",
     };
     std::wstring filter;

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/window_class_win32.h"
 #include "sonorell/ui/twips.h"
 
@@ -10,12 +13,18 @@ namespace {
 
 const wchar_t kFormClass[] = L"SonorellForm";
 
-HFONT MakeFont(bool bold) {
+// Sent by Windows 8.1 and later to a per-monitor aware window that moved to
+// a screen of another scale (not in the headers for Windows 7).
+constexpr UINT kDpiChanged = 0x02E0;
+
+// The message font at `dpi`: the system gives it at the system's scale.
+HFONT MakeFont(bool bold, int dpi = UiControl::SystemDpi()) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     LOGFONTW font = metrics.lfMessageFont;
     if (bold) font.lfWeight = FW_BOLD;
+    font.lfHeight = MulDiv(font.lfHeight, dpi, UiControl::SystemDpi());
     return CreateFontIndirectW(&font);
 }
 
@@ -56,8 +65,8 @@ bool FormWindow::CreateForm(const std::wstring& caption, DWORD style, DWORD exSt
     wc.hIconSm = wc.hIcon;
     wc.lpszClassName = kFormClass;
     if (!common::RegisterWindowClassOnce(wc)) return false;
-    font_ = MakeFont(false);
-    boldFont_ = MakeFont(true);
+    font_ = MakeFont(false, UiControl::Dpi());
+    boldFont_ = MakeFont(true, UiControl::Dpi());
     const int dpi = UiControl::Dpi();
     RECT r{0, 0, TwipsToPixels(clientWidth, dpi), TwipsToPixels(clientHeight, dpi)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
@@ -127,6 +136,139 @@ UiControl* FormWindow::FindControl(const std::wstring& name, int index) const {
         if (index < 0 ? !own.has_value() : (own && *own == index)) return c;
     }
     return nullptr;
+}
+
+void FormWindow::ChangeDpi(int dpi, const RECT& suggested) {
+    if (dpi <= 0) return;
+    UiControl::SetDpi(dpi);
+    const HFONT oldFont = font_, oldBold = boldFont_;
+    font_ = MakeFont(false, dpi);
+    boldFont_ = MakeFont(true, dpi);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    // Every control again at its place in twips, with the font at the new scale.
+    for (UiControl* c : controls_) {
+        if (!c->hwnd()) continue;
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(c->hwnd(), WM_GETFONT, 0, 0));
+        if (font == oldFont) c->SetFont(font_);
+        if (font == oldBold) c->SetFont(boldFont_);
+        if (HWND box = GetDlgItem(c->hwnd(), 0xFFFF)) {  // a frame's group box
+            SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        }
+        c->Move(c->Place());
+    }
+    if (oldFont) DeleteObject(oldFont);
+    if (oldBold) DeleteObject(oldBold);
+    // The size Windows suggests keeps the window's size in twips; the layout
+    // then runs for it.
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    OnResize();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+namespace {
+
+enum class TextKind { None, Plain, Box, Push };
+
+TextKind KindOfText(HWND control) {
+    wchar_t cls[32] = {};
+    GetClassNameW(control, cls, 32);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    if (lstrcmpiW(cls, L"Static") == 0) {
+        return (style & SS_TYPEMASK) == SS_LEFT || (style & SS_TYPEMASK) == SS_CENTER ? TextKind::Plain
+                                                                                       : TextKind::None;
+    }
+    if (lstrcmpiW(cls, L"Button") != 0) return TextKind::None;
+    const LONG type = style & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) return TextKind::None;
+    if (style & BS_PUSHLIKE) return TextKind::Push;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) return TextKind::Push;
+    return TextKind::Box;
+}
+
+bool IsField(HWND control) {
+    wchar_t cls[32] = {};
+    GetClassNameW(control, cls, 32);
+    return lstrcmpiW(cls, L"Edit") == 0 || lstrcmpiW(cls, L"ComboBox") == 0;
+}
+
+// The text's width, and the height of its glyphs (the font's height without
+// the leading above them, which may be cut off without losing anything).
+SIZE TextSize(HWND control) {
+    wchar_t text[512] = {};
+    const int length = GetWindowTextW(control, text, 512);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    extent.cy = metrics.tmHeight - metrics.tmInternalLeading;
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return extent;
+}
+
+}  // namespace
+
+void FormWindow::FitTextsToControls() {
+    const int dpi = UiControl::Dpi();
+    const double gap = 30;  // twips kept between a grown control and its neighbour
+    for (UiControl* c : controls_) {
+        if (!c->hwnd()) continue;
+        const TextKind kind = KindOfText(c->hwnd());
+        if (kind == TextKind::None || GetWindowTextLengthW(c->hwnd()) == 0) continue;
+        const SIZE text = TextSize(c->hwnd());
+        // A check box or option button draws its box and a gap before the
+        // text; a push button keeps a margin on either side.
+        const int room = kind == TextKind::Box ? MulDiv(13 + 4, dpi, 96) : kind == TextKind::Push ? MulDiv(6, dpi, 96) : 0;
+        TwipsRect place = c->Place();
+        const double needH = PixelsToTwips(text.cy, dpi);
+        if (needH > place.height + 1) {
+            place.top -= (needH - place.height) / 2;  // centred on the designed line
+            place.height = needH;
+        }
+        const double needW = PixelsToTwips(text.cx + room, dpi) + 1;
+        if (needW > place.width) {
+            const double right = place.left + place.width;
+            // The nearest control to the right in the same row and container.
+            UiControl* next = nullptr;
+            for (UiControl* o : controls_) {
+                if (o == c || !o->hwnd() || GetParent(o->hwnd()) != GetParent(c->hwnd())) continue;
+                const TwipsRect& p = o->Place();
+                const bool sameRow = p.top < place.top + place.height && place.top < p.top + p.height;
+                if (sameRow && p.left >= right - 1 && (!next || p.left < next->Place().left)) next = o;
+            }
+            double limit;
+            if (next) {
+                limit = next->Place().left - gap;
+            } else {
+                RECT client{};
+                GetClientRect(GetParent(c->hwnd()), &client);
+                limit = PixelsToTwips(client.right, dpi) - gap;
+            }
+            if (place.left + needW > limit && next && IsField(next->hwnd())) {
+                // The field column moves right by what is missing, keeping
+                // its right edges.
+                const double shift = place.left + needW - limit;
+                const double column = next->Place().left;
+                for (UiControl* o : controls_) {
+                    if (!o->hwnd() || GetParent(o->hwnd()) != GetParent(next->hwnd()) || !IsField(o->hwnd())) continue;
+                    TwipsRect p = o->Place();
+                    if (std::abs(p.left - column) > 1) continue;
+                    p.left += shift;
+                    p.width -= shift;
+                    o->Move(p);
+                }
+                limit += shift;
+            }
+            place.width = std::max(place.width, std::min(needW, limit - place.left));
+        }
+        if (place.left != c->Place().left || place.top != c->Place().top || place.width != c->Place().width ||
+            place.height != c->Place().height) {
+            c->Move(place);
+        }
+    }
 }
 
 float FormWindow::Left() const {
@@ -254,6 +396,12 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             OnCloseBox();
+            return 0;
+        case WM_GETFONT:
+            // The frames' captions take the window's font (and its scale).
+            return reinterpret_cast<LRESULT>(font_);
+        case kDpiChanged:
+            ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         default:
             return DefWindowProcW(hwnd_, message, wParam, lParam);

@@ -62,9 +62,19 @@ public:
     double OuterHeightTwips() const;
     void SetOuterSizeTwips(double width, double height);
 
+    // The window moved to a screen of another scale (WM_DPICHANGED): every
+    // control and font at the new scale, the window at the suggested place.
+    void ChangeDpi(int dpi, const RECT& suggested);
+
 protected:
     bool CreateForm(const std::wstring& caption, DWORD style, DWORD exStyle, double clientWidth, double clientHeight,
                     HWND owner);
+    // Makes room for texts longer than their controls' designed size (an
+    // English text beside the shorter Chinese one, a larger font): a control
+    // grows into the free space beside it; a text field to its right gives
+    // up the room from its left edge, with every field of its column, so the
+    // column stays aligned. Controls whose texts fit keep their places.
+    void FitTextsToControls();
     // Registers a control in the collection; ids start at 100.
     int Register(UiControl& control);
     void AddTooltip(HWND control, const std::wstring& text);

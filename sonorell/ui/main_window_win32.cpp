@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/drop_files_win32.h"
+#include "common/ui_language_win32.h"
 #include "sonorell/ui/about_box_win32.h"
 #include "sonorell/ui/twips.h"
 #include "sonorell/ui/about_info.h"
@@ -16,6 +17,7 @@
 #include "sonorell/jobs/other_jobs.h"
 #include "sonorell/state/form_state.h"
 #include "sonorell/ui/tag_dialog_win32.h"
+#include "common/ui_texts.h"
 
 namespace sonorell::ui {
 namespace {
@@ -71,64 +73,64 @@ void MainWindow::CreateControls() {
 
     // Created in keyboard order: the list, the button column, then each
     // frame with its controls.
-    lvMp3.CreateList(w, L"文件", {60, 60, 4900, 2100}, IdOf(lvMp3));
+    lvMp3.CreateList(w, common::Text(common::TextId::kFileColumn), {60, 60, 4900, 2100}, IdOf(lvMp3));
     lvMp3.SetFont(Font());
-    make(cmdAdd, w, L"BUTTON", L"添加文件", button, {5040, 60, 915, 375});
-    make(cmdRmv, w, L"BUTTON", L"移除", button, {5040, 435, 915, 375});
-    make(cmdClear, w, L"BUTTON", L"清除", button, {5040, 810, 915, 375});
-    make(chkOntop, w, L"BUTTON", L"总在最前", check | BS_PUSHLIKE, {5040, 1185, 915, 375});
-    make(cmdHelp, w, L"BUTTON", L"帮助", button, {5040, 1560, 915, 375});
-    make(cmdAbout, w, L"BUTTON", L"关于", button, {5040, 1935, 915, 375});
-    make(cmdTag, w, L"BUTTON", L"标签.", button, {5040, 2310, 915, 375});
-    make(Command2, w, L"BUTTON", L"指纹信息", button, {5040, 2685, 915, 375});
-    make(cmdTest, w, L"BUTTON", L"测试", button, {5040, 3060, 915, 375});
-    make(cmdDecode, w, L"BUTTON", L"解码", button, {5040, 3435, 915, 375});
-    make(cmdGo, w, L"BUTTON", L"编码", button, {5040, 3810, 915, 375});
+    make(cmdAdd, w, L"BUTTON", common::Text(common::TextId::kAddFiles).c_str(), button, {5040, 60, 915, 375});
+    make(cmdRmv, w, L"BUTTON", common::Text(common::TextId::kRemove).c_str(), button, {5040, 435, 915, 375});
+    make(cmdClear, w, L"BUTTON", common::Text(common::TextId::kClear).c_str(), button, {5040, 810, 915, 375});
+    make(chkOntop, w, L"BUTTON", common::Text(common::TextId::kOnTop).c_str(), check | BS_PUSHLIKE, {5040, 1185, 915, 375});
+    make(cmdHelp, w, L"BUTTON", common::Text(common::TextId::kHelp).c_str(), button, {5040, 1560, 915, 375});
+    make(cmdAbout, w, L"BUTTON", common::Text(common::TextId::kAbout).c_str(), button, {5040, 1935, 915, 375});
+    make(cmdTag, w, L"BUTTON", common::Text(common::TextId::kTags).c_str(), button, {5040, 2310, 915, 375});
+    make(Command2, w, L"BUTTON", common::Text(common::TextId::kFingerprints).c_str(), button, {5040, 2685, 915, 375});
+    make(cmdTest, w, L"BUTTON", common::Text(common::TextId::kTest).c_str(), button, {5040, 3060, 915, 375});
+    make(cmdDecode, w, L"BUTTON", common::Text(common::TextId::kDecode).c_str(), button, {5040, 3435, 915, 375});
+    make(cmdGo, w, L"BUTTON", common::Text(common::TextId::kEncode).c_str(), button, {5040, 3810, 915, 375});
 
-    Frame1.CreateFrame(w, L"编码选项", {60, 2180, 2800, 2710}, IdOf(Frame1));
+    Frame1.CreateFrame(w, common::Text(common::TextId::kEncodingOptions), {60, 2180, 2800, 2710}, IdOf(Frame1));
     const HWND f1 = Frame1.hwnd();
     make(Slider1, f1, TRACKBAR_CLASSW, L"", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, {1000, 320, 1600, 255});
     SendMessageW(Slider1.hwnd(), TBM_SETRANGE, FALSE, MAKELPARAM(0, 8));
     SendMessageW(Slider1.hwnd(), TBM_SETPAGESIZE, 0, 1);
     SendMessageW(Slider1.hwnd(), TBM_SETPOS, TRUE, 5);
-    make(chkVerify, f1, L"BUTTON", L"检查", check, {120, 700, 800, 195});
-    make(chkTag, f1, L"BUTTON", L"标签", check, {120, 1000, 1000, 195});
-    make(chkReplayGain, f1, L"BUTTON", L"播放完成", check, {120, 1300, 1150, 195});
-    make(chkAlbum, f1, L"BUTTON", L"把所有文件视为同一专辑", check, {360, 1600, 2415, 195});
-    make(chkAlign, f1, L"BUTTON", L"排列行范围", check, {120, 1950, 2300, 195});
-    make(chkCuesheet, f1, L"BUTTON", L"提示:", check, {120, 2320, 1020, 195});
+    make(chkVerify, f1, L"BUTTON", common::Text(common::TextId::kVerify).c_str(), check, {120, 700, 800, 195});
+    make(chkTag, f1, L"BUTTON", common::Text(common::TextId::kTag).c_str(), check, {120, 1000, 1000, 195});
+    make(chkReplayGain, f1, L"BUTTON", common::Text(common::TextId::kReplayGain).c_str(), check, {120, 1300, 1150, 195});
+    make(chkAlbum, f1, L"BUTTON", common::Text(common::TextId::kSameAlbum).c_str(), check, {360, 1600, 2415, 195});
+    make(chkAlign, f1, L"BUTTON", common::Text(common::TextId::kSectorAlign).c_str(), check, {120, 1950, 2300, 195});
+    make(chkCuesheet, f1, L"BUTTON", common::Text(common::TextId::kCuesheet).c_str(), check, {120, 2320, 1020, 195});
     make(txtCuesheet, f1, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, {1150, 2260, 1530, 315}, WS_EX_CLIENTEDGE);
-    make(Label1, f1, L"STATIC", L"级别:", SS_LEFT, {120, 320, 435, 195});
+    make(Label1, f1, L"STATIC", common::Text(common::TextId::kLevel).c_str(), SS_LEFT, {120, 320, 435, 195});
     // The level is chosen with the slider; the box only shows it.
     make(txtLevel, f1, L"EDIT", L"", ES_CENTER | ES_READONLY, {600, 280, 350, 285}, WS_EX_CLIENTEDGE);
     txtLevel.SetFont(BoldFont());
 
-    Frame3.CreateFrame(w, L"综合选项", {2960, 2180, 1975, 910}, IdOf(Frame3));
-    make(chkDelInput, Frame3.hwnd(), L"BUTTON", L"删除输入文件", check, {120, 280, 1700, 195});
+    Frame3.CreateFrame(w, common::Text(common::TextId::kGeneralOptions), {2960, 2180, 1975, 910}, IdOf(Frame3));
+    make(chkDelInput, Frame3.hwnd(), L"BUTTON", common::Text(common::TextId::kDeleteInput).c_str(), check, {120, 280, 1700, 195});
     make(chkOgg, Frame3.hwnd(), L"BUTTON", L"Ogg-FLAC", check, {120, 580, 1335, 195});
 
-    Frame4.CreateFrame(w, L"解码选项", {2960, 3150, 1975, 630}, IdOf(Frame4));
-    make(chkErrors, Frame4.hwnd(), L"BUTTON", L"检测错误", check, {120, 280, 1695, 195});
+    Frame4.CreateFrame(w, common::Text(common::TextId::kDecodingOptions), {2960, 3150, 1975, 630}, IdOf(Frame4));
+    make(chkErrors, Frame4.hwnd(), L"BUTTON", common::Text(common::TextId::kDecodeThroughErrors).c_str(), check, {120, 280, 1695, 195});
 
-    Frame2.CreateFrame(w, L"输出文件夹", {2960, 4190, 3020, 700}, IdOf(Frame2));
+    Frame2.CreateFrame(w, common::Text(common::TextId::kOutputFolder), {2960, 4190, 3020, 700}, IdOf(Frame2));
     make(txtPath, Frame2.hwnd(), L"EDIT", kSameAsInputFolder.c_str(), WS_TABSTOP | ES_AUTOHSCROLL,
          {120, 260, 2400, 315}, WS_EX_CLIENTEDGE);
     make(Command1, Frame2.hwnd(), L"BUTTON", L"...", button, {2540, 260, 400, 315});
 
     const Tip tips[] = {
-        {&cmdAdd, L"添加所有文件到列表"},
-        {&cmdRmv, L"从列表移除选定文件"},
-        {&cmdClear, L"清除列表内容"},
-        {&chkOntop, L"钉住 '总在最前'"},
-        {&cmdHelp, L" FLAC 设置帮助"},
-        {&cmdAbout, L"关于 Sonorell"},
-        {&cmdTag, L"标签设置"},
-        {&Command2, L"输出 FLAC 指纹"},
-        {&cmdTest, L"测试 FLAC 文件完整性"},
-        {&chkVerify, L"检查编码进程"},
-        {&chkAlign, L"确保列表中的所有文件顺序正确!"},
-        {&chkDelInput, L"谨慎使用!"},
-        {&Command1, L"浏览选择输出文件夹"},
+        {&cmdAdd, common::Text(common::TextId::kAddFilesTip).c_str()},
+        {&cmdRmv, common::Text(common::TextId::kRemoveTip).c_str()},
+        {&cmdClear, common::Text(common::TextId::kClearTip).c_str()},
+        {&chkOntop, common::Text(common::TextId::kOnTopTip).c_str()},
+        {&cmdHelp, common::Text(common::TextId::kHelpTip).c_str()},
+        {&cmdAbout, common::Text(common::TextId::kAboutTip).c_str()},
+        {&cmdTag, common::Text(common::TextId::kTagsTip).c_str()},
+        {&Command2, common::Text(common::TextId::kFingerprintsTip).c_str()},
+        {&cmdTest, common::Text(common::TextId::kTestTip).c_str()},
+        {&chkVerify, common::Text(common::TextId::kVerifyTip).c_str()},
+        {&chkAlign, common::Text(common::TextId::kSectorAlignTip).c_str()},
+        {&chkDelInput, common::Text(common::TextId::kDeleteInputTip).c_str()},
+        {&Command1, common::Text(common::TextId::kBrowseOutputTip).c_str()},
         {&txtPath, L""},
     };
     for (const Tip& t : tips) AddTooltip(t.control->hwnd(), t.text);
@@ -152,7 +154,7 @@ void MainWindow::Wire() {
     cmdClear.onClick = [this] { ClearList(lvMp3); };
 
     Command1.onClick = [this] {
-        const std::wstring folder = BrowseForFolder(hwnd(), L"选择一个输出目录");
+        const std::wstring folder = BrowseForFolder(hwnd(), common::Text(common::TextId::kChooseOutputFolder));
         if (!folder.empty()) txtPath.SetText(folder);
     };
     cmdTag.onClick = [this] {
@@ -194,7 +196,9 @@ bool MainWindow::Load() {
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     if (!Frame::Register()) return false;
     if (!CreateForm(kAppTitle, style, 0, kClientWidth, kClientHeight, nullptr)) return false;
+    common::AddLanguageMenu(hwnd());
     CreateControls();
+    FitTextsToControls();
     Wire();
 
     state::RestoreFormState(ini_, *this, L"", false);
@@ -212,7 +216,7 @@ TagDialog* MainWindow::EnsureTagLoaded() {
         if (!tag_->Load(hwnd(), chkOntop.Ticked())) {
             const DWORD error = GetLastError();
             tag_.reset();
-            EndForWindowFailure(L"标签配置", error);
+            EndForWindowFailure(common::Text(common::TextId::kTagDialogTitle), error);
             return nullptr;
         }
     }
@@ -307,6 +311,16 @@ void MainWindow::OnResize() {
     lvMp3.FitColumn();
 }
 
+void MainWindow::ChooseLanguage(int language) {
+    // Kept in the state file, under a key of its own; the windows take the
+    // language at the next start.
+    ini_.WriteIniValue(common::kLanguageChoiceSection, common::kLanguageChoiceKey,
+                       std::wstring(common::Languages()[language].code), L"");
+    common::CheckLanguageMenu(hwnd(), language);
+    MessageBoxW(hwnd(), common::TextIn(language, common::TextId::kLanguageFromNextStart).c_str(), kAppTitle.c_str(),
+                MB_OK | MB_ICONINFORMATION);
+}
+
 void MainWindow::OnCloseBox() {
     End(0);
 }
@@ -316,6 +330,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kEndMessage:
             End(static_cast<int>(wParam));
             return 0;
+        case WM_SYSCOMMAND:
+            if (common::LanguageOfMenuCommand(wParam) >= 0) {
+                ChooseLanguage(common::LanguageOfMenuCommand(wParam));
+                return 0;
+            }
+            break;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
             info->ptMinTrackSize.x = TwipsToPixelsCeil(kMainMinWidth, UiControl::Dpi());

@@ -49,6 +49,8 @@ private:
     void EndForWindowFailure(const std::wstring& window, unsigned long error);
     // Saves the window's state, unloads the tag dialog and ends the program.
     void End(int status);
+    // Keeps the user's choice of language for the next start.
+    void ChooseLanguage(int language);
     void ShowBackCleanedTexts(const JobSettings& before, const JobSettings& after);
     template <typename Job>
     void RunJob(Job job);

@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <ole2.h>
 
+#include "common/ui_language_win32.h"
+#include "common/ui_texts.h"
 #include "sonorell/state/ini_access.h"
 #include "sonorell/state/unicode_profile_win32.h"
 #include "sonorell/state/utf16_file_code_page.h"
@@ -26,6 +28,7 @@ int RunSonorell(state::StateEnvironment& environment) {
         state::Win32UnicodeProfile profile;
         state::Utf16FileCodePage codePage;
         state::IniAccess ini(profile, codePage, environment);
+        common::SetCurrentLanguage(common::StartLanguage(ini.StateFilePath()));
         MainWindow main(ini);
         // Settings that cannot be written would be lost at the next start:
         // the user is told once, with the file's path.

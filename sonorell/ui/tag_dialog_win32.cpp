@@ -6,17 +6,18 @@
 #include "sonorell/ui/genres.h"
 #include "sonorell/state/form_state.h"
 #include "sonorell/ui/twips.h"
+#include "common/ui_texts.h"
 
 namespace sonorell::ui {
 namespace {
 
 constexpr double kClientWidth = 4725, kClientHeight = 4500;
-const wchar_t kLegend[] = L"A = 艺术家, L = 专辑, N = 轨道名, T = 标题, Y = 发行年, C = 评论, G = 流派, X = 忽略";
+const common::LocalText kLegend{common::TextId::kSchemeLegend};
 
 }  // namespace
 
 const wchar_t* TagDialog::SchemeMissingMessage() {
-    return L"请输入你的自定义文件名组合或选择 '自动检测'.";
+    return common::Text(common::TextId::kSchemeMissing).c_str();
 }
 
 TagDialog::TagDialog(state::IniAccess& ini) : FormWindow(L"frmTag"), ini_(ini) {
@@ -31,7 +32,7 @@ TagDialog::TagDialog(state::IniAccess& ini) : FormWindow(L"frmTag"), ini_(ini) {
 
 bool TagDialog::Load(HWND owner, bool onTop) {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-    if (!CreateForm(L"标签配置", style, 0, kClientWidth, kClientHeight, owner)) return false;
+    if (!CreateForm(common::Text(common::TextId::kTagDialogTitle), style, 0, kClientWidth, kClientHeight, owner)) return false;
     auto id = [&](const UiControl& c) {
         for (std::size_t i = 0; i < controls_.size(); ++i) {
             if (controls_[i] == &c) return ids_[i];
@@ -48,32 +49,33 @@ bool TagDialog::Load(HWND owner, bool onTop) {
     const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
 
     // Keyboard order: the scheme frame, the fields frame, OK, Cancel.
-    Frame2.CreateFrame(w, L"文件名组合", {60, 60, 4600, 800}, id(Frame2));
-    make(optAuto, Frame2.hwnd(), L"BUTTON", L"自动检测", WS_TABSTOP | WS_GROUP | BS_RADIOBUTTON, {120, 330, 1200, 255});
-    make(optCustom, Frame2.hwnd(), L"BUTTON", L"自定义:", BS_RADIOBUTTON, {1700, 330, 900, 255});
+    Frame2.CreateFrame(w, common::Text(common::TextId::kSchemeFrame), {60, 60, 4600, 800}, id(Frame2));
+    make(optAuto, Frame2.hwnd(), L"BUTTON", common::Text(common::TextId::kSchemeAuto).c_str(), WS_TABSTOP | WS_GROUP | BS_RADIOBUTTON, {120, 330, 1200, 255});
+    make(optCustom, Frame2.hwnd(), L"BUTTON", common::Text(common::TextId::kSchemeCustom).c_str(), BS_RADIOBUTTON, {1700, 330, 900, 255});
     make(txtScheme, Frame2.hwnd(), L"EDIT", L"", edit | WS_GROUP, {2700, 300, 1500, 285}, WS_EX_CLIENTEDGE);
 
     Frame1.CreateFrame(w, L"", {60, 840, 4600, 3150}, id(Frame1));
     const HWND f1 = Frame1.hwnd();
-    make(chkCaps, f1, L"BUTTON", L"大写字母", check, {120, 300, 1695, 195});
-    make(chkCapsFirst, f1, L"BUTTON", L"单词开头大写", check, {135, 675, 2490, 195});
-    make(cmdClear, f1, L"BUTTON", L"清除所有区域", WS_TABSTOP | BS_PUSHBUTTON, {2880, 600, 1455, 375});
+    make(chkCaps, f1, L"BUTTON", common::Text(common::TextId::kCaps).c_str(), check, {120, 300, 1695, 195});
+    make(chkCapsFirst, f1, L"BUTTON", common::Text(common::TextId::kCapsFirst).c_str(), check, {135, 675, 2490, 195});
+    make(cmdClear, f1, L"BUTTON", common::Text(common::TextId::kClearAllFields).c_str(), WS_TABSTOP | BS_PUSHBUTTON, {2880, 600, 1455, 375});
     make(txtArtist, f1, L"EDIT", L"", edit, {840, 1100, 3615, 285}, WS_EX_CLIENTEDGE);
     make(txtAlbum, f1, L"EDIT", L"", edit, {840, 1500, 3615, 285}, WS_EX_CLIENTEDGE);
     make(txtYear, f1, L"EDIT", L"", edit, {840, 1900, 3615, 285}, WS_EX_CLIENTEDGE);
     make(cmbGenre, f1, L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
          {840, 2300, 3615, 315 + 3000});
     make(txtComment, f1, L"EDIT", L"", edit, {840, 2730, 3615, 285}, WS_EX_CLIENTEDGE);
-    make(Label2, f1, L"STATIC", L"艺术家:", SS_LEFT, {120, 1160, 700, 195});
-    make(Label3, f1, L"STATIC", L"专辑:", SS_LEFT, {120, 1560, 700, 195});
-    make(Label4, f1, L"STATIC", L"发行年:", SS_LEFT, {120, 1960, 700, 195});
-    make(Label5, f1, L"STATIC", L"流派:", SS_LEFT, {120, 2380, 700, 195});
-    make(Label6, f1, L"STATIC", L"评论:", SS_LEFT, {120, 2790, 705, 195});
+    make(Label2, f1, L"STATIC", common::Text(common::TextId::kArtist).c_str(), SS_LEFT, {120, 1160, 700, 195});
+    make(Label3, f1, L"STATIC", common::Text(common::TextId::kAlbum).c_str(), SS_LEFT, {120, 1560, 700, 195});
+    make(Label4, f1, L"STATIC", common::Text(common::TextId::kYear).c_str(), SS_LEFT, {120, 1960, 700, 195});
+    make(Label5, f1, L"STATIC", common::Text(common::TextId::kGenre).c_str(), SS_LEFT, {120, 2380, 700, 195});
+    make(Label6, f1, L"STATIC", common::Text(common::TextId::kComment).c_str(), SS_LEFT, {120, 2790, 705, 195});
     cmbGenre.SetItems(GenreNames());
 
-    make(cmdOK, w, L"BUTTON", L"确定", WS_TABSTOP | BS_DEFPUSHBUTTON, {1022, 4050, 1340, 325}, 0, IDOK);
-    make(cmdCancel, w, L"BUTTON", L"取消", WS_TABSTOP | BS_PUSHBUTTON, {2482, 4050, 1340, 325}, 0, IDCANCEL);
+    make(cmdOK, w, L"BUTTON", common::Text(common::TextId::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, {1022, 4050, 1340, 325}, 0, IDOK);
+    make(cmdCancel, w, L"BUTTON", common::Text(common::TextId::kCancel).c_str(), WS_TABSTOP | BS_PUSHBUTTON, {2482, 4050, 1340, 325}, 0, IDCANCEL);
 
+    FitTextsToControls();
     AddTooltip(optCustom.hwnd(), kLegend);
     AddTooltip(txtScheme.hwnd(), kLegend);
 
@@ -146,11 +148,14 @@ void TagDialog::OnResize() {
     const TagLayout l = ComputeTagLayout(W);
     Frame1.SetWidth(l.frameWidth);
     Frame2.SetWidth(l.frameWidth);
+    // A field column moved right to make room for longer labels keeps its
+    // right edge where the rule puts it.
+    const double moved = txtArtist.Place().left - 840;
     for (UiControl* c : std::initializer_list<UiControl*>{&txtAlbum, &txtArtist, &txtComment, &txtYear}) {
-        c->SetWidth(l.fieldWidth);
+        c->SetWidth(l.fieldWidth - moved);
     }
     auto genre = cmbGenre.Place();
-    genre.width = l.fieldWidth;
+    genre.width = l.fieldWidth - moved;
     cmbGenre.Move(genre);
     cmdOK.SetLeft(l.okLeft);
     cmdCancel.SetLeft(l.cancelLeft);

@@ -20,11 +20,18 @@
 #include <vector>
 
 #include "common/text_convert.h"
+#include "common/ui_language_win32.h"
+#include "common/ui_texts.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 #include "tests/sonorell/ui/program_driver_win32.h"
 
 namespace sonorell::testing {
 namespace {
+
+// A text the program shows, in the language it starts in here.
+const wchar_t* Ui(common::TextId id) {
+    return common::Text(id).c_str();
+}
 
 // BUNDLE_NAMES: "ogg1|ogg2|flac1|flac2|flac3" as base names (UTF-8), with
 // the tags each should get after "=" and ";" ("王菲_01_红豆=ARTIST=王菲;...").
@@ -89,7 +96,7 @@ void NoMessageBox(const Program& p, const std::string& job) {
 }
 
 void ClearList(const Program& p, HWND list) {
-    Press(Control(p.main, L"清除"));
+    Press(Control(p.main, Ui(common::TextId::kClear)));
     WaitUntil([&] { return RowCount(list) == 0; }, 5000);
 }
 
@@ -101,28 +108,28 @@ std::wstring Quoted(const std::vector<std::wstring>& names) {
 
 // The tag options dialog: custom scheme (or automatic) and an album.
 void SetTagOptions(const Program& p, const std::wstring& scheme, const std::wstring& album) {
-    Press(Control(p.main, L"标签."));
+    Press(Control(p.main, Ui(common::TextId::kTags)));
     HWND tag = nullptr;
-    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", L"标签配置")) != nullptr && IsWindowVisible(tag); },
+    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", Ui(common::TextId::kTagDialogTitle))) != nullptr && IsWindowVisible(tag); },
               10000);
     Check(tag != nullptr, "the tag options dialog appeared");
     if (!tag) return;
     if (scheme.empty()) {
-        SendMessageW(Control(tag, L"自动检测"), BM_CLICK, 0, 0);
+        SendMessageW(Control(tag, Ui(common::TextId::kSchemeAuto)), BM_CLICK, 0, 0);
     } else {
-        HWND custom = Control(tag, L"自定义:");
+        HWND custom = Control(tag, Ui(common::TextId::kSchemeCustom));
         SendMessageW(custom, BM_CLICK, 0, 0);
         SetText(FindWindowExW(GetParent(custom), nullptr, L"Edit", nullptr), scheme);
     }
     // The edit boxes of the lower frame, in their order: artist, album, year, comment.
-    HWND frame = GetParent(Control(tag, L"大写字母"));
+    HWND frame = GetParent(Control(tag, Ui(common::TextId::kCaps)));
     std::vector<HWND> edits;
     for (HWND e = FindWindowExW(frame, nullptr, L"Edit", nullptr); e; e = FindWindowExW(frame, e, L"Edit", nullptr)) {
         edits.push_back(e);
     }
     Check(edits.size() == 4, "the tag options dialog has four text boxes");
     if (edits.size() == 4) SetText(edits[1], album);
-    Press(Control(tag, L"确定"));
+    Press(Control(tag, Ui(common::TextId::kOk)));
     Check(WaitUntil([&] { return !IsWindow(tag) || !IsWindowVisible(tag); }, 10000), "the tag options dialog closed");
 }
 
@@ -150,10 +157,10 @@ int Run() {
     // 1. Ogg-FLAC, tagged by a custom scheme, beside the inputs.
     AddThroughDialog(p, music, Quoted({tracks[0].base + L".wav", tracks[1].base + L".wav"}));
     Check(RowCount(list) == 2, "two rows for the Ogg-FLAC encode");
-    SetTicked(Control(p.main, L"标签"), true);
+    SetTicked(Control(p.main, Ui(common::TextId::kTag)), true);
     SetTicked(Control(p.main, L"Ogg-FLAC"), true);
     SetTagOptions(p, L"A_N_T", L"");
-    Press(Control(p.main, L"编码"));
+    Press(Control(p.main, Ui(common::TextId::kEncode)));
     NoMessageBox(p, "Ogg-FLAC encode");
     std::vector<std::wstring> ogas;
     for (int i = 0; i < 2; ++i) ogas.push_back(music + L"\\" + tracks[i].base + L".oga");
@@ -174,10 +181,10 @@ int Run() {
     AddThroughDialog(p, music, Quoted(flacNames));
     Check(RowCount(list) == 3, "three rows for the FLAC encode");
     SetTicked(Control(p.main, L"Ogg-FLAC"), false);
-    SetTicked(Control(p.main, L"排列行范围"), toolPath);
+    SetTicked(Control(p.main, Ui(common::TextId::kSectorAlign)), toolPath);
     SetTagOptions(p, L"", L"Live & 100%");
     SetText(Control(p.main, L"<< same as input directory >>", L"Edit"), output);
-    Press(Control(p.main, L"编码"));
+    Press(Control(p.main, Ui(common::TextId::kEncode)));
     NoMessageBox(p, "FLAC encode");
     std::vector<std::wstring> flacs;
     for (int i = 2; i < 5; ++i) flacs.push_back(output + L"\\" + tracks[i].base + L".flac");
@@ -190,8 +197,8 @@ int Run() {
         manifest += "audio\t" + Narrow(flacs[i - 2]) + "\t" + Narrow(music + L"\\" + tracks[i].base + L".wav") + "\n";
         manifest += TagLine("tags", flacs[i - 2], tracks[i].tags);
     }
-    SetTicked(Control(p.main, L"排列行范围"), false);
-    SetTicked(Control(p.main, L"标签"), false);
+    SetTicked(Control(p.main, Ui(common::TextId::kSectorAlign)), false);
+    SetTicked(Control(p.main, Ui(common::TextId::kTag)), false);
 
     // 3. Decode them back into the output folder.
     ClearList(p, list);
@@ -199,7 +206,7 @@ int Run() {
     for (int i = 2; i < 5; ++i) flacFiles.push_back(tracks[i].base + L".flac");
     AddThroughDialog(p, output, Quoted(flacFiles));
     Check(RowCount(list) == 3, "three FLAC rows");
-    Press(Control(p.main, L"解码"));
+    Press(Control(p.main, Ui(common::TextId::kDecode)));
     NoMessageBox(p, "decode");
     std::vector<std::wstring> decoded;
     for (int i = 2; i < 5; ++i) decoded.push_back(output + L"\\" + tracks[i].base + L".wav");
@@ -210,7 +217,7 @@ int Run() {
 
     // 4. Test them.
     DeleteFileW((program + L"\\go.bat").c_str());
-    Press(Control(p.main, L"测试"));
+    Press(Control(p.main, Ui(common::TextId::kTest)));
     NoMessageBox(p, "test");
     Check(WaitForScript({program + L"\\go.bat"}), "the test script ran");
     Check(ReadBytes(program + L"\\go.bat").find("flac -t ") != std::string::npos, "go.bat tests with flac -t");
@@ -219,7 +226,7 @@ int Run() {
     if (toolPath) {
         const std::wstring listName = Env(L"BUNDLE_LIST");
         const std::wstring listFile = output + L"\\" + listName + L".txt";
-        Press(Control(p.main, L"指纹信息"));
+        Press(Control(p.main, Ui(common::TextId::kFingerprints)));
         AnswerSaveDialog(p, output, listName);
         Check(WaitForScript({listFile}), "the fingerprint script wrote the list");
         WaitUntil([] { return !AnyRunning({L"metaflac.exe", L"cmd.exe"}); }, 20000);
@@ -229,7 +236,7 @@ int Run() {
     // 6. Help: found flac.exe, wrote its script.
     const std::wstring help = TempDir() + L"help.bat";
     DeleteFileW(help.c_str());
-    Press(Control(p.main, L"帮助"));
+    Press(Control(p.main, Ui(common::TextId::kHelp)));
     NoMessageBox(p, "help");
     Check(WaitForScript({help}), "the help script ran");
     Check(ReadBytes(help).find("flac.exe -H") != std::string::npos, "help.bat shows flac.exe -H");
@@ -244,5 +251,7 @@ int Run() {
 }  // namespace sonorell::testing
 
 int wmain() {
+    // No state file in the bundle holds a choice: the display language decides.
+    common::SetCurrentLanguage(common::StartLanguage(L""));
     return sonorell::testing::Run();
 }

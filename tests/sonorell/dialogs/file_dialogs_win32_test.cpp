@@ -155,7 +155,7 @@ TEST_F(FileDialogs, OpenOneFileInADoubleByteFolderCentredOnTheScreen) {
     const FileDialogResult r = WhileAnswering(Answerer(seen, owner_, [&](HWND d) { Confirm(d, folder_ + L"\\a.wav"); }),
                                               [&] { return ShowOpenDialog(owner_, kListFilter, false); });
     ExpectCentred(seen, observer, false);
-    EXPECT_EQ(seen.caption, kOpenDialogTitle);
+    EXPECT_EQ(seen.caption, kOpenDialogTitle.c_str());
     EXPECT_FALSE(r.cancelled);
     EXPECT_EQ(r.fileCount, 1);
     EXPECT_EQ(r.folderPath, folder_ + L"\\");
@@ -264,7 +264,7 @@ TEST_F(FileDialogs, SaveExistingFileReturnsAtOnceCentredOverTheOwner) {
         WhileAnswering(Answerer(seen, owner_, [&](HWND d) { Confirm(d, folder_ + L"\\list.txt"); }),
                        [&] { return ShowSaveDialog(owner_, kTextFilter, true, true); });
     ExpectCentred(seen, observer, true);
-    EXPECT_EQ(seen.caption, kSaveDialogTitle);
+    EXPECT_EQ(seen.caption, kSaveDialogTitle.c_str());
     EXPECT_EQ(seen.filters, std::vector<std::wstring>{L"文本文档 (*.txt)"});
     EXPECT_FALSE(r.cancelled);
     EXPECT_EQ(r.fileCount, 1);
@@ -327,7 +327,7 @@ TEST_F(FileDialogs, SelectionThatDoesNotFitIsToldToTheUser) {
         // Room for the folder but not for all three names.
         [&] { return detail::ShowOpenDialogWithBuffer(owner_, kListFilter, false, folder_.size() + 12); });
     EXPECT_EQ(caption, kProgramTitle);
-    EXPECT_EQ(message, kSelectionTooLargeMessage);
+    EXPECT_EQ(message, kSelectionTooLargeMessage.c_str());
     EXPECT_TRUE(r.cancelled);
     EXPECT_TRUE(r.selectionTooLarge);
     EXPECT_EQ(r.fileCount, 0);

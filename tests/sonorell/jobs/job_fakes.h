@@ -177,6 +177,7 @@ inline const VersionRecord kWinXP64 = Version(2, 5, 2);
 inline const VersionRecord kVista = Version(2, 6, 0);
 inline const VersionRecord kWin7 = Version(2, 6, 1);
 inline const VersionRecord kWin8 = Version(2, 6, 2);
+inline const VersionRecord kWin81 = Version(2, 6, 3);
 inline const VersionRecord kWin10 = Version(2, 10, 0);
 
 // The blocks before the conversion for a folder that needs no variable.

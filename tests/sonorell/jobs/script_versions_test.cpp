@@ -48,7 +48,7 @@ TEST(ScriptsByVersion, NTVersionsAfterXPGetXPsScriptsInEveryJobAndMode) {
         const char* name;
         VersionRecord v;
     } newer[] = {
-        {"XP x64 / 2003 (5.2)", kWinXP64}, {"Vista (6.0)", kVista}, {"7 (6.1)", kWin7}, {"8 (6.2)", kWin8},
+        {"XP x64 / 2003 (5.2)", kWinXP64}, {"Vista (6.0)", kVista}, {"7 (6.1)", kWin7}, {"8 (6.2)", kWin8}, {"8.1 (6.3)", kWin81},
         {"10 and 11 (10.0)", kWin10},
     };
     for (const auto& c : newer) {

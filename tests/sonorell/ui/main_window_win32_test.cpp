@@ -180,9 +180,10 @@ void ExpectPlaced(ui::FormWindow& window, const Expected& e) {
     const RECT r = PlaceInParent(c->hwnd());
     EXPECT_EQ(r.left, Px(e.place.left));
     EXPECT_EQ(r.top, Px(e.place.top));
-    EXPECT_EQ(r.right - r.left, Px(e.place.width));
+    // Each edge is rounded on its own, so neighbours meet at every scale.
+    EXPECT_EQ(r.right, Px(e.place.left + e.place.width));
     if (std::wstring(e.name) != L"cmbGenre") {
-        EXPECT_EQ(r.bottom - r.top, Px(e.place.height));
+        EXPECT_EQ(r.bottom, Px(e.place.top + e.place.height));
     }
 }
 

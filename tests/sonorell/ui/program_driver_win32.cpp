@@ -10,6 +10,7 @@
 #include "tests/common/process_windows_win32.h"
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "tests/sonorell/jobs/script_console_win32.h"
+#include "common/ui_texts.h"
 
 namespace sonorell::testing {
 namespace {
@@ -150,7 +151,7 @@ void Press(HWND button) {
 }
 
 void AddThroughDialog(const Program& p, const std::wstring& folder, const std::wstring& names) {
-    Press(Control(p.main, L"添加文件"));
+    Press(Control(p.main, common::Text(common::TextId::kAddFiles)));
     HWND dialog = WaitForDialog(p.thread);
     Check(dialog != nullptr, "the open dialog appeared");
     if (!dialog) return;
