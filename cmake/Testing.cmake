@@ -22,6 +22,10 @@ endif()
 
 set(WINE_RUN "${CMAKE_SOURCE_DIR}/scripts/wine-run.sh")
 
+# What a GoogleTest program prints when its filter selects no test (a test
+# renamed or moved): such an entry fails instead of passing on nothing.
+set(GTEST_RAN_NOTHING "Running 0 tests from")
+
 function(flac_add_test_command name)
   cmake_parse_arguments(T "" "WINE_VERSION;TIMEOUT;WORKING_DIRECTORY;LANG;DPI" "COMMAND;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -49,7 +53,8 @@ function(flac_add_test_command name)
     add_test(NAME ${name} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
     list(APPEND T_LABELS native)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+                       FAIL_REGULAR_EXPRESSION "${GTEST_RAN_NOTHING}")
   if(T_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
