@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/program_path_win32.h"
 #include "common/ui_texts.h"
 
 namespace common {
@@ -17,18 +18,10 @@ UINT CommandOf(int language) {
 }  // namespace
 
 std::wstring LanguageChoiceFile() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) {
-            std::wstring path(buffer.data(), length);
-            const std::size_t slash = path.find_last_of(L"\\/");
-            if (slash == std::wstring::npos) return {};
-            return path.substr(0, slash + 1) + L"Sonorell.ini";
-        }
-        buffer.resize(buffer.size() * 2);
-    }
+    const std::wstring path = ProgramFilePath();
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return {};
+    return path.substr(0, slash + 1) + L"Sonorell.ini";
 }
 
 int StartLanguage(const std::wstring& file) {

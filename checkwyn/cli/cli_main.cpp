@@ -55,11 +55,7 @@ int main(int argc, char** argv)
     // Everything that can refuse does so before the first file is checked.
     std::unique_ptr<CRunRecords> records;
     if (options.HasRecords()) {
-        RecordOptions recordOptions;
-        recordOptions.ledgerPath = options.ledgerPath;
-        recordOptions.reportPath = options.reportPath;
-        recordOptions.recheckDays = options.recheckDays;
-        records = std::make_unique<CRunRecords>(recordOptions);
+        records = std::make_unique<CRunRecords>(RecordOptionsOf(options));
         std::string error;
         if (!records->Open(error)) {
             SayError(error);

@@ -3,6 +3,15 @@
 #include "checkwyn/records/atomic_file.h"
 #include "checkwyn/records/report.h"
 
+RecordOptions RecordOptionsOf(const CheckwynOptions& options)
+{
+    RecordOptions records;
+    records.ledgerPath = options.ledgerPath;
+    records.reportPath = options.reportPath;
+    records.recheckDays = options.recheckDays;
+    return records;
+}
+
 CRunRecords::CRunRecords(RecordOptions options) : m_options(std::move(options)) {}
 
 bool CRunRecords::Open(std::string& error)

@@ -6,6 +6,7 @@
 // line alike); its files are opened once.
 #pragma once
 
+#include "checkwyn/core/options.h"
 #include "checkwyn/records/ledger.h"
 #include "checkwyn/records/recorded_checks.h"
 
@@ -20,6 +21,10 @@ struct RecordOptions {
     int recheckDays = 30;
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now
 };
+
+// The records that a command line asks for (--ledger, --report,
+// --recheck-after), the same for the window and the console.
+RecordOptions RecordOptionsOf(const CheckwynOptions& options);
 
 class CRunRecords {
 public:

@@ -105,11 +105,7 @@ BOOL CCheckwynDlg::OnInitDialog()
     case CheckwynOptions::Action::Verify:
         m_run.SetJobs(options.jobs);
         if (options.HasRecords()) {
-            RecordOptions records;
-            records.ledgerPath = options.ledgerPath;
-            records.reportPath = options.reportPath;
-            records.recheckDays = options.recheckDays;
-            m_pRecords = std::make_unique<CRunRecords>(records);
+            m_pRecords = std::make_unique<CRunRecords>(RecordOptionsOf(options));
             // Set even when they cannot be used: every start then says why
             // and checks nothing, and the window stays open.
             m_run.SetRecords(m_pRecords.get());

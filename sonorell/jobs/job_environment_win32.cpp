@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/program_path_win32.h"
 #include "common/text_convert.h"
 #include "sonorell/jobs/text_helpers.h"
 
@@ -22,17 +23,11 @@ std::wstring GetTempFolder() {
 std::wstring ProgramFolder() {
     // The wide name: the ANSI one of a folder outside the code page holds
     // "?" and names no folder.
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return {};
-        if (n < buffer.size()) {
-            std::wstring folder = FolderOfPath(std::wstring(buffer.data(), n));
-            if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-            return folder;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
+    const std::wstring path = common::ProgramFilePath();
+    if (path.empty()) return {};
+    std::wstring folder = FolderOfPath(path);
+    if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    return folder;
 }
 
 std::wstring AsciiShortName(const std::wstring& path) {
