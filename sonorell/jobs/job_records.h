@@ -34,6 +34,9 @@ struct JobSettings {
     bool deleteInput = false;
     bool tagFiles = false;
     bool decodeThroughErrors = false;
+    // How many files the per-file jobs (encode, decode, test) work on at
+    // once; 1 writes the one-after-another script.
+    int jobs = 1;
 
     bool tagAuto = true;
     std::wstring tagScheme;
