@@ -2,6 +2,7 @@
 
 #include "sonorell/jobs/batch_text.h"
 #include "sonorell/jobs/encode_checks.h"
+#include "sonorell/jobs/file_parts.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_blocks.h"
@@ -106,27 +107,30 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     } else {
         script.Lines(ScriptHead(env, values));
         script.Line(L"win2dos go.bat");
+        FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
         for (const FileListEntry& e : entries) {
             if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC")) return Refuse(ui, common::Text(common::TextId::kFlacNotEncoded));
             if (IsOggName(e.name)) return Refuse(ui, common::Text(common::TextId::kOggNotEncoded));
+            blocks.Begin(e.FullPath(), values);
             const std::wstring base = FileNamePart(e.name, NameForm::BaseName);
             if (outputFolder.empty()) {
-                script.Line(L"flac " + options + values.Quoted(e.FullPath()));
+                blocks.Tool(L"flac " + options + values.Quoted(e.FullPath()));
             } else {
                 // One statement per piece: variables are numbered in line order.
                 const std::wstring output = values.Quoted(outputFolder + base + extension);
-                script.Line(L"flac -o " + output + L" " + options + values.Quoted(e.FullPath()));
+                blocks.Tool(L"flac -o " + output + L" " + options + values.Quoted(e.FullPath()));
             }
             if (s.tagFiles) {
-                script.Line(L"echo.");
+                blocks.Line(L"echo.");
                 if (outputFolder.empty()) {
-                    script.Line(TagLine(s, tagOptions, e.folder, e, flacChosenExtension, values));
+                    blocks.Tool(TagLine(s, tagOptions, e.folder, e, flacChosenExtension, values));
                 } else {
-                    script.Line(TagLine(s, tagOptions, outputFolder, e, extension, values));
+                    blocks.Tool(TagLine(s, tagOptions, outputFolder, e, extension, values));
                 }
             }
-            script.Line(SeparatorLine());
         }
+        blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
+        return RunScript(script.str(), scriptPath, ShowState::Normal, services, &values);
     }
     script.Raw(ClosingPause(env.version));
 

@@ -1,6 +1,7 @@
 #include "sonorell/jobs/other_jobs.h"
 
 #include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/file_parts.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_blocks.h"
@@ -28,24 +29,26 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     ScriptText script;
     script.Lines(ScriptHead(env, values));
     script.Line(L"win2dos go.bat");
+    FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacDecoded));
+        blocks.Begin(e.FullPath(), values);
         if (outputFolder.empty()) {
-            script.Line(L"flac -d " + options + values.Quoted(e.FullPath()));
+            blocks.Tool(L"flac -d " + options + values.Quoted(e.FullPath()));
         } else {
             // One statement per piece: variables are numbered in line order.
             const std::wstring output =
                 values.Quoted(outputFolder + FileNamePart(e.name, NameForm::BaseName) + L".wav");
-            script.Line(L"flac -d -o " + output + L" " + options + values.Quoted(e.FullPath()));
+            blocks.Tool(L"flac -d -o " + output + L" " + options + values.Quoted(e.FullPath()));
         }
-        script.Line(L"echo.");
-        script.Line(SeparatorLine());
+        blocks.Line(L"echo.");
     }
-    script.Raw(ClosingPause(env.version));
+    blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
     return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services, &values);
 }
 
-JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services) {
+JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services,
+                      int jobs) {
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
     if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
@@ -54,17 +57,15 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     ScriptText script;
     script.Lines(ScriptHead(env, values));
     script.Line(L"win2dos go.bat");
+    FileBlocks blocks(RunsInParts(jobs, entries.size(), env, services.files));
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacTested));
-        script.Line(L"flac -t " + values.Quoted(e.FullPath()));
-        script.Line(L"echo.");
-        script.Line(SeparatorLine());
+        blocks.Begin(e.FullPath(), values);
+        blocks.Tool(L"flac -t " + values.Quoted(e.FullPath()));
+        blocks.Line(L"echo.");
     }
     const std::wstring pause = ClosingPause(env.version);
-    if (!pause.empty()) {
-        script.Line(L"");
-        script.Raw(pause);
-    }
+    blocks.WriteTo(script, jobs, pause.empty() ? pause : L"\r\n" + pause);
     return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services, &values);
 }
 

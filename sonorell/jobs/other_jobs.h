@@ -13,8 +13,10 @@ namespace sonorell {
 JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& settings, const JobEnvironment& env,
                         JobServices& services);
 
-// Lets flac test every FLAC and Ogg-FLAC entry through go.bat.
-JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services);
+// Lets flac test every FLAC and Ogg-FLAC entry through go.bat, up to
+// `jobs` files at once (see file_parts.h).
+JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services,
+                      int jobs = 1);
 
 // Appends every entry's MD5 signature to a text file the user chooses in
 // the save dialog, through ffp.bat in the temp folder. A cancelled dialog

@@ -176,8 +176,8 @@ void MainWindow::Wire() {
         });
     };
     cmdTest.onClick = [this] {
-        RunJob([](const auto& entries, JobSettings&, const JobEnvironment& env, JobServices& services) {
-            return RunTestJob(entries, env, services);
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
+            return RunTestJob(entries, env, services, s.jobs);
         });
     };
     Command2.onClick = [this] {

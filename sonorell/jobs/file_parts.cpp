@@ -1,0 +1,51 @@
+#include "sonorell/jobs/file_parts.h"
+
+#include <algorithm>
+
+#include "sonorell/jobs/job_steps.h"
+#include "sonorell/jobs/windows_version.h"
+
+namespace sonorell {
+
+bool RunsInParts(int jobs, std::size_t entries, const JobEnvironment& env, FileSystem& files) {
+    return jobs > 1 && entries > 1 && (IsWinXP(env.version) || IsWinNTAfterXP(env.version)) &&
+           ProgramFolderHas(files, env, kPartsRunner);
+}
+
+void FileBlocks::Begin(const std::wstring& name, ScriptValues& values) {
+    blocks_.push_back({inParts_ ? values.Quoted(name) : std::wstring(), {}});
+}
+
+void FileBlocks::Tool(const std::wstring& line) {
+    blocks_.back().lines.push_back(inParts_ ? line + L" || exit /b 1" : line);
+}
+
+void FileBlocks::Line(const std::wstring& line) {
+    blocks_.back().lines.push_back(line);
+}
+
+void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closing) const {
+    if (!inParts_) {
+        for (const Block& block : blocks_) {
+            script.Lines(block.lines);
+            script.Line(SeparatorLine());
+        }
+        script.Raw(closing);
+        return;
+    }
+    const std::size_t atOnce = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), blocks_.size());
+    script.Line(L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2");
+    script.Line(L"runparts --jobs " + std::to_wstring(atOnce) + L" --parts " + std::to_wstring(blocks_.size()) +
+                L" \"%~f0\"");
+    script.Raw(closing);
+    script.Raw(L"\r\n");
+    script.Line(L"exit /b");
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        script.Line(L":sonorell_part_" + std::to_wstring(i + 1));
+        script.Line(L"rem sonorell-file " + blocks_[i].name);
+        script.Lines(blocks_[i].lines);
+        script.Line(L"exit /b 0");
+    }
+}
+
+}  // namespace sonorell
