@@ -1,7 +1,7 @@
 // sonorell-encode: runs Sonorell's encode job from the command line, the
 // way the encode button does, and waits for the script it started, which
 // runs in this program's console (its closing pause waits for a key there).
-//   sonorell-encode [--verify] [--level N] [--output FOLDER] FILE...
+//   sonorell-encode [--verify] [--level N] [--jobs N] [--output FOLDER] FILE...
 // The program folder (which must hold flac.exe) is this program's own.
 #include <windows.h>
 
@@ -31,7 +31,7 @@ public:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: sonorell-encode [--verify] [--level N] [--output FOLDER] FILE...\n");
+    std::fprintf(stderr, "usage: sonorell-encode [--verify] [--level N] [--jobs N] [--output FOLDER] FILE...\n");
     return 2;
 }
 
@@ -48,6 +48,13 @@ int wmain(int argc, wchar_t** argv) {
             settings.verify = true;
         } else if (arg == L"--level" && i + 1 < argc) {
             settings.level = argv[++i];
+        } else if (arg == L"--jobs" && i + 1 < argc) {
+            // How many files at once; runparts.exe must be beside flac.exe.
+            const std::wstring n = argv[++i];
+            if (n.empty() || n.size() > 3 || n.find_first_not_of(L"0123456789") != std::wstring::npos ||
+                std::stoi(n) < 1)
+                return Usage();
+            settings.jobs = std::stoi(n);
         } else if (arg == L"--output" && i + 1 < argc) {
             settings.outputFolder = argv[++i];
         } else if (arg.rfind(L"--", 0) == 0) {
