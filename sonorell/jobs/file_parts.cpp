@@ -36,7 +36,7 @@ void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closi
     const std::size_t atOnce = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), blocks_.size());
     script.Line(L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2");
     script.Line(L"runparts --jobs " + std::to_wstring(atOnce) + L" --parts " + std::to_wstring(blocks_.size()) +
-                L" \"%~f0\"");
+                L" go.bat");
     script.Raw(closing);
     script.Raw(L"\r\n");
     script.Line(L"exit /b");

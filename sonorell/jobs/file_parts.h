@@ -4,7 +4,10 @@
 //
 // In parts, the script calls itself: runparts starts "cmd /d /c go.bat
 // sonorell-part K" for each part, and the line after win2dos sends such a
-// call to the part's label. Each part holds its entry's lines, a tool line
+// call to the part's label. The script names itself "go.bat", found in the
+// program folder its head changed to: cmd's own "%~f0" would pass the
+// folder's name through another round of % expansion (Wine's cmd drops a
+// lone %, and a name such as "%PATH%" would change anywhere). Each part holds its entry's lines, a tool line
 // ending the part with exit code 1 when the tool fails, and a remark that
 // names its file for runparts' closing list of failures.
 #pragma once

@@ -142,7 +142,7 @@ std::wstring PartsFromSerial(const std::wstring& serial, const std::vector<std::
     std::wstring out = serial.substr(0, bodyStart);
     out += L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\n";
     out += L"runparts --jobs " + std::to_wstring(std::min<std::size_t>(jobs, quotedNames.size())) + L" --parts " +
-           std::to_wstring(quotedNames.size()) + L" \"%~f0\"\r\n";
+           std::to_wstring(quotedNames.size()) + L" go.bat\r\n";
     out += serial.substr(closingStart) + L"\r\nexit /b\r\n";
     std::size_t part = 0;
     std::wstring block;
@@ -210,7 +210,7 @@ TEST(FileParts, AShortWorkedExample) {
               L"cd \"C:\\prog\"\r\n"
               L"win2dos go.bat\r\n"
               L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\n"
-              L"runparts --jobs 2 --parts 2 \"%~f0\"\r\n"
+              L"runparts --jobs 2 --parts 2 go.bat\r\n"
               L"echo.\r\n"
               L"pause\r\n"
               L"exit /b\r\n"
