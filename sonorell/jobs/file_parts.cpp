@@ -17,7 +17,10 @@ void FileBlocks::Begin(const std::wstring& name, ScriptValues& values) {
 }
 
 void FileBlocks::Tool(const std::wstring& line) {
-    blocks_.back().lines.push_back(inParts_ ? line + L" || exit /b 1" : line);
+    blocks_.back().lines.push_back(line);
+    // Not "|| exit /b 1": Wine's cmd runs what follows || after a program
+    // that succeeded, too.
+    if (inParts_) blocks_.back().lines.push_back(L"if errorlevel 1 exit /b 1");
 }
 
 void FileBlocks::Line(const std::wstring& line) {

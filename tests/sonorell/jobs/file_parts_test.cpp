@@ -154,7 +154,7 @@ std::wstring PartsFromSerial(const std::wstring& serial, const std::vector<std::
             ++part;
             continue;
         }
-        block += line + (RunsTool(line) ? L" || exit /b 1\r\n" : L"\r\n");
+        block += line + (RunsTool(line) ? L"\r\nif errorlevel 1 exit /b 1\r\n" : L"\r\n");
     }
     EXPECT_EQ(part, quotedNames.size());
     return out;
@@ -216,15 +216,15 @@ TEST(FileParts, AShortWorkedExample) {
               L"exit /b\r\n"
               L":sonorell_part_1\r\n"
               L"rem sonorell-file \"D:\\cd\\a.wav\"\r\n"
-              L"flac -V -5 \"D:\\cd\\a.wav\" || exit /b 1\r\n"
+              L"flac -V -5 \"D:\\cd\\a.wav\"\r\nif errorlevel 1 exit /b 1\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\a.flac\" || exit /b 1\r\n"
+              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\a.flac\"\r\nif errorlevel 1 exit /b 1\r\n"
               L"exit /b 0\r\n"
               L":sonorell_part_2\r\n"
               L"rem sonorell-file \"D:\\cd\\R&B %%x%%.wav\"\r\n"
-              L"flac -V -5 \"D:\\cd\\R&B %%x%%.wav\" || exit /b 1\r\n"
+              L"flac -V -5 \"D:\\cd\\R&B %%x%%.wav\"\r\nif errorlevel 1 exit /b 1\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\R&B %%x%%.flac\" || exit /b 1\r\n"
+              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\R&B %%x%%.flac\"\r\nif errorlevel 1 exit /b 1\r\n"
               L"exit /b 0\r\n");
 }
 
@@ -238,9 +238,8 @@ TEST(FileParts, NamesTheCodePagesLackStayOutOfEveryNewLine) {
     ASSERT_NE(w.script.find(L":sonorell_part_2"), std::wstring::npos);
     for (const auto& line : ScriptLines(w.script)) {
         if (line.rfind(L"echo ", 0) == 0) continue;
-        const std::wstring text = line.substr(0, line.find(L" || exit /b 1"));
         for (const wchar_t* piece : {L"&", L"|", L"<", L">", L"^", L"!", L"PATH"}) {
-            EXPECT_EQ(text.find(piece), std::wstring::npos) << std::string(line.begin(), line.end());
+            EXPECT_EQ(line.find(piece), std::wstring::npos) << std::string(line.begin(), line.end());
         }
     }
     EXPECT_NE(Expanded(w).find(L"rem sonorell-file \"D:\\R&B\\" + x + L" \"\"\"\" & | < > ^ %%PATH%% !x!.wav\"\r\n"),
