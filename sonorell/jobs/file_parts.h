@@ -7,10 +7,10 @@
 // call to the part's label. The script names itself "go.bat", found in the
 // program folder its head changed to: cmd's own "%~f0" would pass the
 // folder's name through another round of % expansion (Wine's cmd drops a
-// lone %, and a name such as "%PATH%" would change anywhere). Each part holds its entry's lines, each tool line
-// followed by a line that ends the part with exit code 1 when the tool
-// failed, and a remark that
-// names its file for runparts' closing list of failures.
+// lone %, and a name such as "%PATH%" would change anywhere). Each part
+// holds its entry's lines, each tool line followed by one that ends the
+// part with exit code 1 when the tool failed, and a remark that names its
+// file for runparts' closing list of failures.
 #pragma once
 
 #include <cstddef>
