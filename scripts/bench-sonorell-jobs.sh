@@ -41,8 +41,9 @@ echo "input: $files WAV files of $seconds s, $(du -sm "$bench/wav" | cut -f1) MB
 export WINEPREFIX=$bench/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
 [ -n "${DISPLAY:-}" ] || { Xvfb :97 -screen 0 1024x768x24 >/dev/null 2>&1 & xvfb=$!; export DISPLAY=:97; }
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver -p || true   # one server for every round
 "$wine" wineboot -i >/dev/null 2>&1
-/usr/lib/wine/wineserver -p   # one server for every round
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true' EXIT
 
 win() { printf 'Z:%s' "$1" | tr / '\\'; }
