@@ -407,12 +407,12 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
     }
     const bool running = WaitUntil(
         [&] {
-            return Count(L"flac.exe") == 1 && Count(L"slowpoke.exe") == 2 &&
+            return Count(L"flac.exe") == 1 && Count(L"slowpoke.exe") == 2 && ChildInterpreters(runparts.id) == 3 &&
                    ReadBytes(output).find("Q line 1") != std::string::npos;
         },
         30000);
-    ASSERT_TRUE(running) << "flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe");
-    ASSERT_EQ(ChildInterpreters(runparts.id), 3);
+    ASSERT_TRUE(running) << "flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe") << ", cmd "
+                         << ChildInterpreters(runparts.id);
 
     DWORD code = 0;
     if (c.how == Stop::Kill) {
