@@ -1,0 +1,452 @@
+// runparts.exe under Wine, with Wine's cmd running real scripts shaped as
+// Sonorell writes them for per-file jobs, slowpoke.exe as a tool that
+// takes its time and the cross-built flac.exe: parts that write slowly and
+// at the same time still come out whole and apart, failures fail alone and
+// are named at the end, the exit codes, a script whose path is not ASCII,
+// and stops (Ctrl+C, Ctrl+Break, runparts killed) that leave no process of
+// any part running.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text_convert.h"
+#include "tests/sonorell/jobs/win32_test_support.h"
+
+namespace runparts {
+namespace {
+
+using sonorell::testing::CopyTo;
+using sonorell::testing::EnvPath;
+using sonorell::testing::FreshDir;
+using sonorell::testing::MakeWav;
+using sonorell::testing::ReadBytes;
+using sonorell::testing::WriteBytes;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+const std::wstring kSeparator(79, L'-');
+
+struct Part {
+    std::wstring nameLine;            // what follows "rem sonorell-file ", or nothing
+    std::vector<std::wstring> tools;  // the part's tool lines
+};
+
+// The script for parts run by runparts, as Sonorell writes it. After each
+// tool line, the part ends with 1 when the tool failed. (Wine's cmd, as of
+// Wine 8, runs what follows "||" whatever the exit code was, so these
+// scripts test the code with "if errorlevel", which both cmds read alike;
+// "not errorlevel 0" catches the negative codes of a crash.)
+// `self` is how the script names itself to runparts.
+std::wstring Script(int jobs, const std::vector<Part>& parts, const std::wstring& self = L"\"%~f0\"") {
+    std::wstring s =
+        L"@echo off\r\n"
+        L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\n"
+        L"runparts --jobs " +
+        std::to_wstring(jobs) + L" --parts " + std::to_wstring(parts.size()) + L" " + self +
+        L"\r\n"
+        L"exit /b %errorlevel%\r\n";
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        s += L":sonorell_part_" + std::to_wstring(k + 1) + L"\r\n";
+        if (!parts[k].nameLine.empty()) s += L"rem sonorell-file " + parts[k].nameLine + L"\r\n";
+        for (const auto& tool : parts[k].tools)
+            s += tool + L"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n";
+        s += L"exit /b 0\r\n";
+    }
+    return s;
+}
+
+// Text in the console's (OEM) code page, as win2dos leaves a script.
+std::string Oem(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+std::vector<std::wstring> Lines(const std::string& utf8) {
+    std::vector<std::wstring> lines;
+    std::wstring text = common::Utf8ToWide(utf8);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The programs of this Wine prefix that run now, by file name.
+std::vector<PROCESSENTRY32W> Processes() {
+    std::vector<PROCESSENTRY32W> all;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return all;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        all.push_back(entry);
+    CloseHandle(snapshot);
+    return all;
+}
+
+int Count(const wchar_t* exe) {
+    int n = 0;
+    for (const auto& p : Processes()) n += lstrcmpiW(p.szExeFile, exe) == 0;
+    return n;
+}
+
+// The command interpreters that `parent` started and that still run.
+int ChildInterpreters(DWORD parent) {
+    int n = 0;
+    for (const auto& p : Processes()) n += p.th32ParentProcessID == parent && lstrcmpiW(p.szExeFile, L"cmd.exe") == 0;
+    return n;
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        if (condition()) return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
+struct Started {
+    HANDLE process = nullptr;
+    DWORD id = 0;
+};
+
+class RunPartsUnderWine : public ::testing::Test {
+protected:
+    std::wstring dir, output;
+
+    void SetUp() override {
+        const std::wstring base = EnvPath("RUNPARTS_E2E_DIR");
+        if (base.empty()) GTEST_SKIP() << "set RUNPARTS_E2E_DIR, RUNPARTS_EXE, SLOWPOKE_EXE and FLAC_EXE";
+        CreateDirectoryW(base.c_str(), nullptr);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::wstring name = common::Utf8ToWide(info->name());
+        for (auto& c : name)
+            if (c == L'/') c = L'_';
+        UsePlace(base + L"\\" + name);
+    }
+
+    // Makes `folder` the scene: runparts.exe, slowpoke.exe and flac.exe in it.
+    void UsePlace(const std::wstring& folder) {
+        dir = FreshDir(folder);
+        output = dir + L"\\output.txt";
+        ASSERT_TRUE(CopyTo(EnvPath("RUNPARTS_EXE"), dir + L"\\runparts.exe"));
+        ASSERT_TRUE(CopyTo(EnvPath("SLOWPOKE_EXE"), dir + L"\\slowpoke.exe"));
+        ASSERT_TRUE(CopyTo(EnvPath("FLAC_EXE"), dir + L"\\flac.exe"));
+    }
+
+    void WriteScript(const std::wstring& name, int jobs, const std::vector<Part>& parts,
+                     const std::wstring& self = L"\"%~f0\"") {
+        ASSERT_TRUE(WriteBytes(dir + L"\\" + name, Oem(Script(jobs, parts, self))));
+    }
+
+    // Starts a command line in the scene's folder, output and errors into
+    // the output file, no input; the console is this process's own.
+    Started Start(const std::wstring& commandLine, DWORD flags = 0) {
+        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+        HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                                nullptr);
+        HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 CREATE_ALWAYS, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in;
+        startup.hStdOutput = out;
+        startup.hStdError = out;
+        std::wstring line = commandLine;
+        PROCESS_INFORMATION process{};
+        const BOOL ok =
+            CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(), &startup, &process);
+        CloseHandle(in);
+        CloseHandle(out);
+        EXPECT_TRUE(ok) << "cannot start " << common::WideToUtf8(commandLine);
+        if (!ok) return {};
+        CloseHandle(process.hThread);
+        return {process.hProcess, process.dwProcessId};
+    }
+
+    DWORD Wait(Started started, DWORD milliseconds = 120000) {
+        if (started.process == nullptr) return 0xFFFFFFFF;
+        const bool ended = WaitForSingleObject(started.process, milliseconds) == WAIT_OBJECT_0;
+        EXPECT_TRUE(ended) << "still running after " << milliseconds << " ms";
+        if (!ended) TerminateProcess(started.process, 99);
+        DWORD code = 0xFFFFFFFF;
+        GetExitCodeProcess(started.process, &code);
+        CloseHandle(started.process);
+        return code;
+    }
+
+    DWORD Run(const std::wstring& commandLine) { return Wait(Start(commandLine)); }
+
+    std::vector<std::wstring> Output() { return Lines(ReadBytes(output)); }
+
+    // The output cut into the parts' blocks (each ended by a separator
+    // line) and what follows the last one.
+    std::vector<std::vector<std::wstring>> Blocks() {
+        std::vector<std::vector<std::wstring>> blocks(1);
+        for (const auto& line : Output()) {
+            if (line == kSeparator)
+                blocks.emplace_back();
+            else
+                blocks.back().push_back(line);
+        }
+        return blocks;
+    }
+};
+
+std::vector<std::wstring> SlowpokeLines(const std::wstring& label, int lines) {
+    std::vector<std::wstring> expected;
+    for (int i = 1; i <= lines; ++i) expected.push_back(label + L" line " + std::to_wstring(i));
+    expected.push_back(label + L" Caf\xE9 \x6668\x66F2");
+    expected.push_back(label + L" to stderr");
+    return expected;
+}
+
+// Four parts, two at a time, each pair made to meet (so they certainly run
+// at the same time) and writing a line every 40 ms with progress redrawn in
+// between: every part's output stands whole between separators, in its own
+// order, as the console would have shown it. Two fail, one by its first
+// tool and one by its second: the others run on, and the end names both,
+// one written inline with "%%", "&" and "\"\"", one through variables with
+// characters that no code page of the script holds.
+TEST_F(RunPartsUnderWine, PartsAtTheSameTimeComeOutWholeAndFailuresAreNamed) {
+    SetEnvironmentVariableW(L"SONORELL_T1", L"Caf\xE9 \x6668\x66F2 \x0416\x00F8");
+    SetEnvironmentVariableW(L"SONORELL_T2", L"& 100%.wav");
+    WriteScript(L"go.bat", 2,
+                {{L"\"D:\\cd\\a.wav\"", {L"slowpoke A 6 40 0 A.here B.here", L"echo A done by cmd"}},
+                 {L"", {L"slowpoke B 6 40 0 B.here A.here"}},
+                 {L"\"D:\\\x66F2 100%% & \"\"x\"\".wav\"", {L"slowpoke C 5 40 5 C.here D.here", L"echo never"}},
+                 {L"\"%SONORELL_T1%%%%SONORELL_T2%\"", {L"slowpoke D 5 40 0 D.here C.here", L"slowpoke E 1 0 7"}}});
+    EXPECT_EQ(Run(L"cmd /d /c go.bat"), 1u);
+    const auto blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 5u) << common::WideToUtf8(ReadBytes(output).empty() ? L"(no output)" : L"");
+    std::vector<std::wstring> withA = SlowpokeLines(L"A", 6);
+    withA.push_back(L"A done by cmd");
+    std::vector<std::wstring> withD = SlowpokeLines(L"D", 5);
+    for (const auto& line : SlowpokeLines(L"E", 1)) withD.push_back(line);
+    const std::vector<std::vector<std::wstring>> expected = {withA, SlowpokeLines(L"B", 6), SlowpokeLines(L"C", 5),
+                                                             withD};
+    // In the order they ended, which the test does not fix: find each.
+    for (const auto& want : expected) {
+        int found = 0;
+        for (std::size_t b = 0; b + 1 < blocks.size(); ++b) found += blocks[b] == want;
+        EXPECT_EQ(found, 1) << "the block of " << common::WideToUtf8(want.front());
+    }
+    EXPECT_THAT(blocks.back(), ElementsAre(L"", L"2 of 4 files failed:", L"D:\\\x66F2 100% & \"x\".wav",
+                                           L"Caf\xE9 \x6668\x66F2 \x0416\x00F8%& 100%.wav"));
+}
+
+// Every part succeeds: exit code 0, nothing after the last separator;
+// the cmd of each part has ended with it.
+TEST_F(RunPartsUnderWine, AllSucceed) {
+    WriteScript(L"go.bat", 3,
+                {{L"\"a.wav\"", {L"slowpoke A 2 10 0"}},
+                 {L"\"b.wav\"", {L"slowpoke B 1 10 0", L"echo.", L"slowpoke C 1 10 0"}},
+                 {L"\"c.wav\"", {L"slowpoke D 3 0 0"}},
+                 {L"\"d.wav\"", {L"slowpoke E 1 10 0"}},
+                 {L"\"e.wav\"", {L"slowpoke F 1 30 0"}}});
+    EXPECT_EQ(Run(L"\"" + dir + L"\\runparts.exe\" --jobs 3 --parts 5 go.bat"), 0u);
+    const auto blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 6u);
+    EXPECT_TRUE(blocks.back().empty());
+    std::vector<std::wstring> b = SlowpokeLines(L"B", 1);
+    b.push_back(L"");
+    for (const auto& line : SlowpokeLines(L"C", 1)) b.push_back(line);
+    int found = 0;
+    for (const auto& block : blocks) found += block == b;
+    EXPECT_EQ(found, 1) << "part 2's block, with the empty line of echo.";
+    EXPECT_EQ(Count(L"slowpoke.exe"), 0);
+}
+
+// Bad command lines get the usage line and 2; a part whose label is
+// missing fails as cmd fails it and is named "part K"; a crashed tool
+// (a negative exit code) fails its part.
+TEST_F(RunPartsUnderWine, ExitCodes) {
+    WriteBytes(dir + L"\\bad&name.bat", "@echo off\r\n");
+    const struct {
+        std::wstring arguments;
+        DWORD code;
+    } cases[] = {
+        {L"", 2},
+        {L"--jobs 2 --parts 3", 2},
+        {L"--jobs 0 --parts 3 \"" + dir + L"\\go.bat\"", 2},
+        {L"--jobs 2 --parts 3 \"" + dir + L"\\bad&name.bat\"", 2},
+        {L"--jobs 2 --parts 3 --quiet \"" + dir + L"\\go.bat\"", 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(L"\"" + dir + L"\\runparts.exe\" " + c.arguments), c.code) << common::WideToUtf8(c.arguments);
+        const auto lines = Output();
+        EXPECT_THAT(lines, ::testing::Contains(L"usage: runparts --jobs N --parts K SCRIPT"));
+    }
+    // Part 2 has no name line and ends with 2; part 3's tool ends as a
+    // crash would. (A missing label would not do for a failure here: Wine's
+    // cmd, as of Wine 8, ends such a goto with 0.)
+    ASSERT_TRUE(WriteBytes(dir + L"\\go.bat",
+                           "@echo off\r\nif \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\nexit /b\r\n"
+                           ":sonorell_part_1\r\nexit /b 0\r\n:sonorell_part_2\r\nexit /b 2\r\n"
+                           ":sonorell_part_3\r\nrem sonorell-file \"crash.wav\"\r\n"
+                           "cmd /c exit -1073741819\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
+                           "exit /b 0\r\n"));
+    EXPECT_EQ(Run(L"\"" + dir + L"\\runparts.exe\" --jobs 2 --parts 3 \"" + dir + L"\\go.bat\""), 1u);
+    EXPECT_THAT(Blocks().back(), ElementsAre(L"", L"2 of 3 files failed:", L"part 2", L"crash.wav"));
+}
+
+// A script in a folder and with a name that are not ASCII, started as
+// Sonorell starts it: named to runparts by its full path ("%~f0") or, in a
+// folder with a "%" (which Wine's cmd, as of Wine 8, drops from "%~f0"),
+// by its name alone from its own folder. Its parts run from there.
+TEST_F(RunPartsUnderWine, ScriptPathBeyondAscii) {
+    const std::wstring base = dir;
+    for (const auto& [folder, self] : {std::pair<std::wstring, std::wstring>{L" \x97F3\x4E50 & (x)", L"\"%~f0\""},
+                                       {L" \x97F3\x4E50 & 100%", L"\x6668\x66F2.bat"}}) {
+        UsePlace(base + folder);
+        WriteScript(L"\x6668\x66F2.bat", 2,
+                    {{L"\"\x6668\x66F2 1.wav\"", {L"slowpoke A 1 0 0"}},
+                     {L"\"\x6668\x66F2 2.wav\"", {L"slowpoke B 1 0 3"}},
+                     {L"\"\x6668\x66F2 3.wav\"",
+                      {L"if exist \"\x6668\x66F2.bat\" (slowpoke C 1 0 0) else (exit /b 4)"}}},
+                    self);
+        EXPECT_EQ(Run(L"cmd /d /c \x6668\x66F2.bat"), 1u) << common::WideToUtf8(folder);
+        const auto blocks = Blocks();
+        ASSERT_EQ(blocks.size(), 4u) << common::WideToUtf8(folder);
+        EXPECT_THAT(blocks.back(), ElementsAre(L"", L"1 of 3 files failed:", L"\x6668\x66F2 2.wav"));
+        int found = 0;
+        for (const auto& block : blocks) found += block == SlowpokeLines(L"C", 1);
+        EXPECT_EQ(found, 1) << "part 3 ran in the script's folder";
+    }
+}
+
+// (Ctrl+Break takes the same way through runparts; Wine, as of Wine 8,
+// cannot send it: GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT) fails there.)
+enum class Stop { CtrlC, Kill };
+
+struct StopCase {
+    Stop how;
+    bool inOuterJob;  // runparts started inside a job that forbids breaking away
+};
+
+class RunPartsStopped : public RunPartsUnderWine, public ::testing::WithParamInterface<StopCase> {
+protected:
+    Started runparts;
+    HANDLE outer = nullptr;
+
+    // A failed test leaves nothing behind for the next one.
+    void TearDown() override {
+        SetConsoleCtrlHandler(nullptr, FALSE);
+        if (runparts.process != nullptr && WaitForSingleObject(runparts.process, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(runparts.process, 99);
+            WaitForSingleObject(runparts.process, 5000);
+        }
+        if (outer != nullptr) {
+            TerminateJobObject(outer, 99);
+            CloseHandle(outer);
+        }
+        for (const auto& p : Processes()) {
+            if (lstrcmpiW(p.szExeFile, L"slowpoke.exe") != 0 && lstrcmpiW(p.szExeFile, L"flac.exe") != 0) continue;
+            HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, p.th32ProcessID);
+            if (h != nullptr) {
+                TerminateProcess(h, 99);
+                CloseHandle(h);
+            }
+        }
+    }
+};
+
+// Part 1 ends at once, then flac.exe encodes a long WAV with the slowest
+// settings while slowpoke writes without end in two more parts. The stop
+// lands while they run: nothing of any part runs afterwards; stopped by
+// Ctrl+C or Ctrl+Break, runparts has written part 1 and the stop line and
+// ended with 3.
+TEST_P(RunPartsStopped, LeavesNothingRunning) {
+    const StopCase c = GetParam();
+    // A console to share with runparts. Started from a Unix shell without a
+    // terminal, Wine gives the test none that takes control events.
+    if (GetConsoleWindow() == nullptr) {
+        FreeConsole();
+        ASSERT_TRUE(AllocConsole());
+    }
+    ASSERT_TRUE(WriteBytes(dir + L"\\long.wav", MakeWav(44100 * 60, 1)));
+    WriteScript(L"go.bat", 3,
+                {{L"\"quick.wav\"", {L"slowpoke Q 1 0 0"}},
+                 {L"\"long.wav\"", {L"flac -f -8 -e -p -V long.wav"}},
+                 {L"\"forever 1.wav\"", {L"slowpoke F 0 50 0"}},
+                 {L"\"forever 2.wav\"", {L"slowpoke G 0 50 0"}}});
+    runparts = Start(L"\"" + dir + L"\\runparts.exe\" --jobs 3 --parts 4 \"" + dir + L"\\go.bat\"",
+                             c.inOuterJob ? CREATE_SUSPENDED : 0);
+    ASSERT_NE(runparts.process, nullptr);
+    if (c.inOuterJob) {
+        outer = CreateJobObjectW(nullptr, nullptr);
+        ASSERT_TRUE(AssignProcessToJobObject(outer, runparts.process));
+        HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, [&] {
+            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+            THREADENTRY32 t{};
+            t.dwSize = sizeof(t);
+            DWORD id = 0;
+            for (BOOL more = Thread32First(snapshot, &t); more && id == 0; more = Thread32Next(snapshot, &t))
+                if (t.th32OwnerProcessID == runparts.id) id = t.th32ThreadID;
+            CloseHandle(snapshot);
+            return id;
+        }());
+        ASSERT_NE(thread, nullptr);
+        ResumeThread(thread);
+        CloseHandle(thread);
+    }
+    const bool running = WaitUntil(
+        [&] {
+            return Count(L"flac.exe") == 1 && Count(L"slowpoke.exe") == 2 && ChildInterpreters(runparts.id) == 3 &&
+                   ReadBytes(output).find("Q line 1") != std::string::npos;
+        },
+        30000);
+    ASSERT_TRUE(running) << "flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe") << ", cmd "
+                         << ChildInterpreters(runparts.id);
+
+    DWORD code = 0;
+    if (c.how == Stop::Kill) {
+        ASSERT_TRUE(TerminateProcess(runparts.process, 42));
+        code = Wait(runparts, 10000);
+        runparts.process = nullptr;
+        EXPECT_EQ(code, 42u);
+    } else {
+        // This process keeps running: it ignores the event it sends.
+        SetConsoleCtrlHandler(nullptr, TRUE);
+        ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+        code = Wait(runparts, 20000);
+        runparts.process = nullptr;
+        SetConsoleCtrlHandler(nullptr, FALSE);
+        EXPECT_EQ(code, 3u);
+        const auto blocks = Blocks();
+        ASSERT_EQ(blocks.size(), 2u);
+        EXPECT_EQ(blocks[0], SlowpokeLines(L"Q", 1));
+        EXPECT_THAT(blocks[1], ElementsAre(L"", L"Stopped: 1 of 4 files were done."));
+    }
+    EXPECT_TRUE(WaitUntil([] { return Count(L"flac.exe") == 0 && Count(L"slowpoke.exe") == 0; }, 10000))
+        << "left running: flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe");
+    EXPECT_EQ(ChildInterpreters(runparts.id), 0);
+}
+
+std::string StopName(const ::testing::TestParamInfo<StopCase>& info) {
+    static const char* const kHow[] = {"CtrlC", "Kill"};
+    return std::string(kHow[static_cast<int>(info.param.how)]) + (info.param.inOuterJob ? "InOuterJob" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RunPartsStopped,
+                         ::testing::Values(StopCase{Stop::CtrlC, false}, StopCase{Stop::Kill, false},
+                                           StopCase{Stop::CtrlC, true}),
+                         StopName);
+
+}  // namespace
+}  // namespace runparts
