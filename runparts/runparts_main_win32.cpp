@@ -1,6 +1,7 @@
 // runparts --jobs N --parts K SCRIPT: runs the parts of a Sonorell script
 // (its labels ":sonorell_part_1" .. ":sonorell_part_K") at most N at once,
-// each as `cmd /d /c NAME sonorell-part k` in the script's folder, and
+// through N workers `cmd /d /c NAME sonorell-worker MARK` in the script's
+// folder (see worker_launcher_win32.h), and
 // writes each part's output whole when it ends, followed by a separator
 // line, so parts never cut into each other on the console. At the end it
 // names the files whose parts failed. Ctrl+C, Ctrl+Break, closing the
@@ -18,7 +19,7 @@
 
 #include "common/text_convert.h"
 #include "runparts/command_line.h"
-#include "runparts/part_launcher_win32.h"
+#include "runparts/worker_launcher_win32.h"
 #include "runparts/part_names.h"
 #include "runparts/run_parts.h"
 #include "runparts/screen_lines.h"
@@ -182,7 +183,7 @@ int wmain(int argc, wchar_t** argv) {
     int done = 0;
     runparts::RunSummary summary;
     {
-        runparts::Win32PartLauncher launcher(runparts::CommandInterpreter(), folder, name, g_stop);
+        runparts::Win32WorkerLauncher launcher(runparts::CommandInterpreter(), folder, name, g_stop);
         summary = runparts::RunParts(std::min(options.jobs, kMostAtOnce), options.parts, launcher,
                                      [&](const runparts::PartEnd& end) {
                                          std::vector<std::wstring> lines = runparts::ScreenLines(end.output, decoder);

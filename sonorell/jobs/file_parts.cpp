@@ -19,8 +19,12 @@ void FileBlocks::Begin(const std::wstring& name, ScriptValues& values) {
 void FileBlocks::Tool(const std::wstring& line) {
     blocks_.back().lines.push_back(line);
     // Not "|| exit /b 1": Wine's cmd runs what follows || after a program
-    // that succeeded, too.
-    if (inParts_) blocks_.back().lines.push_back(L"if errorlevel 1 exit /b 1");
+    // that succeeded, too. A crash leaves a negative code, which
+    // "errorlevel 1" misses.
+    if (inParts_) {
+        blocks_.back().lines.push_back(L"if errorlevel 1 exit /b 1");
+        blocks_.back().lines.push_back(L"if not errorlevel 0 exit /b 1");
+    }
 }
 
 void FileBlocks::Line(const std::wstring& line) {
@@ -37,12 +41,22 @@ void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closi
         return;
     }
     const std::size_t atOnce = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), blocks_.size());
-    script.Line(L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2");
+    script.Line(L"if \"%~1\"==\"sonorell-worker\" goto sonorell_worker");
     script.Line(L"runparts --jobs " + std::to_wstring(atOnce) + L" --parts " + std::to_wstring(blocks_.size()) +
                 L" go.bat");
     script.Raw(closing);
     script.Raw(L"\r\n");
     script.Line(L"exit /b");
+    // A worker: the number of the next part from runparts, that part, then
+    // runparts' mark (its second argument) and the part's exit code; an
+    // end of input ends it.
+    script.Line(L":sonorell_worker");
+    script.Line(L"set SONORELL_PART=");
+    script.Line(L"set /p SONORELL_PART=");
+    script.Line(L"if not defined SONORELL_PART exit /b 0");
+    script.Line(L"call :sonorell_part_%SONORELL_PART%");
+    script.Line(L"echo %~2 %errorlevel%");
+    script.Line(L"goto sonorell_worker");
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         script.Line(L":sonorell_part_" + std::to_wstring(i + 1));
         script.Line(L"rem sonorell-file " + blocks_[i].name);

@@ -2,15 +2,17 @@
 // written one entry after another, or as parts that runparts works on
 // several at once.
 //
-// In parts, the script calls itself: runparts starts "cmd /d /c go.bat
-// sonorell-part K" for each part, and the line after win2dos sends such a
-// call to the part's label. The script names itself "go.bat", found in the
-// program folder its head changed to: cmd's own "%~f0" would pass the
-// folder's name through another round of % expansion (Wine's cmd drops a
-// lone %, and a name such as "%PATH%" would change anywhere). Each part
-// holds its entry's lines, each tool line followed by one that ends the
-// part with exit code 1 when the tool failed, and a remark that names its
-// file for runparts' closing list of failures.
+// In parts, the script calls itself: runparts starts a few workers, "cmd
+// /d /c go.bat sonorell-worker MARK", and the line after win2dos sends such
+// a call to the worker's loop, which calls each part whose number runparts
+// gives it (see runparts/worker_launcher_win32.h). The script names itself
+// "go.bat", found in the program folder its head changed to: cmd's own
+// "%~f0" would pass the folder's name through another round of %
+// expansion (Wine's cmd drops a lone %, and a name such as "%PATH%" would
+// change anywhere). Each part holds its entry's lines, each tool line
+// followed by lines that end the part with exit code 1 when the tool
+// failed, and a remark that names its file for runparts' closing list of
+// failures.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +50,7 @@ public:
     // Writes the body after "win2dos go.bat", then `closing` (the pause
     // text, as it stands): one after another, each block followed by the
     // separator; or in parts, the dispatch and runparts lines, the closing,
-    // an exit, and the parts.
+    // an exit, the workers' loop and the parts.
     void WriteTo(ScriptText& script, int jobs, const std::wstring& closing) const;
 
 private:

@@ -22,6 +22,16 @@ namespace {
 using namespace testing;
 
 const std::wstring kSeparator = L"echo " + std::wstring(79, L'-');
+// What follows each tool line in a part.
+const std::wstring kToolCheck = L"if errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n";
+const std::wstring kWorkerLoop =
+    L":sonorell_worker\r\n"
+    L"set SONORELL_PART=\r\n"
+    L"set /p SONORELL_PART=\r\n"
+    L"if not defined SONORELL_PART exit /b 0\r\n"
+    L"call :sonorell_part_%SONORELL_PART%\r\n"
+    L"echo %~2 %errorlevel%\r\n"
+    L"goto sonorell_worker\r\n";
 
 struct Written {
     std::wstring script;
@@ -140,10 +150,10 @@ std::wstring PartsFromSerial(const std::wstring& serial, const std::vector<std::
     const std::size_t bodyStart = serial.find(win2dos) + win2dos.size();
     const std::size_t closingStart = serial.rfind(kSeparator + L"\r\n") + kSeparator.size() + 2;
     std::wstring out = serial.substr(0, bodyStart);
-    out += L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\n";
+    out += L"if \"%~1\"==\"sonorell-worker\" goto sonorell_worker\r\n";
     out += L"runparts --jobs " + std::to_wstring(std::min<std::size_t>(jobs, quotedNames.size())) + L" --parts " +
            std::to_wstring(quotedNames.size()) + L" go.bat\r\n";
-    out += serial.substr(closingStart) + L"\r\nexit /b\r\n";
+    out += serial.substr(closingStart) + L"\r\nexit /b\r\n" + kWorkerLoop;
     std::size_t part = 0;
     std::wstring block;
     for (const auto& line : ScriptLines(serial.substr(bodyStart, closingStart - bodyStart))) {
@@ -154,7 +164,7 @@ std::wstring PartsFromSerial(const std::wstring& serial, const std::vector<std::
             ++part;
             continue;
         }
-        block += line + (RunsTool(line) ? L"\r\nif errorlevel 1 exit /b 1\r\n" : L"\r\n");
+        block += line + (RunsTool(line) ? L"\r\n" + kToolCheck : L"\r\n");
     }
     EXPECT_EQ(part, quotedNames.size());
     return out;
@@ -209,22 +219,29 @@ TEST(FileParts, AShortWorkedExample) {
               L"C:\r\n"
               L"cd \"C:\\prog\"\r\n"
               L"win2dos go.bat\r\n"
-              L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\n"
+              L"if \"%~1\"==\"sonorell-worker\" goto sonorell_worker\r\n"
               L"runparts --jobs 2 --parts 2 go.bat\r\n"
               L"echo.\r\n"
               L"pause\r\n"
               L"exit /b\r\n"
+              L":sonorell_worker\r\n"
+              L"set SONORELL_PART=\r\n"
+              L"set /p SONORELL_PART=\r\n"
+              L"if not defined SONORELL_PART exit /b 0\r\n"
+              L"call :sonorell_part_%SONORELL_PART%\r\n"
+              L"echo %~2 %errorlevel%\r\n"
+              L"goto sonorell_worker\r\n"
               L":sonorell_part_1\r\n"
               L"rem sonorell-file \"D:\\cd\\a.wav\"\r\n"
-              L"flac -V -5 \"D:\\cd\\a.wav\"\r\nif errorlevel 1 exit /b 1\r\n"
+              L"flac -V -5 \"D:\\cd\\a.wav\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\a.flac\"\r\nif errorlevel 1 exit /b 1\r\n"
+              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\a.flac\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
               L"exit /b 0\r\n"
               L":sonorell_part_2\r\n"
               L"rem sonorell-file \"D:\\cd\\R&B %%x%%.wav\"\r\n"
-              L"flac -V -5 \"D:\\cd\\R&B %%x%%.wav\"\r\nif errorlevel 1 exit /b 1\r\n"
+              L"flac -V -5 \"D:\\cd\\R&B %%x%%.wav\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\R&B %%x%%.flac\"\r\nif errorlevel 1 exit /b 1\r\n"
+              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\R&B %%x%%.flac\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
               L"exit /b 0\r\n");
 }
 
