@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main job, end to end: Sonorell's encode job turns a few generated WAV
-# files into FLAC files with the cross-built flac.exe, under Wine. Prints
+# files into FLAC files, two at once, with the cross-built flac.exe under Wine. Prints
 # the go.bat it wrote and the FLAC files it made (checked with flac -t).
 # Then Checkwyn opens on that folder (plus a damaged copy) and verifies it;
 # without a display it runs under Xvfb and its final log text is printed.
@@ -10,11 +10,12 @@ scripts/setup.sh
 . scripts/deps-dir.sh
 tools=$FLAC_DEPS_DIR/x86_64/bin
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target sonorell-encode checkwyn checkwyn_demo >/dev/null
+cmake --build --preset win64 --target sonorell-encode runparts win2dos checkwyn checkwyn_demo >/dev/null
 
 demo=$PWD/build/demo
 rm -rf "$demo" && mkdir -p "$demo/Sonorell" "$demo/music/My Album"
-cp build/win64/sonorell/jobs/sonorell-encode.exe "$demo/Sonorell/"
+cp build/win64/sonorell/jobs/sonorell-encode.exe build/win64/runparts/runparts.exe build/win64/win2dos/win2dos.exe \
+   "$demo/Sonorell/"
 cp "$tools/flac.exe" "$tools/metaflac.exe" "$demo/Sonorell/"
 python3 - "$demo/music/My Album" <<'PY'
 import math, struct, sys, wave
@@ -28,7 +29,7 @@ PY
 echo "WAV files:"; ls -l "$demo/music/My Album"
 out_folder=$(printf 'Z:%s' "$demo/music/FLAC" | tr / '\\')
 scripts/wine-run.sh --prefix-root build/win64/wine --timeout 300 -- \
-  "$demo/Sonorell/sonorell-encode.exe" --verify --level 8 --output "$out_folder" "$demo"/music/My\ Album/*.wav \
+  "$demo/Sonorell/sonorell-encode.exe" --verify --level 8 --jobs 2 --output "$out_folder" "$demo"/music/My\ Album/*.wav \
   </dev/null | sed 's/\r$//'
 echo "FLAC files made:"
 ls -l "$demo/music/FLAC"
@@ -36,14 +37,14 @@ flac -t -s "$demo/music/FLAC"/*.flac && echo "flac -t: all passed"
 
 # ==== Sonorell, the Windows program (begin) ====
 # Opens sonorell.exe under Wine in a folder that also holds the cross-built
-# flac.exe and metaflac.exe and our Tag.exe and win2dos.exe, which its job
-# buttons use. With a display it
+# flac.exe and metaflac.exe and our Tag.exe, win2dos.exe and runparts.exe,
+# which its job buttons use. With a display it
 # stays open until you close it; without one it runs for a few seconds
 # under Xvfb, a screenshot is taken, and it is closed.
-cmake --build --preset win64 --target sonorell tag_tool win2dos >/dev/null
+cmake --build --preset win64 --target sonorell tag_tool win2dos runparts >/dev/null
 app=$demo/Sonorell-app
 rm -rf "$app" && mkdir -p "$app"
-cp build/win64/sonorell/ui/sonorell.exe build/win64/tag/Tag.exe build/win64/win2dos/win2dos.exe \
+cp build/win64/sonorell/ui/sonorell.exe build/win64/tag/Tag.exe build/win64/win2dos/win2dos.exe build/win64/runparts/runparts.exe \
    "$tools/flac.exe" "$tools/metaflac.exe" "$app/"
 # Wine draws the windows' frames itself (there may be no window manager).
 printf '@echo off\r\nreg add "HKCU\\Software\\Wine\\X11 Driver" /v Decorated /d N /f >nul\r\n"%%~dp0sonorell.exe"\r\n' \
