@@ -102,6 +102,7 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowIsTheTablesInEachLanguage) {
             ASSERT_TRUE(main.Load());
             EXPECT_EQ(TextOf(main.hwnd()), L"Sonorell");
             for (const Shown& s : kMainTexts) {
+                EXPECT_FALSE(text(s.text).empty()) << Narrow(s.control);
                 EXPECT_EQ(Ctl(main, s.control).Text(), text(s.text)) << Narrow(s.control);
             }
             for (const Shown& s : kMainFrames) {
