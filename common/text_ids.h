@@ -30,6 +30,7 @@ enum class TextId : int {
     kLevel,
     kGeneralOptions,
     kDeleteInput,
+    kJobs,
     kDecodingOptions,
     kDecodeThroughErrors,
     kOutputFolder,
@@ -46,6 +47,7 @@ enum class TextId : int {
     kVerifyTip,
     kSectorAlignTip,
     kDeleteInputTip,
+    kJobsTip,
     kBrowseOutputTip,
     kChooseOutputFolder,
     // The open dialog's filter descriptions.

@@ -2,9 +2,12 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "common/window_class_win32.h"
 #include "common/window_text_win32.h"
 #include "sonorell/dialogs/list_view_win32.h"
+#include "sonorell/ui/job_count.h"
 #include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
@@ -235,6 +238,38 @@ bool ComboBox::SetOwn(const std::wstring& name, const state::PropertyValue& valu
     const auto* text = std::get_if<std::wstring>(&value);
     if (!text) return false;
     SetText(*text);
+    return true;
+}
+
+void CountComboBox::SetChoices(int top, int chosen) {
+    const std::vector<std::wstring> items = JobCountChoices(top);
+    top_ = static_cast<int>(items.size());
+    SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
+    for (const auto& item : items) SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SetValue(chosen);
+}
+
+int CountComboBox::Value() const {
+    const LRESULT at = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
+    return at == CB_ERR ? 1 : static_cast<int>(at) + 1;  // the items are 1..top in order
+}
+
+void CountComboBox::SetValue(int count) {
+    SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(std::clamp(count, 1, top_) - 1), 0);
+}
+
+std::optional<state::PropertyValue> CountComboBox::GetOwn(const std::wstring& name) const {
+    if (name == L"Text") return state::PropertyValue(std::to_wstring(Value()));
+    return std::nullopt;
+}
+
+bool CountComboBox::SetOwn(const std::wstring& name, const state::PropertyValue& value) {
+    if (name != L"Text") return false;
+    const auto* text = std::get_if<std::wstring>(&value);
+    if (!text) return false;
+    const std::optional<int> count = StoredJobCount(*text, top_);
+    if (!count) return false;
+    SetValue(*count);
     return true;
 }
 

@@ -144,6 +144,27 @@ protected:
     bool SetOwn(const std::wstring& name, const state::PropertyValue& value) override;
 };
 
+// A drop-down list of the counts 1 up to a top, one of them chosen. Its
+// Text, which the form-state store keeps, is the chosen count; a text
+// assigned to it is read as a whole number and brought into 1..top, and
+// any other text leaves the choice as it is.
+class CountComboBox : public UiControl {
+public:
+    explicit CountComboBox(std::wstring name) : UiControl(std::move(name), L"ComboBox") {}
+    // Lists 1..top (at least 1) and chooses `chosen`, brought into range.
+    void SetChoices(int top, int chosen);
+    int Top() const { return top_; }
+    int Value() const;
+    void SetValue(int count);
+
+protected:
+    std::optional<state::PropertyValue> GetOwn(const std::wstring& name) const override;
+    bool SetOwn(const std::wstring& name, const state::PropertyValue& value) override;
+
+private:
+    int top_ = 1;
+};
+
 class Slider : public UiControl {
 public:
     explicit Slider(std::wstring name) : UiControl(std::move(name), L"Slider") {}

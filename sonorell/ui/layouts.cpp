@@ -7,7 +7,9 @@ MainLayout ComputeMainLayout(double W, double H) {
     l.listWidth = W - 1235;
     l.listHeight = H - 3320;
     l.frame1Top = l.frame3Top = H - 3190;
-    l.frame4Top = H - 2220;
+    // Frame3 is 1240 high (its third row holds cmbJobs); Frame4 follows it
+    // 60 below, and ends 80 above Frame2.
+    l.frame4Top = H - 1890;
     l.frame2Top = H - 1180;
     l.frame2Width = W - 3120;
     l.pathWidth = l.frame2Width - 640;

@@ -8,6 +8,7 @@
 #include "common/drop_files_win32.h"
 #include "common/ui_language_win32.h"
 #include "sonorell/ui/about_box_win32.h"
+#include "sonorell/ui/processor_count_win32.h"
 #include "sonorell/ui/twips.h"
 #include "sonorell/ui/about_info.h"
 #include "sonorell/jobs/encode_job.h"
@@ -36,14 +37,18 @@ struct Tip {
 
 }  // namespace
 
-MainWindow::MainWindow(state::IniAccess& ini) : FormWindow(L"frmMain"), ini_(ini) {
+MainWindow::MainWindow(state::IniAccess& ini) : MainWindow(ini, ProcessorCount()) {}
+
+MainWindow::MainWindow(state::IniAccess& ini, int processors)
+    : FormWindow(L"frmMain"), ini_(ini), processors_(processors) {
     // The control collection's order, which is also the order of the keys
     // the form-state store writes.
     for (UiControl* c : std::initializer_list<UiControl*>{
-             &lvMp3,  &Slider1,     &chkVerify, &chkReplayGain, &chkAlbum, &chkAlign, &chkTag,      &chkCuesheet,
-             &chkOgg, &chkDelInput, &chkErrors, &chkOntop,      &txtPath,  &txtLevel, &txtCuesheet, &cmdAdd,
-             &cmdRmv, &cmdClear,    &cmdHelp,   &cmdAbout,      &cmdTag,   &Command2, &cmdTest,     &cmdDecode,
-             &cmdGo,  &Frame1,      &Frame3,    &Frame4,        &Frame2,   &Label1,   &Command1}) {
+             &lvMp3,   &Slider1,     &chkVerify, &chkReplayGain, &chkAlbum, &chkAlign, &chkTag,   &chkCuesheet,
+             &chkOgg,  &chkDelInput, &chkErrors, &chkOntop,      &txtPath,  &txtLevel, &txtCuesheet, &cmbJobs,
+             &cmdAdd,  &cmdRmv,      &cmdClear,  &cmdHelp,       &cmdAbout, &cmdTag,   &Command2, &cmdTest,
+             &cmdDecode, &cmdGo,     &Frame1,    &Frame3,        &Frame4,   &Frame2,   &Label1,   &lblJobs,
+             &Command1}) {
         ids_.push_back(Register(*c));
     }
     faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
@@ -105,11 +110,17 @@ void MainWindow::CreateControls() {
     make(txtLevel, f1, L"EDIT", L"", ES_CENTER | ES_READONLY, {600, 280, 350, 285}, WS_EX_CLIENTEDGE);
     txtLevel.SetFont(BoldFont());
 
-    Frame3.CreateFrame(w, common::Text(common::TextId::kGeneralOptions), {2960, 2180, 1975, 910}, IdOf(Frame3));
-    make(chkDelInput, Frame3.hwnd(), L"BUTTON", common::Text(common::TextId::kDeleteInput).c_str(), check, {120, 280, 1700, 195});
-    make(chkOgg, Frame3.hwnd(), L"BUTTON", L"Ogg-FLAC", check, {120, 580, 1335, 195});
+    Frame3.CreateFrame(w, common::Text(common::TextId::kGeneralOptions), {2960, 2180, 1975, 1240}, IdOf(Frame3));
+    const HWND f3 = Frame3.hwnd();
+    make(chkDelInput, f3, L"BUTTON", common::Text(common::TextId::kDeleteInput).c_str(), check, {120, 280, 1700, 195});
+    make(chkOgg, f3, L"BUTTON", L"Ogg-FLAC", check, {120, 580, 1335, 195});
+    // How many files at once: the label, then the list at the frame's right
+    // edge (the height given is its open list's).
+    make(lblJobs, f3, L"STATIC", common::Text(common::TextId::kJobs).c_str(), SS_LEFT, {120, 910, 985, 195});
+    make(cmbJobs, f3, L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {1135, 850, 720, 315 + 2400});
+    cmbJobs.SetChoices(processors_, processors_);
 
-    Frame4.CreateFrame(w, common::Text(common::TextId::kDecodingOptions), {2960, 3150, 1975, 630}, IdOf(Frame4));
+    Frame4.CreateFrame(w, common::Text(common::TextId::kDecodingOptions), {2960, 3480, 1975, 630}, IdOf(Frame4));
     make(chkErrors, Frame4.hwnd(), L"BUTTON", common::Text(common::TextId::kDecodeThroughErrors).c_str(), check, {120, 280, 1695, 195});
 
     Frame2.CreateFrame(w, common::Text(common::TextId::kOutputFolder), {2960, 4190, 3020, 700}, IdOf(Frame2));
@@ -130,6 +141,7 @@ void MainWindow::CreateControls() {
         {&chkVerify, common::Text(common::TextId::kVerifyTip).c_str()},
         {&chkAlign, common::Text(common::TextId::kSectorAlignTip).c_str()},
         {&chkDelInput, common::Text(common::TextId::kDeleteInputTip).c_str()},
+        {&cmbJobs, common::Text(common::TextId::kJobsTip).c_str()},
         {&Command1, common::Text(common::TextId::kBrowseOutputTip).c_str()},
         {&txtPath, L""},
     };
@@ -251,6 +263,7 @@ JobSettings MainWindow::ReadSettings() {
     s.deleteInput = chkDelInput.Ticked();
     s.tagFiles = chkTag.Ticked();
     s.decodeThroughErrors = chkErrors.Ticked();
+    s.jobs = cmbJobs.Value();
     if (s.tagFiles) {
         if (TagDialog* tag = EnsureTagLoaded()) tag->ReadInto(s);
     }

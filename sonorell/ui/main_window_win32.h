@@ -17,7 +17,10 @@ class TagDialog;
 
 class MainWindow : public FormWindow {
 public:
+    // The choices of cmbJobs go up to the machine's processor count, or up
+    // to `processors` (at least 1) when that is given.
     explicit MainWindow(state::IniAccess& ini);
+    MainWindow(state::IniAccess& ini, int processors);
     ~MainWindow() override;
 
     // Creates the window, restores its saved state and applies the start-up
@@ -64,6 +67,7 @@ private:
     bool ending_ = false;
     HBRUSH faceBrush_ = nullptr;
     std::vector<int> ids_;
+    int processors_;
 
     FileListView lvMp3{L"lvMp3"};
     Button cmdAdd{L"cmdAdd"}, cmdRmv{L"cmdRmv"}, cmdClear{L"cmdClear"};
@@ -78,6 +82,8 @@ private:
         chkAlign{L"chkAlign"}, chkCuesheet{L"chkCuesheet"};
     TextBox txtCuesheet{L"txtCuesheet"};
     CheckBox chkDelInput{L"chkDelInput"}, chkOgg{L"chkOgg"};
+    Label lblJobs{L"lblJobs"};
+    CountComboBox cmbJobs{L"cmbJobs"};
     CheckBox chkErrors{L"chkErrors"};
     TextBox txtPath{L"txtPath"};
     Button Command1{L"Command1"};

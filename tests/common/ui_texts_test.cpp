@@ -108,6 +108,11 @@ const Known kChineseAsAlways[] = {
     {TextId::kCheckwynClose, L"关闭"},
     {TextId::kCheckwynBrowse, L"浏览"},
 };
+// Chinese texts added since, held as they were chosen.
+const Known kChineseAdded[] = {
+    {TextId::kJobs, L"同时处理:"},
+    {TextId::kJobsTip, L"同时编码、解码或测试的文件数"},
+};
 
 int Chinese() {
     return common::LanguageByCode(L"zh");
@@ -120,6 +125,9 @@ int English() {
 
 TEST(UiTexts, ChineseTextsAreTheOnesTheProgramsAlwaysShowed) {
     for (const Known& k : kChineseAsAlways) {
+        EXPECT_EQ(common::TextIn(Chinese(), k.id), k.text) << static_cast<int>(k.id);
+    }
+    for (const Known& k : kChineseAdded) {
         EXPECT_EQ(common::TextIn(Chinese(), k.id), k.text) << static_cast<int>(k.id);
     }
     // The two messages with values keep their old wording around them.

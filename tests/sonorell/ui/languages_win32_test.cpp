@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "common/ui_language_win32.h"
 #include "common/ui_texts.h"
@@ -37,6 +39,7 @@ const Shown kMainTexts[] = {
     {L"chkAlbum", TextId::kSameAlbum},        {L"chkAlign", TextId::kSectorAlign},
     {L"chkCuesheet", TextId::kCuesheet},      {L"Label1", TextId::kLevel},
     {L"chkDelInput", TextId::kDeleteInput},   {L"chkErrors", TextId::kDecodeThroughErrors},
+    {L"lblJobs", TextId::kJobs},
 };
 const Shown kMainFrames[] = {
     {L"Frame1", TextId::kEncodingOptions},
@@ -51,7 +54,7 @@ const Shown kMainTips[] = {
     {L"cmdTag", TextId::kTagsTip},           {L"Command2", TextId::kFingerprintsTip},
     {L"cmdTest", TextId::kTestTip},          {L"chkVerify", TextId::kVerifyTip},
     {L"chkAlign", TextId::kSectorAlignTip},  {L"chkDelInput", TextId::kDeleteInputTip},
-    {L"Command1", TextId::kBrowseOutputTip},
+    {L"Command1", TextId::kBrowseOutputTip},  {L"cmbJobs", TextId::kJobsTip},
 };
 const Shown kTagTexts[] = {
     {L"optAuto", TextId::kSchemeAuto}, {L"optCustom", TextId::kSchemeCustom},
@@ -99,6 +102,7 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowIsTheTablesInEachLanguage) {
             ASSERT_TRUE(main.Load());
             EXPECT_EQ(TextOf(main.hwnd()), L"Sonorell");
             for (const Shown& s : kMainTexts) {
+                EXPECT_FALSE(text(s.text).empty()) << Narrow(s.control);
                 EXPECT_EQ(Ctl(main, s.control).Text(), text(s.text)) << Narrow(s.control);
             }
             for (const Shown& s : kMainFrames) {
@@ -234,6 +238,12 @@ bool IsPushButton(HWND control) {
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE);
 }
 
+bool IsDropDownList(HWND control) {
+    wchar_t cls[32] = {};
+    GetClassNameW(control, cls, 32);
+    return lstrcmpiW(cls, L"ComboBox") == 0 && (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST;
+}
+
 // The height of the font's glyphs: its height without the internal leading
 // above them, which a control may cut off without losing any of the text.
 int GlyphHeight(HWND control) {
@@ -246,13 +256,47 @@ int GlyphHeight(HWND control) {
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
+// The widest and the highest of the items of a combo box's list, in the
+// combo box's font.
+SIZE LargestItem(HWND combo) {
+    SIZE largest{};
+    HDC dc = GetDC(combo);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)), L'\0');
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, item.c_str(), static_cast<int>(item.size()), &extent);
+        largest.cx = std::max(largest.cx, extent.cx);
+    }
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    largest.cy = metrics.tmHeight - metrics.tmInternalLeading;
+    SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+    return largest;
+}
+
 // Every text-bearing control of `window` (frames' captions included): its
-// text, measured in its own font, inside its client area.
+// text, measured in its own font, inside its client area; every item of a
+// drop-down list inside the list's closed field, beside its button.
 void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
     for (int i = 0; i < const_cast<ui::FormWindow&>(window).ControlCount(); ++i) {
         auto* c = dynamic_cast<ui::UiControl*>(const_cast<ui::FormWindow&>(window).ControlAt(i));
         if (!c || !c->hwnd()) continue;
         HWND h = c->hwnd();
+        if (IsDropDownList(h)) {
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof(info);
+            ASSERT_TRUE(GetComboBoxInfo(h, &info)) << name << " " << Narrow(c->Name());
+            const SIZE item = LargestItem(h);
+            EXPECT_GT(SendMessageW(h, CB_GETCOUNT, 0, 0), 0) << name << " " << Narrow(c->Name());
+            EXPECT_LE(item.cx, info.rcItem.right - info.rcItem.left) << name << " " << Narrow(c->Name());
+            EXPECT_LE(item.cy, info.rcItem.bottom - info.rcItem.top) << name << " " << Narrow(c->Name());
+            EXPECT_LE(info.rcItem.right, info.rcButton.left) << name << " " << Narrow(c->Name());
+            continue;
+        }
         if (HWND box = GetDlgItem(h, 0xFFFF)) {  // a frame: its caption over the top edge
             const SIZE extent = TextExtent(box);
             const RECT r = ClientRect(box);
@@ -293,12 +337,22 @@ RECT DrawnPlace(HWND control) {
     return r;
 }
 
-// No two sibling controls share a pixel (their rectangles in the parent).
+// No two sibling controls share a pixel (their rectangles in the parent),
+// and a control in a frame stays inside the frame's border.
 void ExpectNoOverlap(const ui::FormWindow& window, const char* name) {
     std::vector<ui::UiControl*> all;
     for (int i = 0; i < const_cast<ui::FormWindow&>(window).ControlCount(); ++i) {
         auto* c = dynamic_cast<ui::UiControl*>(const_cast<ui::FormWindow&>(window).ControlAt(i));
         if (c && c->hwnd() && IsWindowVisible(c->hwnd())) all.push_back(c);
+    }
+    // The frame's etched line: the last pixels of its box on each side.
+    const int edgeX = GetSystemMetrics(SM_CXEDGE), edgeY = GetSystemMetrics(SM_CYEDGE);
+    for (ui::UiControl* c : all) {
+        const HWND parent = GetParent(c->hwnd());
+        if (parent == window.hwnd()) continue;
+        const RECT r = PlaceInParent(c->hwnd()), frame = ClientRect(parent);
+        EXPECT_TRUE(r.left >= edgeX && r.right <= frame.right - edgeX && r.bottom <= frame.bottom - edgeY)
+            << name << ": " << Narrow(c->Name()) << " crosses its frame's border";
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (std::size_t j = i + 1; j < all.size(); ++j) {
@@ -325,7 +379,8 @@ TEST_F(LayoutFitTest, EveryTextFitsAndNothingOverlapsInEachLanguage) {
         SCOPED_TRACE(Narrow(common::Languages()[language].code) + " at " + std::to_string(dpi) + " dpi");
         common::SetCurrentLanguage(language);
         {
-            ui::MainWindow main(Ini());
+            // As on a machine with many processors: the widest counts fit too.
+            ui::MainWindow main(Ini(), 128);
             ASSERT_TRUE(main.Load());
             main.Show();
             Pump();

@@ -91,6 +91,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsAndTooltips) {
         {L"chkCuesheet", L"提示:", nullptr},
         {L"chkDelInput", L"删除输入文件", L"谨慎使用!"},
         {L"chkOgg", L"Ogg-FLAC", nullptr},
+        {L"lblJobs", L"同时处理:", nullptr},
         {L"chkErrors", L"检测错误", nullptr},
         {L"Command1", L"...", L"浏览选择输出文件夹"},
     };
@@ -136,6 +137,10 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsAndTooltips) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(M(L"txtLevel").hwnd(), WM_GETFONT, 0, 0)), sizeof(font), &font);
     EXPECT_GE(font.lfWeight, FW_BOLD);
+
+    // cmbJobs: a list to choose from, no text of its own to type.
+    EXPECT_EQ(GetWindowLongPtrW(M(L"cmbJobs").hwnd(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(TooltipText(main, M(L"cmbJobs").hwnd()), L"同时编码、解码或测试的文件数");
 }
 
 TEST_F(MainWindowTest, CaptionsFitTheirControls) {
@@ -143,7 +148,7 @@ TEST_F(MainWindowTest, CaptionsFitTheirControls) {
     const int box = GetSystemMetrics(SM_CXMENUCHECK) + 4;  // a check box's square and gap
     for (const wchar_t* name :
          {L"Label1", L"chkVerify", L"chkTag", L"chkReplayGain", L"chkAlbum", L"chkAlign", L"chkCuesheet",
-          L"chkDelInput", L"chkOgg", L"chkErrors", L"cmdAdd", L"cmdTest", L"Command2", L"chkOntop"}) {
+          L"chkDelInput", L"chkOgg", L"lblJobs", L"chkErrors", L"cmdAdd", L"cmdTest", L"Command2", L"chkOntop"}) {
         SCOPED_TRACE(std::string(name, name + wcslen(name)));
         const HWND c = M(name).hwnd();
         const bool check = std::wstring(name).rfind(L"chk", 0) == 0 && std::wstring(name) != L"chkOntop";
@@ -157,7 +162,8 @@ TEST_F(MainWindowTest, TheKeyboardOrderFollowsTheDesign) {
                                     L"cmdHelp",       L"cmdAbout", L"cmdTag",    L"Command2",    L"cmdTest",
                                     L"cmdDecode",     L"cmdGo",    L"Slider1",   L"chkVerify",   L"chkTag",
                                     L"chkReplayGain", L"chkAlbum", L"chkAlign",  L"chkCuesheet", L"txtCuesheet",
-                                    L"chkDelInput",   L"chkOgg",   L"chkErrors", L"txtPath",     L"Command1"};
+                                    L"chkDelInput",   L"chkOgg",   L"cmbJobs",   L"chkErrors",   L"txtPath",
+                                    L"Command1"};
     // chkAlbum is skipped while disabled; enable it so the whole order shows.
     Click(M(L"chkReplayGain"));
     HWND at = M(order[0]).hwnd();
@@ -182,7 +188,7 @@ void ExpectPlaced(ui::FormWindow& window, const Expected& e) {
     EXPECT_EQ(r.top, Px(e.place.top));
     // Each edge is rounded on its own, so neighbours meet at every scale.
     EXPECT_EQ(r.right, Px(e.place.left + e.place.width));
-    if (std::wstring(e.name) != L"cmbGenre") {
+    if (std::wstring(e.name) != L"cmbGenre" && std::wstring(e.name) != L"cmbJobs") {
         EXPECT_EQ(r.bottom, Px(e.place.top + e.place.height));
     }
 }
@@ -209,19 +215,22 @@ TEST_F(MainWindowTest, BelowTheMinimumItSnapsBackAndEverythingStandsWhereTheDesi
         {L"cmdTag", {5040, 2310, 915, 375}},        {L"Command2", {5040, 2685, 915, 375}},
         {L"cmdTest", {5040, 3060, 915, 375}},       {L"cmdDecode", {5040, 3435, 915, 375}},
         {L"cmdGo", {5040, 3810, 915, 375}},         {L"Frame1", {60, 2180, 2800, 2710}},
-        {L"Frame3", {2960, 2180, 1975, 910}},       {L"Frame4", {2960, 3150, 1975, 630}},
+        {L"Frame3", {2960, 2180, 1975, 1240}},      {L"Frame4", {2960, 3480, 1975, 630}},
         {L"txtLevel", {600, 280, 350, 285}},        {L"Slider1", {1000, 320, 1600, 255}},
         {L"chkVerify", {120, 700, 800, 195}},       {L"chkTag", {120, 1000, 1000, 195}},
         {L"chkReplayGain", {120, 1300, 1150, 195}}, {L"chkAlbum", {360, 1600, 2415, 195}},
         {L"chkAlign", {120, 1950, 2300, 195}},      {L"chkCuesheet", {120, 2320, 1020, 195}},
         {L"txtCuesheet", {1150, 2260, 1530, 315}},  {L"chkDelInput", {120, 280, 1700, 195}},
         {L"chkOgg", {120, 580, 1335, 195}},         {L"chkErrors", {120, 280, 1695, 195}},
+        {L"lblJobs", {120, 910, 985, 195}},         {L"cmbJobs", {1135, 850, 720, 315}},
     };
     for (const Expected& e : places) ExpectPlaced(main, e);
     // Each control sits in its frame.
     EXPECT_EQ(GetParent(M(L"txtPath").hwnd()), M(L"Frame2").hwnd());
     EXPECT_EQ(GetParent(M(L"chkErrors").hwnd()), M(L"Frame4").hwnd());
     EXPECT_EQ(GetParent(M(L"chkOgg").hwnd()), M(L"Frame3").hwnd());
+    EXPECT_EQ(GetParent(M(L"cmbJobs").hwnd()), M(L"Frame3").hwnd());
+    EXPECT_EQ(GetParent(M(L"lblJobs").hwnd()), M(L"Frame3").hwnd());
     EXPECT_EQ(GetParent(M(L"Slider1").hwnd()), M(L"Frame1").hwnd());
 
     // The column fills the list.
@@ -415,6 +424,72 @@ TEST_F(MainWindowTest, JobSettingsAreReadFromTheControlsAtThatMoment) {
     EXPECT_EQ(s.cuesheetFile, L"  a.cue ");
     EXPECT_EQ(s.outputFolder, L"<< same as input directory >>");
     EXPECT_EQ(Main().LoadedTagDialog(), nullptr);  // not tagging: the dialog stays unloaded
+}
+
+// The items of a combo box's list, top to bottom.
+std::vector<std::wstring> ItemsOf(HWND combo) {
+    std::vector<std::wstring> items;
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)), L'\0');
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::vector<std::wstring> OneUpTo(int top) {
+    std::vector<std::wstring> counts;
+    for (int n = 1; n <= top; ++n) counts.push_back(std::to_wstring(n));
+    return counts;
+}
+
+TEST_F(MainWindowTest, TheJobsListOffersOneUpToTheProcessorsAndStartsAtAllOfThem) {
+    const int processors = static_cast<int>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+    ASSERT_GE(processors, 1);
+    StartMain();
+    EXPECT_EQ(ItemsOf(M(L"cmbJobs").hwnd()), OneUpTo(processors));
+    EXPECT_EQ(TextOf(M(L"cmbJobs").hwnd()), std::to_wstring(processors));
+    EXPECT_EQ(Main().ReadSettings().jobs, processors);
+    CloseMain();
+
+    // A machine with more processors offers more, and starts at all of them.
+    ASSERT_TRUE(DeleteFileW(StateFile().c_str()));
+    StartMain(12);
+    EXPECT_EQ(ItemsOf(M(L"cmbJobs").hwnd()), OneUpTo(12));
+    EXPECT_EQ(TextOf(M(L"cmbJobs").hwnd()), L"12");
+    EXPECT_EQ(Main().ReadSettings().jobs, 12);
+    // The label stands to the left of the list, on its line.
+    const RECT label = PlaceInParent(M(L"lblJobs").hwnd()), list = PlaceInParent(M(L"cmbJobs").hwnd());
+    EXPECT_LT(label.right, list.left);
+    EXPECT_LE(std::abs((label.top + label.bottom) - (list.top + list.bottom)) / 2, Px(30));
+}
+
+TEST_F(MainWindowTest, TheChosenNumberOfFilesAtOnceReachesTheJob) {
+    StartMain(8);
+    const HWND jobs = M(L"cmbJobs").hwnd();
+    SetFocus(jobs);
+    auto key = [&](WPARAM k) {
+        SendMessageW(jobs, WM_KEYDOWN, k, 0);
+        SendMessageW(jobs, WM_KEYUP, k, 0);
+        Pump();
+    };
+    // A typed digit chooses its count, the arrow keys step, Home and End go
+    // to either end; every job started then reads the choice.
+    SendMessageW(jobs, WM_CHAR, L'3', 0);
+    Pump();
+    EXPECT_EQ(TextOf(jobs), L"3");
+    EXPECT_EQ(Main().ReadSettings().jobs, 3);
+    key(VK_UP);
+    EXPECT_EQ(Main().ReadSettings().jobs, 2);
+    key(VK_HOME);  // one file after another
+    EXPECT_EQ(TextOf(jobs), L"1");
+    EXPECT_EQ(Main().ReadSettings().jobs, 1);
+    key(VK_END);
+    EXPECT_EQ(Main().ReadSettings().jobs, 8);
+    key(VK_DOWN);  // nothing beyond the processors
+    EXPECT_EQ(TextOf(jobs), L"8");
+    EXPECT_EQ(Main().ReadSettings().jobs, 8);
 }
 
 TEST_F(MainWindowTest, AJobThatRefusesSaysSoInAMessageBoxWithTheProgramsTitle) {

@@ -154,7 +154,8 @@ TEST_F(StateTest, TheStateFileHoldsBothWindowsKeysInOrder) {
     for (const char* key :
          {"lvMp3.ColumnHeader.Item(1).Width", "Slider1.Value", "chkVerify.Value", "chkReplayGain.Value",
           "chkAlbum.Value", "chkAlign.Value", "chkTag.Value", "chkCuesheet.Value", "chkOgg.Value", "chkDelInput.Value",
-          "chkErrors.Value", "chkOntop.Value", "txtPath.Value", "txtLevel.Value", "txtCuesheet.Value"}) {
+          "chkErrors.Value", "chkOntop.Value", "txtPath.Value", "txtLevel.Value", "txtCuesheet.Value",
+          "cmbJobs.Value"}) {
         expected.push_back(std::string("Control Data/frmMain.") + key);
     }
     for (const char* key :
@@ -206,6 +207,48 @@ TEST_F(StateTest, BadStoredValuesLeaveTheDesignInPlace) {
     EXPECT_EQ(r.right - r.left, ui::TwipsToPixels(ui::kMainMinWidth, ui::UiControl::Dpi()));
     const HWND list = main.FileList().hwnd();
     EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), ClientRect(list).right);
+}
+
+TEST_F(StateTest, TheNumberOfFilesAtOnceIsKeptAndAStoredOneIsBroughtIntoRange) {
+    StartMain(8);
+    SendMessageW(M(L"cmbJobs").hwnd(), CB_SETCURSEL, 2, 0);  // "3"
+    CloseMain();
+    EXPECT_EQ(ValueOf(ReadFileAt(StateFile()), "frmMain.cmbJobs.Value"), "3");
+    StartMain(8);
+    EXPECT_EQ(M(L"cmbJobs").Text(), L"3");
+    EXPECT_EQ(Main().ReadSettings().jobs, 3);
+    CloseMain();
+
+    // What a start finds: a value kept on another machine, an edited file,
+    // no value at all.
+    const struct {
+        const char* stored;  // the key's line, or null: no key
+        int processors;
+        int shown;
+    } cases[] = {
+        {"frmMain.cmbJobs.Value=5", 8, 5},
+        {"frmMain.cmbJobs.Value=1", 8, 1},
+        {"frmMain.cmbJobs.Value=12", 8, 8},  // kept where there were more processors
+        {"frmMain.cmbJobs.Value=3", 1, 1},
+        {"frmMain.cmbJobs.Value=0", 8, 1},
+        {"frmMain.cmbJobs.Value=-2", 8, 1},
+        {"frmMain.cmbJobs.Value=many", 8, 8},
+        {"frmMain.cmbJobs.Value=2.5", 8, 8},
+        {"frmMain.cmbJobs.Value=", 8, 8},
+        {nullptr, 8, 8},
+        {nullptr, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "(no key)") + " with " + std::to_string(c.processors));
+        MakeFileAt(StateFile(), std::string("[Control Data]\r\nfrmMain.chkVerify.Value=1\r\n") +
+                                    (c.stored ? std::string(c.stored) + "\r\n" : ""));
+        ui::MainWindow main(Ini(), c.processors);
+        ASSERT_TRUE(main.Load());
+        EXPECT_EQ(Ctl<CheckBox>(main, L"chkVerify").Value(), 1) << "the state file was not read";
+        EXPECT_EQ(Ctl(main, L"cmbJobs").Text(), std::to_wstring(c.shown));
+        EXPECT_EQ(main.ReadSettings().jobs, c.shown);
+        main.Destroy();
+    }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
+#include <optional>
+#include <vector>
 
 #include "tests/sonorell/jobs/job_fakes.h"
 #include "sonorell/ui/about_info.h"
 #include "sonorell/ui/file_list.h"
 #include "sonorell/ui/genres.h"
+#include "sonorell/ui/job_count.h"
 #include "sonorell/ui/layouts.h"
 #include "sonorell/ui/twips.h"
 
@@ -22,7 +26,7 @@ TEST(Layouts, MainWindowAtItsMinimumSize) {
     EXPECT_EQ(l.browseLeft, 2535);
     EXPECT_EQ(l.buttonLeft, 5040);  // where the design puts the buttons
     EXPECT_EQ(l.frame1Top, 2180);
-    EXPECT_EQ(l.frame4Top, 3150);
+    EXPECT_EQ(l.frame4Top, 3480);  // below Frame3, which holds cmbJobs too
     EXPECT_EQ(l.frame2Top, 4190);
 }
 
@@ -42,6 +46,50 @@ TEST(Twips, FifteenToAPixelAt96Dpi) {
     EXPECT_EQ(TwipsToPixels(4965, 96), 331);
     EXPECT_EQ(TwipsToPixels(1440, 120), 120);
     EXPECT_DOUBLE_EQ(PixelsToTwips(401, 96), 6015);
+}
+
+TEST(JobCount, OneUpToTheProcessorsAndAtLeastOne) {
+    EXPECT_EQ(JobCountChoices(4), (std::vector<std::wstring>{L"1", L"2", L"3", L"4"}));
+    EXPECT_EQ(JobCountChoices(1), std::vector<std::wstring>{L"1"});
+    // A system that reports no processors still gets the one-after-another choice.
+    EXPECT_EQ(JobCountChoices(0), std::vector<std::wstring>{L"1"});
+    EXPECT_EQ(JobCountChoices(-3), std::vector<std::wstring>{L"1"});
+    const auto many = JobCountChoices(64);
+    ASSERT_EQ(many.size(), 64u);
+    EXPECT_EQ(many.back(), L"64");
+}
+
+TEST(JobCount, AStoredChoiceIsBroughtIntoRangeAndOtherTextIsPassedOver) {
+    const struct {
+        const wchar_t* stored;
+        int processors;
+        std::optional<int> restored;
+    } cases[] = {
+        {L"3", 8, 3},
+        {L"8", 8, 8},
+        {L"1", 8, 1},
+        {L" 5 ", 8, 5},
+        {L"+2", 8, 2},
+        {L"12", 8, 8},  // stored on a machine with more processors
+        {L"99999999999999999999999", 8, 8},
+        {L"0", 8, 1},
+        {L"-4", 8, 1},
+        {L"-99999999999999999999999", 8, 1},
+        {L"3", 1, 1},
+        {L"3", 0, 1},
+        {L"", 8, std::nullopt},
+        {L"  ", 8, std::nullopt},
+        {L"-", 8, std::nullopt},
+        {L"four", 8, std::nullopt},
+        {L"2.5", 8, std::nullopt},
+        {L"3x", 8, std::nullopt},
+        {L"1 2", 8, std::nullopt},
+        {L"\uFF13", 8, std::nullopt},  // a full-width digit is not a number here
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StoredJobCount(c.stored, c.processors), c.restored)
+            << std::string(c.stored, c.stored + wcslen(c.stored)) << " with " << c.processors;
+    }
 }
 
 TEST(Genres, TheListInItsOrder) {

@@ -195,8 +195,8 @@ void UiTest::TearDown() {
     Pump();
 }
 
-ui::MainWindow& UiTest::StartMain() {
-    main_ = std::make_unique<ui::MainWindow>(ini_);
+ui::MainWindow& UiTest::StartMain(int processors) {
+    main_ = processors > 0 ? std::make_unique<ui::MainWindow>(ini_, processors) : std::make_unique<ui::MainWindow>(ini_);
     EXPECT_TRUE(main_->Load());
     main_->Show();
     Pump();

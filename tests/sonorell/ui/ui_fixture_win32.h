@@ -88,8 +88,9 @@ protected:
     std::wstring StateFile() const { return folder_ + L"\\Sonorell.ini"; }
     state::IniAccess& Ini() { return ini_; }
 
-    // Creates the main window as the program does: load, then show.
-    ui::MainWindow& StartMain();
+    // Creates the main window as the program does: load, then show; with
+    // `processors` given, as on a machine with that many.
+    ui::MainWindow& StartMain(int processors = 0);
     // Closes it with its close box and lets the program's end pass.
     void CloseMain();
     ui::MainWindow& Main() { return *main_; }
