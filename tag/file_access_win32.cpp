@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "common/replace_file.h"
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "tag/file_access.h"
@@ -66,11 +67,9 @@ public:
     }
 
     bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
-        if (MoveFileExW(Wide(tempPath).c_str(), Wide(target).c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        error = "cannot replace it: " + SystemMessage(GetLastError());
+        std::string why;
+        if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
+        error = "cannot replace it: " + why;
         return false;
     }
 
