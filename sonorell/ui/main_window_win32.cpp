@@ -44,7 +44,7 @@ MainWindow::MainWindow(state::IniAccess& ini) : FormWindow(L"frmMain"), ini_(ini
              &chkOgg, &chkDelInput, &chkErrors, &chkOntop,      &txtPath,  &txtLevel, &txtCuesheet, &cmdAdd,
              &cmdRmv, &cmdClear,    &cmdHelp,   &cmdAbout,      &cmdTag,   &Command2, &cmdTest,     &cmdDecode,
              &cmdGo,  &Frame1,      &Frame3,    &Frame4,        &Frame2,   &Label1,   &Command1}) {
-        ids_.push_back(Register(*c));
+        Register(*c);
     }
     faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
 }
@@ -52,13 +52,6 @@ MainWindow::MainWindow(state::IniAccess& ini) : FormWindow(L"frmMain"), ini_(ini
 MainWindow::~MainWindow() {
     tag_.reset();
     Destroy();
-}
-
-int MainWindow::IdOf(const UiControl& control) const {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i] == &control) return ids_[i];
-    }
-    return 0;
 }
 
 void MainWindow::CreateControls() {
