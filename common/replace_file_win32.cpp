@@ -11,7 +11,7 @@ bool ReplaceWithTemporary(const std::wstring& temporary, const std::wstring& tar
     if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
-    error = WideToUtf8(SystemMessage(GetLastError()));
+    error = SystemMessageUtf8(GetLastError());
     return false;
 }
 

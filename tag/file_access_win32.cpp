@@ -18,10 +18,6 @@ std::wstring Wide(const std::string& utf8) {
     return common::Utf8ToWide(utf8);
 }
 
-std::string SystemMessage(DWORD code) {
-    return common::WideToUtf8(common::SystemMessage(code));
-}
-
 class Win32Files : public FileAccess {
 public:
     bool IsReadOnly(const std::string& path) override {
@@ -35,7 +31,7 @@ public:
         HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
-            error = SystemMessage(GetLastError());
+            error = common::SystemMessageUtf8(GetLastError());
             return nullptr;
         }
         return Adopt(h, _O_RDWR | _O_BINARY, "r+b", error);
@@ -51,7 +47,7 @@ public:
                 CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h == INVALID_HANDLE_VALUE) {
                 if (GetLastError() == ERROR_FILE_EXISTS) continue;
-                error = "cannot create a temporary file beside it: " + SystemMessage(GetLastError());
+                error = "cannot create a temporary file beside it: " + common::SystemMessageUtf8(GetLastError());
                 return nullptr;
             }
             FilePtr f = Adopt(h, _O_WRONLY | _O_BINARY, "wb", error);

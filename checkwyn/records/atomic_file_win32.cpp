@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string SystemError(DWORD code)
-{
-    return common::WideToUtf8(common::SystemMessage(code));
-}
-
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
     std::size_t done = 0;
@@ -39,13 +34,13 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
     HANDLE file =
         CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = temp + ": " + SystemError(GetLastError());
+        error = temp + ": " + common::SystemMessageUtf8(GetLastError());
         return false;
     }
     const bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
     const DWORD code = written ? 0 : GetLastError();
     CloseHandle(file);
-    std::string why = written ? std::string() : SystemError(code);
+    std::string why = written ? std::string() : common::SystemMessageUtf8(code);
     if (written && common::ReplaceWithTemporary(wideTemp, common::Utf8ToWide(SystemPath(path)), why))
         return true;
     DeleteFileW(wideTemp.c_str());
@@ -64,7 +59,7 @@ bool CanReplaceFile(const std::string& path, std::string& error)
     const std::wstring wideTemp = common::Utf8ToWide(SystemPath(temp));
     HANDLE file = CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = temp + ": " + SystemError(GetLastError());
+        error = temp + ": " + common::SystemMessageUtf8(GetLastError());
         return false;
     }
     CloseHandle(file);
