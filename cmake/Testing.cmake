@@ -14,10 +14,28 @@ if(NOT BUILD_TESTING)
 endif()
 enable_testing()
 
-if(NOT TARGET gtest)
+# GoogleTest and GoogleMock: Debian's libgtest-dev and libgmock-dev for the
+# native builds. Debian builds them for Linux only, so the MinGW builds
+# compile them from the sources Debian ships with them (package googletest,
+# /usr/src/googletest), unless a GoogleTest for the target is found.
+find_package(GTest QUIET)
+if(NOT TARGET GTest::gmock)
+  if(NOT CMAKE_CROSSCOMPILING)
+    message(FATAL_ERROR "No GoogleTest and GoogleMock: install libgtest-dev and libgmock-dev (scripts/setup.sh)")
+  endif()
+  find_path(GOOGLETEST_SOURCE_DIR googletest/CMakeLists.txt PATHS /usr/src/googletest
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DOC "GoogleTest's sources, for the MinGW builds")
+  if(NOT GOOGLETEST_SOURCE_DIR)
+    message(FATAL_ERROR "No GoogleTest sources for the MinGW build: install googletest (scripts/setup.sh) or set GOOGLETEST_SOURCE_DIR")
+  endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(library gtest gtest_main gmock)  # GoogleTest 1.11 and later name them so already
+    if(NOT TARGET GTest::${library})
+      add_library(GTest::${library} ALIAS ${library})
+    endif()
+  endforeach()
 endif()
 
 set(WINE_RUN "${CMAKE_SOURCE_DIR}/scripts/wine-run.sh")
@@ -63,7 +81,7 @@ endfunction()
 function(flac_add_gtest)
   cmake_parse_arguments(T "BUILD_ONLY" "NAME;WINE_VERSION;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gmock gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   if(WIN32)
     # Console program, so that the wine runner sees its output.

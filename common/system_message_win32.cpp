@@ -1,5 +1,7 @@
 #include "common/system_message_win32.h"
 
+#include "common/text_convert.h"
+
 namespace common {
 
 std::wstring SystemMessage(DWORD code) {
@@ -12,6 +14,10 @@ std::wstring SystemMessage(DWORD code) {
         message.pop_back();
     }
     return message.empty() ? L"error " + std::to_wstring(code) : message;
+}
+
+std::string SystemMessageUtf8(DWORD code) {
+    return WideToUtf8(SystemMessage(code));
 }
 
 }  // namespace common

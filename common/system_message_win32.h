@@ -9,5 +9,7 @@
 namespace common {
 
 std::wstring SystemMessage(DWORD code);
+// The same in UTF-8, for the programs' byte-string messages.
+std::string SystemMessageUtf8(DWORD code);
 
 }  // namespace common

@@ -30,7 +30,7 @@ ctest --preset native-tsan -L tsan --no-tests=ignore || status=1
 echo "=== win64: tests under Wine"
 ctest --preset win64 || status=1
 echo "=== win32: the zip we ship (every program a 32-bit one, the licence texts)"
-scripts/pack-bundle.sh build/win32 i686 build/win32/bundle || status=1
+cmake --build --preset win32 --target bundle || status=1
 echo "=== fuzz: 20 s per target"
 scripts/fuzz.sh 20 || status=1
 exit $status

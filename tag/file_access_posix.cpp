@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/replace_file.h"
 #include "tag/file_access.h"
 
 namespace tag {
@@ -49,8 +50,9 @@ public:
     }
 
     bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
-        if (std::rename(tempPath.c_str(), target.c_str()) == 0) return true;
-        error = std::string("cannot replace it: ") + std::strerror(errno);
+        std::string why;
+        if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
+        error = "cannot replace it: " + why;
         return false;
     }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "common/replace_file.h"
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "tag/file_access.h"
@@ -15,10 +16,6 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) {
     return common::Utf8ToWide(utf8);
-}
-
-std::string SystemMessage(DWORD code) {
-    return common::WideToUtf8(common::SystemMessage(code));
 }
 
 class Win32Files : public FileAccess {
@@ -34,7 +31,7 @@ public:
         HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
-            error = SystemMessage(GetLastError());
+            error = common::SystemMessageUtf8(GetLastError());
             return nullptr;
         }
         return Adopt(h, _O_RDWR | _O_BINARY, "r+b", error);
@@ -50,7 +47,7 @@ public:
                 CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h == INVALID_HANDLE_VALUE) {
                 if (GetLastError() == ERROR_FILE_EXISTS) continue;
-                error = "cannot create a temporary file beside it: " + SystemMessage(GetLastError());
+                error = "cannot create a temporary file beside it: " + common::SystemMessageUtf8(GetLastError());
                 return nullptr;
             }
             FilePtr f = Adopt(h, _O_WRONLY | _O_BINARY, "wb", error);
@@ -66,11 +63,9 @@ public:
     }
 
     bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
-        if (MoveFileExW(Wide(tempPath).c_str(), Wide(target).c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        error = "cannot replace it: " + SystemMessage(GetLastError());
+        std::string why;
+        if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
+        error = "cannot replace it: " + why;
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "checkwyn/records/atomic_file.h"
 
+#include "common/replace_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -36,21 +38,18 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
         error = temp + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
+    if (::close(fd) != 0 && written) {
+        written = false;
         saved = errno;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        error = path + ": " + std::strerror(saved);
-    }
-    return ok;
+    std::string why = written ? std::string() : std::strerror(saved);
+    if (written && common::ReplaceWithTemporary(temp, path, why))
+        return true;
+    ::unlink(temp.c_str());
+    error = path + ": " + why;
+    return false;
 }
 
 bool CanReplaceFile(const std::string& path, std::string& error)

@@ -1,6 +1,8 @@
 #include "checkwyn/records/atomic_file.h"
 
 #include "checkwyn/core/long_path.h"
+#include "common/replace_file.h"
+#include "common/system_message_win32.h"
 #include "common/text_convert.h"
 
 #include <windows.h>
@@ -8,20 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-std::string SystemError(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD n =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = n && text ? std::wstring(text, n) : L"";
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(code) : common::WideToUtf8(message);
-}
 
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
@@ -46,22 +34,18 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
     HANDLE file =
         CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = temp + ": " + SystemError(GetLastError());
+        error = temp + ": " + common::SystemMessageUtf8(GetLastError());
         return false;
     }
-    bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
-    DWORD code = ok ? 0 : GetLastError();
+    const bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
+    const DWORD code = written ? 0 : GetLastError();
     CloseHandle(file);
-    if (ok && !MoveFileExW(wideTemp.c_str(), common::Utf8ToWide(SystemPath(path)).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        code = GetLastError();
-    }
-    if (!ok) {
-        DeleteFileW(wideTemp.c_str());
-        error = path + ": " + SystemError(code);
-    }
-    return ok;
+    std::string why = written ? std::string() : common::SystemMessageUtf8(code);
+    if (written && common::ReplaceWithTemporary(wideTemp, common::Utf8ToWide(SystemPath(path)), why))
+        return true;
+    DeleteFileW(wideTemp.c_str());
+    error = path + ": " + why;
+    return false;
 }
 
 bool CanReplaceFile(const std::string& path, std::string& error)
@@ -75,7 +59,7 @@ bool CanReplaceFile(const std::string& path, std::string& error)
     const std::wstring wideTemp = common::Utf8ToWide(SystemPath(temp));
     HANDLE file = CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = temp + ": " + SystemError(GetLastError());
+        error = temp + ": " + common::SystemMessageUtf8(GetLastError());
         return false;
     }
     CloseHandle(file);

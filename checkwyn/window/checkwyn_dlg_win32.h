@@ -56,7 +56,8 @@ private:
     // --ledger, --report: kept for every run of this window; declared
     // before the run, which uses them until it has ended.
     std::unique_ptr<CRunRecords> m_pRecords;
-    // The path list, the run and busy flags and the pause event live in the run.
+    // The path list, the run state and the pause (a condition variable the
+    // workers wait on) live in the run.
     CVerifyRun m_run{*this};
     DWORD m_nWindowThread = 0;
     ULONGLONG m_nLastRefresh = 0; // when the run's changes were last shown

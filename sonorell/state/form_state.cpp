@@ -36,4 +36,24 @@ std::wstring BandKeyStem(const Window& window, const Control& control, int j) {
     return KeyPrefix(window, control) + L".Bands.Item(" + std::to_wstring(j) + L")";
 }
 
+void ForEachColumn(const Window& window, Control& control, const ItemVisit& visit) {
+    ItemCollection* columns = control.ColumnHeaders();
+    if (columns == nullptr) return;
+    const int count = columns->Count();
+    for (int j = 1; j <= count; ++j) {
+        PropertyBag* column = columns->Item(j);
+        visit(column, ColumnWidthKey(window, control, j));
+    }
+}
+
+void ForEachBand(const Window& window, Control& control, const ItemVisit& visit) {
+    ItemCollection* bands = control.Bands();
+    if (bands == nullptr) return;
+    const int count = bands->Count();
+    for (int j = 1; j <= count; ++j) {
+        PropertyBag* band = bands->Item(j);
+        visit(band, BandKeyStem(window, control, j));
+    }
+}
+
 }  // namespace sonorell::state

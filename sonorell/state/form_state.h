@@ -3,6 +3,7 @@
 // window is loaded. Failures are passed over silently throughout.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "sonorell/state/form_model.h"
@@ -34,5 +35,13 @@ std::wstring KeyPrefix(const Window& window, const Control& control);
 // property) of a cool bar's band j keys; j counts from 1.
 std::wstring ColumnWidthKey(const Window& window, const Control& control, int j);
 std::wstring BandKeyStem(const Window& window, const Control& control, int j);
+
+// The walks that saving and restoring share: every column of a list view
+// with its width key, every band of a cool bar with its key stem, j from 1.
+// An item the collection cannot give is visited as nullptr; a control
+// without the collection is not walked.
+using ItemVisit = std::function<void(PropertyBag* item, const std::wstring& key)>;
+void ForEachColumn(const Window& window, Control& control, const ItemVisit& visit);
+void ForEachBand(const Window& window, Control& control, const ItemVisit& visit);
 
 }  // namespace sonorell::state

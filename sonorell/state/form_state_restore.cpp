@@ -65,27 +65,19 @@ void RestoreControlLayout(IniAccess& ini, Window& window, const std::wstring& fi
         if (control == nullptr) continue;
         const std::wstring kind = control->KindName();
         if (IsKind(kind, kinds::kListView)) {
-            ItemCollection* columns = control->ColumnHeaders();
-            if (columns == nullptr) continue;
-            const int columnCount = columns->Count();
-            for (int j = 1; j <= columnCount; ++j) {
-                std::wstring key = ColumnWidthKey(window, *control, j);
-                RestoreInt16(ini, columns->Item(j), L"Width", key, file);
-            }
+            // A column the list cannot give still has its key read.
+            ForEachColumn(window, *control, [&](PropertyBag* column, const std::wstring& key) {
+                RestoreInt16(ini, column, L"Width", key, file);
+            });
         } else if (IsKind(kind, kinds::kCoolBar)) {
-            ItemCollection* bands = control->Bands();
-            if (bands == nullptr) continue;
-            const int bandCount = bands->Count();
-            for (int j = 1; j <= bandCount; ++j) {
-                PropertyBag* band = bands->Item(j);
-                std::wstring stem = BandKeyStem(window, *control, j);
+            ForEachBand(window, *control, [&](PropertyBag* band, const std::wstring& stem) {
                 std::optional<bool> newRow =
                     TextToBoolean(ini.ReadIniValue(kControlDataSection, stem + L".NewRow", file), ini.DecimalMark());
                 if (newRow && band != nullptr) band->SetProperty(L"NewRow", *newRow);
                 for (const wchar_t* property : {L"Position", L"Height", L"Width"}) {
                     RestoreInt16(ini, band, property, stem + L"." + property, file);
                 }
-            }
+            });
         } else if (IsKind(kind, kinds::kSlidingDivider)) {
             const std::wstring prefix = KeyPrefix(window, *control);
             PropertyBag* target = control;

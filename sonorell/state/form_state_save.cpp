@@ -58,27 +58,16 @@ void SaveControlLayout(IniAccess& ini, Window& window, const std::wstring& file)
         if (control == nullptr) continue;
         const std::wstring kind = control->KindName();
         if (IsKind(kind, kinds::kListView)) {
-            ItemCollection* columns = control->ColumnHeaders();
-            if (columns == nullptr) continue;
-            const int columnCount = columns->Count();
-            for (int j = 1; j <= columnCount; ++j) {
-                PropertyBag* column = columns->Item(j);
-                if (column == nullptr) continue;
-                std::wstring key = ColumnWidthKey(window, *control, j);
-                WriteProperty(ini, *column, L"Width", key, file);
-            }
+            ForEachColumn(window, *control, [&](PropertyBag* column, const std::wstring& key) {
+                if (column != nullptr) WriteProperty(ini, *column, L"Width", key, file);
+            });
         } else if (IsKind(kind, kinds::kCoolBar)) {
-            ItemCollection* bands = control->Bands();
-            if (bands == nullptr) continue;
-            const int bandCount = bands->Count();
-            for (int j = 1; j <= bandCount; ++j) {
-                PropertyBag* band = bands->Item(j);
-                if (band == nullptr) continue;
-                std::wstring stem = BandKeyStem(window, *control, j);
+            ForEachBand(window, *control, [&](PropertyBag* band, const std::wstring& stem) {
+                if (band == nullptr) return;
                 for (const wchar_t* property : {L"NewRow", L"Position", L"Height", L"Width"}) {
                     WriteProperty(ini, *band, property, stem + L"." + property, file);
                 }
-            }
+            });
         } else if (IsKind(kind, kinds::kSlidingDivider)) {
             const std::wstring prefix = KeyPrefix(window, *control);
             if (std::optional<std::int16_t> index = control->Index()) {

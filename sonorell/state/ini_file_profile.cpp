@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/replace_file.h"
+#include "common/text_convert.h"
 #include "sonorell/state/ini_text.h"
 
 namespace sonorell::state {
@@ -102,16 +104,17 @@ bool IniFileProfile::WriteString(const std::string& section, const std::string& 
         std::remove(temporary.c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), local.c_str()) == 0) return true;
-    // The Windows C library does not rename over an existing file. A file
-    // that cannot be removed (read-only, locked) keeps its old text.
-    if (std::remove(local.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    // The old file is gone now: the temporary copy, which holds all of it
-    // and the new value, stays where it is rather than be lost too.
-    return std::rename(temporary.c_str(), local.c_str()) == 0;
+    // A file that cannot be replaced (read-only, locked) keeps its old text.
+    std::string why;
+#ifdef _WIN32
+    // The paths are in the ANSI code page here, as the C library takes them.
+    const bool replaced =
+        common::ReplaceWithTemporary(common::AnsiToWide(temporary), common::AnsiToWide(local), why);
+#else
+    const bool replaced = common::ReplaceWithTemporary(temporary, local, why);
+#endif
+    if (!replaced) std::remove(temporary.c_str());
+    return replaced;
 }
 
 std::string IniFileProfile::GetString(const std::string& section, const std::string& key, std::size_t bufferSize,

@@ -305,14 +305,7 @@ bool Slider::SetOwn(const std::wstring& name, const state::PropertyValue& value)
 }
 
 bool Frame::Register() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = FrameProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kFrameClass;
-    return common::RegisterWindowClassOnce(wc);
+    return common::RegisterWindowClassOnce(common::FaceWindowClass(kFrameClass, FrameProc));
 }
 
 void Frame::CreateFrame(HWND parent, const std::wstring& caption, const TwipsRect& place, int id) {

@@ -55,15 +55,9 @@ void FormWindow::Destroy() {
 
 bool FormWindow::CreateForm(const std::wstring& caption, DWORD style, DWORD exStyle, double clientWidth,
                             double clientHeight, HWND owner) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    WNDCLASSEXW wc = common::FaceWindowClass(kFormClass, Proc);
     wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     wc.hIconSm = wc.hIcon;
-    wc.lpszClassName = kFormClass;
     if (!common::RegisterWindowClassOnce(wc)) return false;
     font_ = MakeFont(false, UiControl::Dpi());
     boldFont_ = MakeFont(true, UiControl::Dpi());
@@ -87,7 +81,15 @@ bool FormWindow::CreateForm(const std::wstring& caption, DWORD style, DWORD exSt
 
 int FormWindow::Register(UiControl& control) {
     controls_.push_back(&control);
+    ids_.push_back(nextId_);
     return nextId_++;
+}
+
+int FormWindow::IdOf(const UiControl& control) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i] == &control) return ids_[i];
+    }
+    return 0;
 }
 
 void FormWindow::AddTooltip(HWND control, const std::wstring& text) {

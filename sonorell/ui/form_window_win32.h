@@ -77,6 +77,8 @@ protected:
     void FitTextsToControls();
     // Registers a control in the collection; ids start at 100.
     int Register(UiControl& control);
+    // The id Register gave a control, or 0 for one not registered.
+    int IdOf(const UiControl& control) const;
     void AddTooltip(HWND control, const std::wstring& text);
     void SetTooltip(HWND control, const std::wstring& text);
     HFONT Font() const { return font_; }
@@ -102,6 +104,7 @@ private:
     HWND tooltip_ = nullptr;
     HFONT font_ = nullptr;
     HFONT boldFont_ = nullptr;
+    std::vector<int> ids_;  // beside controls_
     int nextId_ = 100;
     int pendingState_ = -1;
     bool modal_ = false;

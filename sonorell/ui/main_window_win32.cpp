@@ -49,7 +49,7 @@ MainWindow::MainWindow(state::IniAccess& ini, int processors)
              &cmdAdd,  &cmdRmv,      &cmdClear,  &cmdHelp,       &cmdAbout, &cmdTag,   &Command2, &cmdTest,
              &cmdDecode, &cmdGo,     &Frame1,    &Frame3,        &Frame4,   &Frame2,   &Label1,   &lblJobs,
              &Command1}) {
-        ids_.push_back(Register(*c));
+        Register(*c);
     }
     faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
 }
@@ -57,13 +57,6 @@ MainWindow::MainWindow(state::IniAccess& ini, int processors)
 MainWindow::~MainWindow() {
     tag_.reset();
     Destroy();
-}
-
-int MainWindow::IdOf(const UiControl& control) const {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i] == &control) return ids_[i];
-    }
-    return 0;
 }
 
 void MainWindow::CreateControls() {

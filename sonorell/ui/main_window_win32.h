@@ -41,7 +41,6 @@ protected:
 
 private:
     void CreateControls();
-    int IdOf(const UiControl& control) const;
     void Wire();
     // The tag options dialog, loaded hidden if it was not loaded; null when
     // it cannot be created (the program is then ending).
@@ -66,7 +65,6 @@ private:
     std::unique_ptr<TagDialog> tag_;
     bool ending_ = false;
     HBRUSH faceBrush_ = nullptr;
-    std::vector<int> ids_;
     int processors_;
 
     FileListView lvMp3{L"lvMp3"};

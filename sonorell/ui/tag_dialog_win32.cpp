@@ -25,7 +25,7 @@ TagDialog::TagDialog(state::IniAccess& ini) : FormWindow(L"frmTag"), ini_(ini) {
              &optAuto, &optCustom,  &chkCaps,  &chkCapsFirst, &txtScheme, &txtArtist, &txtAlbum,
              &txtYear, &txtComment, &cmbGenre, &Frame2,       &Frame1,    &cmdClear,  &Label2,
              &Label3,  &Label4,     &Label5,   &Label6,       &cmdOK,     &cmdCancel}) {
-        ids_.push_back(Register(*c));
+        Register(*c);
     }
     optAuto.group = optCustom.group = {&optAuto, &optCustom};
 }
@@ -33,15 +33,9 @@ TagDialog::TagDialog(state::IniAccess& ini) : FormWindow(L"frmTag"), ini_(ini) {
 bool TagDialog::Load(HWND owner, bool onTop) {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
     if (!CreateForm(common::Text(common::TextId::kTagDialogTitle), style, 0, kClientWidth, kClientHeight, owner)) return false;
-    auto id = [&](const UiControl& c) {
-        for (std::size_t i = 0; i < controls_.size(); ++i) {
-            if (controls_[i] == &c) return ids_[i];
-        }
-        return 0;
-    };
     auto make = [&](UiControl& c, HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style_, TwipsRect place,
                     DWORD ex = 0, int fixedId = 0) {
-        c.Create(parent, cls, text, style_, ex, place, fixedId ? fixedId : id(c));
+        c.Create(parent, cls, text, style_, ex, place, fixedId ? fixedId : IdOf(c));
         c.SetFont(Font());
     };
     const HWND w = hwnd();
@@ -49,12 +43,12 @@ bool TagDialog::Load(HWND owner, bool onTop) {
     const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
 
     // Keyboard order: the scheme frame, the fields frame, OK, Cancel.
-    Frame2.CreateFrame(w, common::Text(common::TextId::kSchemeFrame), {60, 60, 4600, 800}, id(Frame2));
+    Frame2.CreateFrame(w, common::Text(common::TextId::kSchemeFrame), {60, 60, 4600, 800}, IdOf(Frame2));
     make(optAuto, Frame2.hwnd(), L"BUTTON", common::Text(common::TextId::kSchemeAuto).c_str(), WS_TABSTOP | WS_GROUP | BS_RADIOBUTTON, {120, 330, 1200, 255});
     make(optCustom, Frame2.hwnd(), L"BUTTON", common::Text(common::TextId::kSchemeCustom).c_str(), BS_RADIOBUTTON, {1700, 330, 900, 255});
     make(txtScheme, Frame2.hwnd(), L"EDIT", L"", edit | WS_GROUP, {2700, 300, 1500, 285}, WS_EX_CLIENTEDGE);
 
-    Frame1.CreateFrame(w, L"", {60, 840, 4600, 3150}, id(Frame1));
+    Frame1.CreateFrame(w, L"", {60, 840, 4600, 3150}, IdOf(Frame1));
     const HWND f1 = Frame1.hwnd();
     make(chkCaps, f1, L"BUTTON", common::Text(common::TextId::kCaps).c_str(), check, {120, 300, 1695, 195});
     make(chkCapsFirst, f1, L"BUTTON", common::Text(common::TextId::kCapsFirst).c_str(), check, {135, 675, 2490, 195});

@@ -34,7 +34,6 @@ private:
     void Confirm();
 
     state::IniAccess& ini_;
-    std::vector<int> ids_;
 
     Frame Frame2{L"Frame2"};
     OptionButton optAuto{L"optAuto"}, optCustom{L"optCustom"};

@@ -5,7 +5,7 @@
 #include "checkwyn/records/file_identity.h"
 #include "checkwyn/records/ledger.h"
 #include "tests/checkwyn/cli/cli_under_test.h"
-#include "tests/checkwyn/cli/process.h"
+#include "tests/checkwyn/fixtures/process.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/fixtures/json_reader.h"
 #include "tests/checkwyn/fixtures/tree_fixtures.h"

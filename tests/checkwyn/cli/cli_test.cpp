@@ -2,8 +2,8 @@
 // run's log for the same paths, and its exit statuses.
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/cli/cli_under_test.h"
-#include "tests/checkwyn/cli/process.h"
-#include "tests/checkwyn/run/recording_view.h"
+#include "tests/checkwyn/fixtures/process.h"
+#include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/run/run_collection.h"
 #include "tests/checkwyn/fixtures/tree_fixtures.h"
 #include "checkwyn/run/verify_run.h"

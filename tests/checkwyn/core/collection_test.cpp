@@ -1,9 +1,9 @@
 // Collection rules over a fake file system whose listing order is fixed, so
 // the order of the results is exact.
 #include "checkwyn/core/collection.h"
-#include "tests/checkwyn/run/recording_view.h"
+#include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/run/run_collection.h"
-#include "tests/checkwyn/core/fake_file_system.h"
+#include "tests/checkwyn/fixtures/fake_file_system.h"
 
 #include <gtest/gtest.h>
 

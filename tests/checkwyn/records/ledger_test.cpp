@@ -2,7 +2,7 @@
 // files it refuses (and leaves alone), several writers at once, and the
 // console run's use of it.
 #include "checkwyn/run/verify_run.h"
-#include "tests/checkwyn/run/recording_view.h"
+#include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/records/ledger.h"
 #include "checkwyn/records/recorded_checks.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"

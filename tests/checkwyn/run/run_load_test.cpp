@@ -5,7 +5,7 @@
 // under Wine, where writing the fixtures is slow.
 #include "checkwyn/core/collection.h"
 #include "checkwyn/core/file_check.h"
-#include "tests/checkwyn/run/recording_view.h"
+#include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/window/button_texts.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "checkwyn/run/verify_run.h"

@@ -8,7 +8,7 @@
 #include "tests/checkwyn/fixtures/file_times.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/fixtures/json_reader.h"
-#include "tests/checkwyn/run/recording_view.h"
+#include "tests/checkwyn/fixtures/recording_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Runs under ThreadSanitizer: the window-side calls (start, pause, continue,
 // cancel, append, busy tests) hammer a run while its worker decodes.
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
-#include "tests/checkwyn/run/recording_view.h"
+#include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/run/run_collection.h"
 #include "checkwyn/run/verify_run.h"
 

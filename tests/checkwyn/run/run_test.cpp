@@ -1,7 +1,7 @@
 // The verification run: its log to the character, its buttons and progress,
 // pause, continue, cancel, and files added while it goes.
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
-#include "tests/checkwyn/run/recording_view.h"
+#include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/run/verify_run.h"
 
 #include <gtest/gtest.h>

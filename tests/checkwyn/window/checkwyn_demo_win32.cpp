@@ -8,7 +8,7 @@
 // --time it also says on standard error whether the two logs are the same
 // line for line.
 #include "common/text_convert.h"
-#include "tests/checkwyn/cli/process.h"
+#include "tests/checkwyn/fixtures/process.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <chrono>

@@ -7,6 +7,7 @@
 #include "checkwyn/core/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "common/text_convert.h"
+#include "tests/checkwyn/window/hosted_dialog_win32.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <gtest/gtest.h>
@@ -18,40 +19,6 @@
 #include <thread>
 
 namespace {
-
-class CHostedCheckwyn {
-public:
-    explicit CHostedCheckwyn(const std::wstring& cmdLine = L"--jobs 1")
-    {
-        m_thread = std::thread([this, cmdLine] {
-            INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-            InitCommonControlsEx(&controls);
-            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-            {
-                CCheckwynDlg dlg;
-                dlg.m_strCmdLine = cmdLine;
-                dlg.DoModal();
-            }
-            CoUninitialize();
-            m_bClosed = true;
-        });
-        WaitUntil([this] { return (m_hDlg = FindCheckwynDialog(GetCurrentProcessId())) != nullptr; });
-    }
-    ~CHostedCheckwyn()
-    {
-        for (int i = 0; i < 3 && !m_bClosed && m_hDlg; ++i) {
-            PostMessageW(m_hDlg, WM_CLOSE, 0, 0);
-            WaitUntil([this] { return m_bClosed || RunFinished(m_hDlg); }, 10000);
-        }
-        m_thread.join();
-    }
-    HWND Dialog() const { return m_hDlg; }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_bClosed{false};
-    HWND m_hDlg = nullptr;
-};
 
 FlacImage SmallFile(std::uint64_t samples = 4096 * 6, unsigned blockSize = 4096)
 {
@@ -81,7 +48,7 @@ std::vector<std::string> FilesUnder(const std::string& folder)
 
 TEST(HostedWindow, ControlsStandWhereTheResourcePutsThem)
 {
-    CHostedCheckwyn checkwyn;
+    CHostedCheckwyn checkwyn(L"--jobs 1");
     HWND hDlg = checkwyn.Dialog();
     ASSERT_TRUE(hDlg);
     struct Place {
@@ -169,7 +136,7 @@ TEST(HostedWindow, FilesDroppedDuringRunJoinIt)
     const std::string late = root.Write("late/late.flac", SmallFile());
     const std::vector<std::string> paths = FilesUnder(root.Join("long"));
 
-    CHostedCheckwyn checkwyn;
+    CHostedCheckwyn checkwyn(L"--jobs 1");
     HWND hDlg = checkwyn.Dialog();
     ASSERT_TRUE(hDlg);
     const std::wstring folder = W(root.Join("long"));

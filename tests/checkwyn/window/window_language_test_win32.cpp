@@ -5,53 +5,19 @@
 #include "checkwyn/window/checkwyn_ids.h"
 #include "common/ui_language_win32.h"
 #include "common/ui_texts.h"
+#include "tests/checkwyn/window/hosted_dialog_win32.h"
+#include "tests/common/text_extent_win32.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
-#include <objbase.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
 using common::TextId;
-
-// The dialog on a thread of its own, in the language current when it starts.
-class CHostedDialog {
-public:
-    CHostedDialog()
-    {
-        m_thread = std::thread([this] {
-            INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-            InitCommonControlsEx(&controls);
-            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-            {
-                CCheckwynDlg dlg;
-                dlg.DoModal();
-            }
-            CoUninitialize();
-            m_bClosed = true;
-        });
-        WaitUntil([this] { return (m_hDlg = FindCheckwynDialog(GetCurrentProcessId())) != nullptr; });
-    }
-    ~CHostedDialog()
-    {
-        if (m_hDlg)
-            PostMessageW(m_hDlg, WM_CLOSE, 0, 0);
-        WaitUntil([this] { return m_bClosed.load(); }, 10000);
-        m_thread.join();
-    }
-    HWND Dialog() const { return m_hDlg; }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_bClosed{false};
-    HWND m_hDlg = nullptr;
-};
 
 struct FirstText {
     int id;
@@ -82,7 +48,7 @@ TEST(CheckwynLanguage, TheFirstTextsAreTheTablesAndTheMenuSwitchesThem)
     for (int language = 0; language < common::LanguageCount(); ++language) {
         SCOPED_TRACE(Code(language));
         common::SetCurrentLanguage(language);
-        CHostedDialog checkwyn;
+        CHostedCheckwyn checkwyn(L"");  // in the language current now
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);
         EXPECT_EQ(Text(hDlg), L"Checkwyn");
@@ -116,18 +82,6 @@ bool IsTextButton(HWND control)
     return lstrcmpiW(cls, L"Button") == 0;
 }
 
-SIZE Extent(HWND control)
-{
-    const std::wstring text = Text(control);
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return extent;
-}
-
 TEST(CheckwynLayoutFit, ButtonTextsFitAndNothingOverlapsInEachLanguage)
 {
     HDC screen = GetDC(nullptr);
@@ -138,7 +92,7 @@ TEST(CheckwynLayoutFit, ButtonTextsFitAndNothingOverlapsInEachLanguage)
     for (int language = 0; language < common::LanguageCount(); ++language) {
         SCOPED_TRACE(Code(language) + " at " + std::to_string(dpi) + " dpi");
         common::SetCurrentLanguage(language);
-        CHostedDialog checkwyn;
+        CHostedCheckwyn checkwyn(L"");  // in the language current now
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);
         std::vector<HWND> children;
@@ -151,7 +105,7 @@ TEST(CheckwynLayoutFit, ButtonTextsFitAndNothingOverlapsInEachLanguage)
                 continue;
             RECT r;
             GetClientRect(c, &r);
-            const SIZE own = Extent(c);
+            const SIZE own = common::testing::TextExtent(c);
             EXPECT_LE(own.cx + MulDiv(6, dpi, 96), r.right) << GetDlgCtrlID(c) << " \"" << Code(language) << "\"";
             EXPECT_LE(own.cy, r.bottom) << GetDlgCtrlID(c);
         }

@@ -4,7 +4,7 @@
 #include "checkwyn/window/view_updates.h"
 #include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
-#include "tests/checkwyn/core/fake_file_system.h"
+#include "tests/checkwyn/fixtures/fake_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/fixtures/json_reader.h"
 #include "common/text_convert.h"
-#include "tests/checkwyn/cli/process.h"
+#include "tests/checkwyn/fixtures/process.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <gtest/gtest.h>

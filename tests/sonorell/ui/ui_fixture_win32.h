@@ -23,6 +23,7 @@
 #include "sonorell/state/utf16_file_code_page.h"
 #include "sonorell/state/ini_access.h"
 #include "sonorell/state/state_environment_win32.h"
+#include "tests/common/text_extent_win32.h"
 
 namespace sonorell::testing {
 
@@ -57,7 +58,7 @@ std::wstring TooltipText(const ui::FormWindow& window, HWND control);
 bool IsTopmost(HWND window);
 
 // The size of the control's text in the control's own font.
-SIZE TextExtent(HWND control);
+using common::testing::TextExtent;
 
 std::wstring TextOf(HWND window);
 
