@@ -1,46 +1,13 @@
 #include "runparts/part_launcher_win32.h"
 
-#include <tlhelp32.h>
-
 #include <thread>
 
 #include "common/system_message_win32.h"
+#include "runparts/process_tree_win32.h"
 
 namespace runparts {
 
 namespace {
-
-// Every process that `root` started, and what they started, ended. Used
-// only where a part's processes could not be put into a job (Windows 7
-// without nested jobs, runparts in a job that forbids breaking away).
-void EndProcessTree(DWORD root) {
-    std::vector<DWORD> tree{root};
-    for (bool grew = true; grew;) {
-        grew = false;
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snapshot == INVALID_HANDLE_VALUE) return;
-        PROCESSENTRY32W entry{};
-        entry.dwSize = sizeof(entry);
-        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-            bool known = false, parentKnown = false;
-            for (DWORD id : tree) {
-                known = known || id == entry.th32ProcessID;
-                parentKnown = parentKnown || id == entry.th32ParentProcessID;
-            }
-            if (parentKnown && !known && entry.th32ProcessID != GetCurrentProcessId()) {
-                tree.push_back(entry.th32ProcessID);
-                grew = true;
-            }
-        }
-        CloseHandle(snapshot);
-    }
-    for (DWORD id : tree) {
-        HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, id);
-        if (h == nullptr) continue;
-        TerminateProcess(h, 1);
-        CloseHandle(h);
-    }
-}
 
 HANDLE NewJob() {
     HANDLE job = CreateJobObjectW(nullptr, nullptr);

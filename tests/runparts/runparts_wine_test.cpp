@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/text_convert.h"
+#include "runparts/process_tree_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace runparts {
@@ -119,6 +120,14 @@ bool WaitUntil(Condition condition, int milliseconds) {
     return condition();
 }
 
+// A console to share with runparts. Started from a Unix shell without a
+// terminal, Wine gives the test none that takes control events.
+bool EnsureConsole() {
+    if (GetConsoleWindow() != nullptr) return true;
+    FreeConsole();
+    return AllocConsole() != FALSE;
+}
+
 struct Started {
     HANDLE process = nullptr;
     DWORD id = 0;
@@ -155,12 +164,15 @@ protected:
 
     // Starts a command line in the scene's folder, output and errors into
     // the output file, no input; the console is this process's own.
-    Started Start(const std::wstring& commandLine, DWORD flags = 0) {
+    // With `toConsole`, its output goes to this process's console instead.
+    Started Start(const std::wstring& commandLine, DWORD flags = 0, bool toConsole = false) {
         SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
         HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                                 nullptr);
-        HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                 CREATE_ALWAYS, 0, nullptr);
+        HANDLE out = toConsole ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             &inherit, OPEN_EXISTING, 0, nullptr)
+                               : CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             &inherit, CREATE_ALWAYS, 0, nullptr);
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -332,6 +344,54 @@ TEST_F(RunPartsUnderWine, ScriptPathBeyondAscii) {
 
 // (Ctrl+Break takes the same way through runparts; Wine, as of Wine 8,
 // cannot send it: GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT) fails there.)
+// To a console runparts writes wide text (WriteConsoleW), so names that the
+// console's code page cannot hold still show as they are.
+TEST_F(RunPartsUnderWine, WritesWideTextToAConsole) {
+    ASSERT_TRUE(EnsureConsole());
+    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info));
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(screen, L' ', cells, {0, 0}, &done);
+    SetConsoleCursorPosition(screen, {0, 0});
+    SetEnvironmentVariableW(L"SONORELL_T1", L"Caf\xE9 \x0416\x00F8 \x0151.wav");
+    WriteScript(L"go.bat", 2, {{L"\"%SONORELL_T1%\"", {L"slowpoke A 1 0 6"}}, {L"\"b.wav\"", {L"slowpoke B 1 0 0"}}});
+    EXPECT_EQ(Wait(Start(L"\"" + dir + L"\\runparts.exe\" --jobs 2 --parts 2 go.bat", 0, true)), 1u);
+    std::wstring text(cells, L' ');
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, text.data(), cells, {0, 0}, &done));
+    CloseHandle(screen);
+    std::vector<std::wstring> rows;
+    for (DWORD at = 0; at + info.dwSize.X <= done; at += info.dwSize.X) {
+        std::wstring row = text.substr(at, info.dwSize.X);
+        row.erase(row.find_last_not_of(L' ') + 1);
+        if (!row.empty()) rows.push_back(row);
+    }
+    EXPECT_THAT(rows, ::testing::Contains(L"A line 1"));
+    EXPECT_THAT(rows, ::testing::Contains(::testing::StartsWith(L"A Caf\xE9 ")));
+    EXPECT_THAT(rows, ::testing::Contains(kSeparator));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2], L"1 of 2 files failed:");
+    EXPECT_EQ(rows.back(), L"Caf\xE9 \x0416\x00F8 \x0151.wav");
+}
+
+// Where no job can hold a part (Windows 7, in a job that forbids breaking
+// away), runparts ends a part's processes through their tree: everything
+// the part's cmd started, and what that started, and nothing else.
+TEST_F(RunPartsUnderWine, EndsAProcessTree) {
+    Started other = Start(L"\"" + dir + L"\\slowpoke.exe\" other 0 50 0");
+    Started tree = Start(L"cmd /d /c cmd /d /c \"\"" + dir + L"\\slowpoke.exe\" deep 0 50 0\"");
+    ASSERT_TRUE(WaitUntil([] { return Count(L"slowpoke.exe") == 2; }, 20000));
+    EndProcessTree(tree.id);
+    EXPECT_NE(Wait(tree, 5000), 0u);
+    EXPECT_TRUE(WaitUntil([] { return Count(L"slowpoke.exe") == 1; }, 5000)) << Count(L"slowpoke.exe");
+    EXPECT_EQ(WaitForSingleObject(other.process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "an unrelated process ended";
+    TerminateProcess(other.process, 0);
+    Wait(other, 5000);
+}
+
 enum class Stop { CtrlC, Kill };
 
 struct StopCase {
@@ -373,12 +433,7 @@ protected:
 // ended with 3.
 TEST_P(RunPartsStopped, LeavesNothingRunning) {
     const StopCase c = GetParam();
-    // A console to share with runparts. Started from a Unix shell without a
-    // terminal, Wine gives the test none that takes control events.
-    if (GetConsoleWindow() == nullptr) {
-        FreeConsole();
-        ASSERT_TRUE(AllocConsole());
-    }
+    ASSERT_TRUE(EnsureConsole());
     ASSERT_TRUE(WriteBytes(dir + L"\\long.wav", MakeWav(44100 * 60, 1)));
     WriteScript(L"go.bat", 3,
                 {{L"\"quick.wav\"", {L"slowpoke Q 1 0 0"}},
