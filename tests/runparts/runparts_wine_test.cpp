@@ -284,6 +284,29 @@ TEST_F(RunPartsUnderWine, AllSucceed) {
     EXPECT_EQ(Count(L"slowpoke.exe"), 0);
 }
 
+// The real flac.exe redraws its progress with backspaces and writes its
+// verdict over it: each part shows flac's closing line alone.
+TEST_F(RunPartsUnderWine, RealFlacShowsItsClosingLine) {
+    ASSERT_TRUE(WriteBytes(dir + L"\\a.wav", MakeWav(44100 * 20, 1)));
+    ASSERT_TRUE(WriteBytes(dir + L"\\b.wav", MakeWav(44100 * 20, 2)));
+    WriteScript(L"go.bat", 2, {{L"\"a.wav\"", {L"flac -f -V -8 a.wav"}}, {L"\"b.wav\"", {L"flac -f -V -8 b.wav"}}});
+    EXPECT_EQ(Run(L"cmd /d /c go.bat"), 0u);
+    const auto blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 3u);
+    for (const wchar_t* name : {L"a.wav", L"b.wav"}) {
+        int verdicts = 0;
+        for (std::size_t b = 0; b < 2; ++b) {
+            for (const auto& line : blocks[b]) {
+                EXPECT_EQ(line.find(L"% complete"), std::wstring::npos) << common::WideToUtf8(line);
+                const std::wstring start = std::wstring(name) + L": Verify OK, wrote ";
+                if (line.compare(0, start.size(), start) == 0 && line.find(L" bytes, ratio=0.") != std::wstring::npos)
+                    ++verdicts;
+            }
+        }
+        EXPECT_EQ(verdicts, 1) << common::WideToUtf8(name);
+    }
+}
+
 // Bad command lines get the usage line and 2; a part whose label is
 // missing fails as cmd fails it and is named "part K"; a crashed tool
 // (a negative exit code) fails its part.
