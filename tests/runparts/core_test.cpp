@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "common/text_convert.h"
 #include "runparts/command_line.h"
 #include "runparts/part_names.h"
 #include "runparts/run_parts.h"
@@ -46,7 +47,7 @@ TEST(CommandLine, GoodAndBad) {
         std::wstring error;
         std::wstring shown;
         for (const auto& a : c.arguments) shown += L"[" + a + L"]";
-        ASSERT_EQ(ParseArguments(c.arguments, options, error), c.ok) << shown.size();
+        ASSERT_EQ(ParseArguments(c.arguments, options, error), c.ok) << common::WideToUtf8(shown);
         if (c.ok) {
             EXPECT_EQ(options.jobs, c.jobs);
             EXPECT_EQ(options.parts, c.parts);

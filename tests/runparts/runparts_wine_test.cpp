@@ -238,9 +238,10 @@ std::vector<std::wstring> SlowpokeLines(const std::wstring& label, int lines) {
 TEST_F(RunPartsUnderWine, PartsAtTheSameTimeComeOutWholeAndFailuresAreNamed) {
     SetEnvironmentVariableW(L"SONORELL_T1", L"Caf\xE9 \x6668\x66F2 \x0416\x00F8");
     SetEnvironmentVariableW(L"SONORELL_T2", L"& 100%.wav");
+    SetEnvironmentVariableW(L"SONORELL_T5", L"B");  // the parts see runparts' environment
     WriteScript(L"go.bat", 2,
                 {{L"\"D:\\cd\\a.wav\"", {L"slowpoke A 6 40 0 A.here B.here", L"echo A done by cmd"}},
-                 {L"", {L"slowpoke B 6 40 0 B.here A.here"}},
+                 {L"", {L"slowpoke %SONORELL_T5% 6 40 0 B.here A.here"}},
                  {L"\"D:\\\x66F2 100%% & \"\"x\"\".wav\"", {L"slowpoke C 5 40 5 C.here D.here", L"echo never"}},
                  {L"\"%SONORELL_T1%%%%SONORELL_T2%\"", {L"slowpoke D 5 40 0 D.here C.here", L"slowpoke E 1 0 7"}}});
     EXPECT_EQ(Run(L"cmd /d /c go.bat"), 1u);
