@@ -27,7 +27,7 @@ struct Win32PartLauncher::Running {
     int part = 0;
     HANDLE process = nullptr;
     DWORD id = 0;
-    HANDLE job = nullptr;      // nullptr: the part's processes are ended through their tree
+    HANDLE job = nullptr;       // nullptr: the part's processes are ended through their tree
     HANDLE readDone = nullptr;  // set when the pipe has given everything
     HANDLE pipe = nullptr;
     bool exited = false;
@@ -94,8 +94,8 @@ bool Win32PartLauncher::Start(int part, std::wstring& why) {
     if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
     if (!started) {
         CloseHandle(readEnd);
-        why = L"runparts: cannot start part " + std::to_wstring(part) + L" (" + m_interpreter +
-              L"): " + common::SystemMessage(error);
+        why = L"runparts: cannot start part " + std::to_wstring(part) + L" (" + m_interpreter + L"): " +
+              common::SystemMessage(error);
         return false;
     }
 
@@ -142,7 +142,8 @@ std::optional<PartEnd> Win32PartLauncher::WaitForEnd() {
             owners.push_back(r.get());
             if (handles.size() == MAXIMUM_WAIT_OBJECTS) break;
         }
-        const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, INFINITE);
+        const DWORD result =
+            WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, INFINITE);
         const DWORD index = result - WAIT_OBJECT_0;
         if (result == WAIT_FAILED || index >= handles.size() || index == 0) return std::nullopt;
         Running& r = *owners[index];

@@ -95,8 +95,8 @@ std::optional<std::wstring> Variable(const std::wstring& name) {
 // The script's text as cmd reads it (win2dos has put it into the
 // console's code page); empty when it cannot be read.
 std::wstring ReadScript(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {};
     LARGE_INTEGER size{};
     std::string bytes;
@@ -160,9 +160,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring name = slash == std::wstring::npos ? options.script : options.script.substr(slash + 1);
     if (folder.size() == 2 && folder[1] == L':') folder += L'\\';  // "C:" alone is that drive's current folder
     if (!runparts::IsPlainFileName(name)) {
-        WriteLines(err, {L"runparts: the script's name \"" + name +
-                             L"\" may hold only letters, digits, '.', '_' and '-'",
-                         runparts::kUsage});
+        WriteLines(err,
+                   {L"runparts: the script's name \"" + name + L"\" may hold only letters, digits, '.', '_' and '-'",
+                    runparts::kUsage});
         return runparts::kExitUsage;
     }
 

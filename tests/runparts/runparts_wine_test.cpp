@@ -63,8 +63,8 @@ std::wstring Script(int jobs, const std::vector<Part>& parts, const std::wstring
 
 // Text in the console's (OEM) code page, as win2dos leaves a script.
 std::string Oem(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
     return bytes;
@@ -167,10 +167,10 @@ protected:
     // With `toConsole`, its output goes to this process's console instead.
     Started Start(const std::wstring& commandLine, DWORD flags = 0, bool toConsole = false) {
         SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-        HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                                nullptr);
-        HANDLE out = toConsole ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                             &inherit, OPEN_EXISTING, 0, nullptr)
+        HANDLE in =
+            CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        HANDLE out = toConsole ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr)
                                : CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                              &inherit, CREATE_ALWAYS, 0, nullptr);
         STARTUPINFOW startup{};
@@ -181,8 +181,8 @@ protected:
         startup.hStdError = out;
         std::wstring line = commandLine;
         PROCESS_INFORMATION process{};
-        const BOOL ok =
-            CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(), &startup, &process);
+        const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(),
+                                       &startup, &process);
         CloseHandle(in);
         CloseHandle(out);
         EXPECT_TRUE(ok) << "cannot start " << common::WideToUtf8(commandLine);
@@ -350,12 +350,12 @@ TEST_F(RunPartsUnderWine, ScriptPathBeyondAscii) {
     for (const auto& [folder, self] : {std::pair<std::wstring, std::wstring>{L" \x97F3\x4E50 & (x)", L"\"%~f0\""},
                                        {L" \x97F3\x4E50 & 100%", L"\x6668\x66F2.bat"}}) {
         UsePlace(base + folder);
-        WriteScript(L"\x6668\x66F2.bat", 2,
-                    {{L"\"\x6668\x66F2 1.wav\"", {L"slowpoke A 1 0 0"}},
-                     {L"\"\x6668\x66F2 2.wav\"", {L"slowpoke B 1 0 3"}},
-                     {L"\"\x6668\x66F2 3.wav\"",
-                      {L"if exist \"\x6668\x66F2.bat\" (slowpoke C 1 0 0) else (exit /b 4)"}}},
-                    self);
+        WriteScript(
+            L"\x6668\x66F2.bat", 2,
+            {{L"\"\x6668\x66F2 1.wav\"", {L"slowpoke A 1 0 0"}},
+             {L"\"\x6668\x66F2 2.wav\"", {L"slowpoke B 1 0 3"}},
+             {L"\"\x6668\x66F2 3.wav\"", {L"if exist \"\x6668\x66F2.bat\" (slowpoke C 1 0 0) else (exit /b 4)"}}},
+            self);
         EXPECT_EQ(Run(L"cmd /d /c \x6668\x66F2.bat"), 1u) << common::WideToUtf8(folder);
         const auto blocks = Blocks();
         ASSERT_EQ(blocks.size(), 4u) << common::WideToUtf8(folder);
@@ -465,7 +465,7 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
                  {L"\"forever 1.wav\"", {L"slowpoke F 0 50 0"}},
                  {L"\"forever 2.wav\"", {L"slowpoke G 0 50 0"}}});
     runparts = Start(L"\"" + dir + L"\\runparts.exe\" --jobs 3 --parts 4 \"" + dir + L"\\go.bat\"",
-                             c.inOuterJob ? CREATE_SUSPENDED : 0);
+                     c.inOuterJob ? CREATE_SUSPENDED : 0);
     ASSERT_NE(runparts.process, nullptr);
     if (c.inOuterJob) {
         outer = CreateJobObjectW(nullptr, nullptr);
