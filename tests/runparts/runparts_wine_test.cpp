@@ -416,7 +416,9 @@ TEST_F(RunPartsUnderWine, EndsAProcessTree) {
     Wait(other, 5000);
 }
 
-enum class Stop { CtrlC, Kill };
+// Ctrl+C to runparts alone, to the script that started it (cmd in the same
+// console gets it too), or runparts killed.
+enum class Stop { CtrlC, CtrlCThroughScript, Kill };
 
 struct StopCase {
     Stop how;
@@ -453,8 +455,7 @@ protected:
 // Part 1 ends at once, then flac.exe encodes a long WAV with the slowest
 // settings while slowpoke writes without end in two more parts. The stop
 // lands while they run: nothing of any part runs afterwards; stopped by
-// Ctrl+C or Ctrl+Break, runparts has written part 1 and the stop line and
-// ended with 3.
+// Ctrl+C, runparts has written part 1 and the stop line and ended with 3.
 TEST_P(RunPartsStopped, LeavesNothingRunning) {
     const StopCase c = GetParam();
     ASSERT_TRUE(EnsureConsole());
@@ -464,9 +465,25 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
                  {L"\"long.wav\"", {L"flac -f -8 -e -p -V long.wav"}},
                  {L"\"forever 1.wav\"", {L"slowpoke F 0 50 0"}},
                  {L"\"forever 2.wav\"", {L"slowpoke G 0 50 0"}}});
-    runparts = Start(L"\"" + dir + L"\\runparts.exe\" --jobs 3 --parts 4 \"" + dir + L"\\go.bat\"",
+    const bool throughScript = c.how == Stop::CtrlCThroughScript;
+    runparts = Start(throughScript ? L"cmd /d /c go.bat"
+                                   : L"\"" + dir + L"\\runparts.exe\" --jobs 3 --parts 4 \"" + dir + L"\\go.bat\"",
                      c.inOuterJob ? CREATE_SUSPENDED : 0);
     ASSERT_NE(runparts.process, nullptr);
+    DWORD partsParent = runparts.id;  // runparts' own id
+    HANDLE partsProcess = nullptr;    // runparts, when the script started it
+    if (throughScript) {
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const auto& p : Processes())
+                    if (p.th32ParentProcessID == runparts.id && lstrcmpiW(p.szExeFile, L"runparts.exe") == 0)
+                        partsParent = p.th32ProcessID;
+                return partsParent != runparts.id;
+            },
+            20000));
+        partsProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, partsParent);
+        ASSERT_NE(partsProcess, nullptr);
+    }
     if (c.inOuterJob) {
         outer = CreateJobObjectW(nullptr, nullptr);
         ASSERT_TRUE(AssignProcessToJobObject(outer, runparts.process));
@@ -486,12 +503,12 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
     }
     const bool running = WaitUntil(
         [&] {
-            return Count(L"flac.exe") == 1 && Count(L"slowpoke.exe") == 2 && ChildInterpreters(runparts.id) == 3 &&
+            return Count(L"flac.exe") == 1 && Count(L"slowpoke.exe") == 2 && ChildInterpreters(partsParent) == 3 &&
                    ReadBytes(output).find("Q line 1") != std::string::npos;
         },
         30000);
     ASSERT_TRUE(running) << "flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe") << ", cmd "
-                         << ChildInterpreters(runparts.id);
+                         << ChildInterpreters(partsParent);
 
     DWORD code = 0;
     if (c.how == Stop::Kill) {
@@ -506,6 +523,14 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
         code = Wait(runparts, 20000);
         runparts.process = nullptr;
         SetConsoleCtrlHandler(nullptr, FALSE);
+        // What the script's own cmd does on Ctrl+C is cmd's affair (Wine's
+        // ends at once, Windows' asks whether to end the script); runparts
+        // ends its own way.
+        if (throughScript) {
+            EXPECT_EQ(WaitForSingleObject(partsProcess, 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+            GetExitCodeProcess(partsProcess, &code);
+            CloseHandle(partsProcess);
+        }
         EXPECT_EQ(code, 3u);
         const auto blocks = Blocks();
         ASSERT_EQ(blocks.size(), 2u);
@@ -514,17 +539,17 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
     }
     EXPECT_TRUE(WaitUntil([] { return Count(L"flac.exe") == 0 && Count(L"slowpoke.exe") == 0; }, 10000))
         << "left running: flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe");
-    EXPECT_EQ(ChildInterpreters(runparts.id), 0);
+    EXPECT_EQ(ChildInterpreters(partsParent), 0);
 }
 
 std::string StopName(const ::testing::TestParamInfo<StopCase>& info) {
-    static const char* const kHow[] = {"CtrlC", "Kill"};
+    static const char* const kHow[] = {"CtrlC", "CtrlCThroughScript", "Kill"};
     return std::string(kHow[static_cast<int>(info.param.how)]) + (info.param.inOuterJob ? "InOuterJob" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, RunPartsStopped,
-                         ::testing::Values(StopCase{Stop::CtrlC, false}, StopCase{Stop::Kill, false},
-                                           StopCase{Stop::CtrlC, true}),
+                         ::testing::Values(StopCase{Stop::CtrlC, false}, StopCase{Stop::CtrlCThroughScript, false},
+                                           StopCase{Stop::Kill, false}, StopCase{Stop::CtrlC, true}),
                          StopName);
 
 }  // namespace
