@@ -159,6 +159,7 @@ std::optional<PartEnd> Win32PartLauncher::WaitForEnd() {
         }
         DWORD code = 1;
         GetExitCodeProcess(r.process, &code);
+        r.reader.join();
         PartEnd end{r.part, code != 0, std::move(r.output), {}};
         Finish(r);
         for (auto it = m_running.begin(); it != m_running.end(); ++it) {
