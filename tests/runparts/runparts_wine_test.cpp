@@ -322,6 +322,7 @@ TEST_F(RunPartsUnderWine, ExitCodes) {
         {L"--jobs 0 --parts 3 \"" + dir + L"\\go.bat\"", 2},
         {L"--jobs 2 --parts 3 \"" + dir + L"\\bad&name.bat\"", 2},
         {L"--jobs 2 --parts 3 --quiet \"" + dir + L"\\go.bat\"", 2},
+        {L"--jobs 2 --parts 3 \"" + dir + L"\\no such script.bat\"", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(L"\"" + dir + L"\\runparts.exe\" " + c.arguments), c.code) << common::WideToUtf8(c.arguments);
