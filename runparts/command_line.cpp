@@ -68,8 +68,7 @@ bool IsPlainFileName(const std::wstring& name) {
         // on, except blanks, the general punctuation block (spaces, joiners,
         // quotes), the ideographic space and the byte order mark.
         const bool latin1Letter = u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7;
-        const bool beyond = u >= 0x100 && !(u >= 0x2000 && u <= 0x206F) && u != 0x1680 && u != 0x3000 &&
-                            u != 0xFEFF;
+        const bool beyond = u >= 0x100 && !(u >= 0x2000 && u <= 0x206F) && u != 0x1680 && u != 0x3000 && u != 0xFEFF;
         if (!latin1Letter && !beyond) return false;
     }
     return true;

@@ -38,7 +38,9 @@ RunSummary RunParts(int jobs, int parts, PartLauncher& launcher, const std::func
     return summary;
 }
 
-std::wstring Separator() { return std::wstring(79, L'-'); }
+std::wstring Separator() {
+    return std::wstring(79, L'-');
+}
 
 std::vector<std::wstring> ClosingLines(const RunSummary& summary, const std::vector<std::wstring>& names) {
     std::vector<std::wstring> lines;

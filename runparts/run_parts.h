@@ -51,7 +51,8 @@ std::wstring Separator();
 // `names` holds the name of part k at k - 1.
 std::vector<std::wstring> ClosingLines(const RunSummary& summary, const std::vector<std::wstring>& names);
 
-// 0 when every part succeeded, 1 when any failed, 3 after a stop.
+// 0 when every part succeeded, 1 when any failed, 3 after a stop; 2 is
+// for a bad command line (or a script that cannot be read).
 int ExitCode(const RunSummary& summary);
 constexpr int kExitUsage = 2;
 

@@ -8,8 +8,8 @@
 // console, log-off and shut-down end every part at once, with everything
 // they started.
 //
-// Exit codes: 0 every part succeeded, 1 some failed, 2 bad command line,
-// 3 stopped.
+// Exit codes: 0 every part succeeded, 1 some failed, 2 bad command line or
+// a SCRIPT that cannot be read, 3 stopped.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "runparts/command_line.h"
 #include "runparts/worker_launcher_win32.h"
@@ -94,11 +95,14 @@ std::optional<std::wstring> Variable(const std::wstring& name) {
 }
 
 // The script's text as cmd reads it (win2dos has put it into the
-// console's code page); empty when it cannot be read.
-std::wstring ReadScript(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {};
+// console's code page); nothing, with `error` set, when it cannot be opened.
+std::optional<std::wstring> ReadScript(const std::wstring& path, DWORD& error) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return std::nullopt;
+    }
     LARGE_INTEGER size{};
     std::string bytes;
     if (GetFileSizeEx(h, &size) && size.QuadPart <= 64 * 1024 * 1024) {
@@ -161,9 +165,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring name = slash == std::wstring::npos ? options.script : options.script.substr(slash + 1);
     if (folder.size() == 2 && folder[1] == L':') folder += L'\\';  // "C:" alone is that drive's current folder
     if (!runparts::IsPlainFileName(name)) {
-        WriteLines(err, {L"runparts: the script's name \"" + name +
-                             L"\" may hold only letters, digits, '.', '_' and '-'",
-                         runparts::kUsage});
+        WriteLines(err,
+                   {L"runparts: the script's name \"" + name + L"\" may hold only letters, digits, '.', '_' and '-'",
+                    runparts::kUsage});
         return runparts::kExitUsage;
     }
 
@@ -176,7 +180,14 @@ int wmain(int argc, wchar_t** argv) {
 
     const UINT codePage = ConsoleCodePage();
     const runparts::CodePageDecoder decoder = [codePage](std::string_view bytes) { return Decode(codePage, bytes); };
-    const std::vector<std::wstring> names = runparts::PartNames(ReadScript(options.script), options.parts, Variable);
+    DWORD readError = 0;
+    const std::optional<std::wstring> script = ReadScript(options.script, readError);
+    if (!script) {
+        WriteLines(err, {L"runparts: cannot read " + options.script + L": " + common::SystemMessage(readError),
+                         runparts::kUsage});
+        return runparts::kExitUsage;
+    }
+    const std::vector<std::wstring> names = runparts::PartNames(*script, options.parts, Variable);
 
     Title title;
     title.Show(runparts::ProgressTitle(0, options.parts));

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "common/text_convert.h"
 #include "runparts/command_line.h"
 #include "runparts/part_names.h"
 #include "runparts/run_parts.h"
@@ -28,17 +29,17 @@ TEST(CommandLine, GoodAndBad) {
         {{L"--parts", L"17", L"--jobs", L"8", L"D:\\\x6668\x66F2\\go.bat"}, true, 8, 17, L"D:\\\x6668\x66F2\\go.bat"},
         {{L"--jobs", L"1", L"--parts", L"1", L"go.bat"}, true, 1, 1, L"go.bat"},
         {{}, false, 0, 0, L""},
-        {{L"--jobs", L"2", L"--parts", L"5"}, false, 0, 0, L""},                         // no script
-        {{L"--jobs", L"2", L"C:\\go.bat"}, false, 0, 0, L""},                           // no --parts
-        {{L"--jobs", L"0", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},             // none at once
-        {{L"--jobs", L"2", L"--parts", L"-1", L"go.bat"}, false, 0, 0, L""},            // a sign
-        {{L"--jobs", L"2x", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},            // not a number
-        {{L"--jobs", L" 2", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},            // a blank
-        {{L"--jobs", L"99999999999", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},   // too large
+        {{L"--jobs", L"2", L"--parts", L"5"}, false, 0, 0, L""},                              // no script
+        {{L"--jobs", L"2", L"C:\\go.bat"}, false, 0, 0, L""},                                 // no --parts
+        {{L"--jobs", L"0", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},                   // none at once
+        {{L"--jobs", L"2", L"--parts", L"-1", L"go.bat"}, false, 0, 0, L""},                  // a sign
+        {{L"--jobs", L"2x", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},                  // not a number
+        {{L"--jobs", L" 2", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},                  // a blank
+        {{L"--jobs", L"99999999999", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},         // too large
         {{L"--jobs", L"2", L"--jobs", L"3", L"--parts", L"5", L"go.bat"}, false, 0, 0, L""},  // twice
-        {{L"--jobs", L"2", L"--parts", L"5", L"go.bat", L"more"}, false, 0, 0, L""},   // two scripts
+        {{L"--jobs", L"2", L"--parts", L"5", L"go.bat", L"more"}, false, 0, 0, L""},          // two scripts
         {{L"--jobs", L"2", L"--parts", L"5", L"--verbose", L"go.bat"}, false, 0, 0, L""},
-        {{L"--jobs", L"2", L"--parts", L"5", L""}, false, 0, 0, L""},                   // empty script
+        {{L"--jobs", L"2", L"--parts", L"5", L""}, false, 0, 0, L""},  // empty script
         {{L"--jobs"}, false, 0, 0, L""},
     };
     for (const auto& c : cases) {
@@ -46,7 +47,7 @@ TEST(CommandLine, GoodAndBad) {
         std::wstring error;
         std::wstring shown;
         for (const auto& a : c.arguments) shown += L"[" + a + L"]";
-        ASSERT_EQ(ParseArguments(c.arguments, options, error), c.ok) << shown.size();
+        ASSERT_EQ(ParseArguments(c.arguments, options, error), c.ok) << common::WideToUtf8(shown);
         if (c.ok) {
             EXPECT_EQ(options.jobs, c.jobs);
             EXPECT_EQ(options.parts, c.parts);
@@ -61,9 +62,15 @@ TEST(CommandLine, PlainFileNames) {
     for (const wchar_t* good : {L"go.bat", L"Go_2-b.BAT", L"\x6668\x66F2.bat", L"Caf\xE9.bat", L"\x0416.cmd"})
         EXPECT_TRUE(IsPlainFileName(good)) << good;
     for (const wchar_t* bad : {L"", L"a b.bat", L"a&b.bat", L"100%.bat", L"a^b.bat", L"a\"b.bat", L"(x).bat",
-                               L"a,b.bat", L"a;b.bat", L"a=b.bat", L"a!b.bat", L"a|b.bat", L"a<b.bat",
-                               L"a\tb.bat", L"a\x3000" L"b.bat", L"a\xA0" L"b.bat", L"a\x2002" L"b.bat",
-                               L"a\xD7" L"b.bat"})
+                               L"a,b.bat", L"a;b.bat", L"a=b.bat", L"a!b.bat", L"a|b.bat", L"a<b.bat", L"a\tb.bat",
+                               L"a\x3000"
+                               L"b.bat",
+                               L"a\xA0"
+                               L"b.bat",
+                               L"a\x2002"
+                               L"b.bat",
+                               L"a\xD7"
+                               L"b.bat"})
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
 }
 
@@ -87,11 +94,11 @@ TEST(ScreenLines, Utf8OrTheConsoleCodePage) {
         {"plain ASCII", true, L"plain ASCII"},
         {"Caf\xC3\xA9 \xE6\x99\xA8\xE6\x9B\xB2", true, L"Caf\xE9 \x6668\x66F2"},
         {"\xF0\x9F\x8E\xB5", true, L"\U0001F3B5"},
-        {"Caf\x82", false, L"Caf\x402"},                 // a code page 850 "é"
+        {"Caf\x82", false, L"Caf\x402"},                       // a code page 850 "é"
         {"\xB3\xBF\xC7\xFA", false, L"\x433\x43F\x447\x47A"},  // two GBK characters
-        {"\xC3", false, L"\x443"},                        // cut short
-        {"\xC0\xAF", false, L"\x440\x42F"},               // overlong
-        {"\xED\xA0\x80", false, L"\x46D\x420\x400"},      // a surrogate
+        {"\xC3", false, L"\x443"},                             // cut short
+        {"\xC0\xAF", false, L"\x440\x42F"},                    // overlong
+        {"\xED\xA0\x80", false, L"\x46D\x420\x400"},           // a surrogate
         {"\xF4\x90\x80\x80", false, L"\x474\x410\x400\x400"},  // past U+10FFFF
     };
     for (const auto& c : cases) {
@@ -108,9 +115,11 @@ TEST(ScreenLines, RedrawnAsATerminalShowsThem) {
          L"a.wav: wrote 123 bytes, ratio=0.5"},
         // What a shorter text leaves standing, as on the screen.
         {L"a.wav: 99% complete, ratio=0.512\ra.wav: ok", L"a.wav: ok% complete, ratio=0.512"},
-        {L"a.flac: testing, 19% complete" L"ok            ", L"a.flac: testing, ok"},
-        {L"\b\b\bx", L"x"},                          // no further back than the start
-        {L"abc\b\b", L"abc"},                        // going back erases nothing
+        {L"a.flac: testing, 19% complete"
+         L"ok            ",
+         L"a.flac: testing, ok"},
+        {L"\b\b\bx", L"x"},    // no further back than the start
+        {L"abc\b\b", L"abc"},  // going back erases nothing
         {L"trailing   ", L"trailing"},
         {L"  inner  blanks\r", L"  inner  blanks"},
         {L"", L""},
@@ -164,7 +173,7 @@ TEST(PartNames, ExpandedAsCmdExpandsThem) {
 TEST(PartNames, FromTheLineAfterEachLabel) {
     const std::wstring script =
         L"@echo off\r\n"
-        L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\n"
+        L"if \"%~1\"==\"sonorell-worker\" goto sonorell_worker\r\n"
         L"runparts --jobs 2 --parts 5 \"%~f0\"\r\n"
         L"rem sonorell-file \"not after a label\"\r\n"
         L":sonorell_part_1\r\n"
@@ -193,10 +202,10 @@ TEST(PartNames, FromTheLineAfterEachLabel) {
 // Parts whose ends the test decides, recording what was started when.
 class FakeLauncher : public PartLauncher {
 public:
-    std::set<int> unstartable;         // these cannot start
-    std::map<int, bool> fails;         // part -> its end fails
-    std::deque<int> endOrder;          // which running part ends next (front first); else the oldest
-    int stopAfterEnds = -1;            // a stop comes once this many parts have ended
+    std::set<int> unstartable;                     // these cannot start
+    std::map<int, bool> fails;                     // part -> its end fails
+    std::deque<int> endOrder;                      // which running part ends next (front first); else the oldest
+    int stopAfterEnds = -1;                        // a stop comes once this many parts have ended
     std::vector<std::vector<int>> runningAtStart;  // the running set each time a part starts
     std::vector<int> started;
     std::set<int> running;
@@ -283,8 +292,8 @@ TEST(RunParts, FailuresAreCollectedAndDoNotStopTheOthers) {
     ASSERT_NE(unstartable, ends.end());
     EXPECT_TRUE(unstartable->failed);
     EXPECT_EQ(unstartable->note, L"cannot start part 5");
-    const std::vector<std::wstring> names = {L"a.wav", L"100% & b.wav", L"c.wav", L"\x6668\x66F2.wav", L"e.wav",
-                                             L"f.wav"};
+    const std::vector<std::wstring> names = {L"a.wav", L"100% & b.wav", L"c.wav", L"\x6668\x66F2.wav",
+                                             L"e.wav", L"f.wav"};
     EXPECT_THAT(ClosingLines(summary, names),
                 ElementsAre(L"", L"3 of 6 files failed:", L"100% & b.wav", L"\x6668\x66F2.wav", L"e.wav"));
 }

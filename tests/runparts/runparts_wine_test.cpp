@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/text_convert.h"
+#include "runparts/process_tree_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace runparts {
@@ -41,15 +42,25 @@ struct Part {
 // Wine 8, runs what follows "||" whatever the exit code was, so these
 // scripts test the code with "if errorlevel", which both cmds read alike;
 // "not errorlevel 0" catches the negative codes of a crash.)
-// `self` is how the script names itself to runparts.
+// `self` is how the script names itself to runparts. runparts' workers
+// come in through the first line and loop in :sonorell_worker.
+const wchar_t kWorkerLoop[] =
+    L":sonorell_worker\r\n"
+    L"set SONORELL_PART=\r\n"
+    L"set /p SONORELL_PART=\r\n"
+    L"if not defined SONORELL_PART exit /b 0\r\n"
+    L"call :sonorell_part_%SONORELL_PART%\r\n"
+    L"echo %~2 %errorlevel%\r\n"
+    L"goto sonorell_worker\r\n";
+
 std::wstring Script(int jobs, const std::vector<Part>& parts, const std::wstring& self = L"\"%~f0\"") {
     std::wstring s =
         L"@echo off\r\n"
-        L"if \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\n"
+        L"if \"%~1\"==\"sonorell-worker\" goto sonorell_worker\r\n"
         L"runparts --jobs " +
         std::to_wstring(jobs) + L" --parts " + std::to_wstring(parts.size()) + L" " + self +
         L"\r\n"
-        L"exit /b %errorlevel%\r\n";
+        L"exit /b %errorlevel%\r\n" + kWorkerLoop;
     for (std::size_t k = 0; k < parts.size(); ++k) {
         s += L":sonorell_part_" + std::to_wstring(k + 1) + L"\r\n";
         if (!parts[k].nameLine.empty()) s += L"rem sonorell-file " + parts[k].nameLine + L"\r\n";
@@ -62,8 +73,8 @@ std::wstring Script(int jobs, const std::vector<Part>& parts, const std::wstring
 
 // Text in the console's (OEM) code page, as win2dos leaves a script.
 std::string Oem(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
     return bytes;
@@ -119,6 +130,14 @@ bool WaitUntil(Condition condition, int milliseconds) {
     return condition();
 }
 
+// A console to share with runparts. Started from a Unix shell without a
+// terminal, Wine gives the test none that takes control events.
+bool EnsureConsole() {
+    if (GetConsoleWindow() != nullptr) return true;
+    FreeConsole();
+    return AllocConsole() != FALSE;
+}
+
 struct Started {
     HANDLE process = nullptr;
     DWORD id = 0;
@@ -155,12 +174,15 @@ protected:
 
     // Starts a command line in the scene's folder, output and errors into
     // the output file, no input; the console is this process's own.
-    Started Start(const std::wstring& commandLine, DWORD flags = 0) {
+    // With `toConsole`, its output goes to this process's console instead.
+    Started Start(const std::wstring& commandLine, DWORD flags = 0, bool toConsole = false) {
         SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-        HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                                nullptr);
-        HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                 CREATE_ALWAYS, 0, nullptr);
+        HANDLE in =
+            CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        HANDLE out = toConsole ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr)
+                               : CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             &inherit, CREATE_ALWAYS, 0, nullptr);
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -169,8 +191,8 @@ protected:
         startup.hStdError = out;
         std::wstring line = commandLine;
         PROCESS_INFORMATION process{};
-        const BOOL ok =
-            CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(), &startup, &process);
+        const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(),
+                                       &startup, &process);
         CloseHandle(in);
         CloseHandle(out);
         EXPECT_TRUE(ok) << "cannot start " << common::WideToUtf8(commandLine);
@@ -226,9 +248,10 @@ std::vector<std::wstring> SlowpokeLines(const std::wstring& label, int lines) {
 TEST_F(RunPartsUnderWine, PartsAtTheSameTimeComeOutWholeAndFailuresAreNamed) {
     SetEnvironmentVariableW(L"SONORELL_T1", L"Caf\xE9 \x6668\x66F2 \x0416\x00F8");
     SetEnvironmentVariableW(L"SONORELL_T2", L"& 100%.wav");
+    SetEnvironmentVariableW(L"SONORELL_T5", L"B");  // the parts see runparts' environment
     WriteScript(L"go.bat", 2,
                 {{L"\"D:\\cd\\a.wav\"", {L"slowpoke A 6 40 0 A.here B.here", L"echo A done by cmd"}},
-                 {L"", {L"slowpoke B 6 40 0 B.here A.here"}},
+                 {L"", {L"slowpoke %SONORELL_T5% 6 40 0 B.here A.here"}},
                  {L"\"D:\\\x66F2 100%% & \"\"x\"\".wav\"", {L"slowpoke C 5 40 5 C.here D.here", L"echo never"}},
                  {L"\"%SONORELL_T1%%%%SONORELL_T2%\"", {L"slowpoke D 5 40 0 D.here C.here", L"slowpoke E 1 0 7"}}});
     EXPECT_EQ(Run(L"cmd /d /c go.bat"), 1u);
@@ -272,6 +295,29 @@ TEST_F(RunPartsUnderWine, AllSucceed) {
     EXPECT_EQ(Count(L"slowpoke.exe"), 0);
 }
 
+// The real flac.exe redraws its progress with backspaces and writes its
+// verdict over it: each part shows flac's closing line alone.
+TEST_F(RunPartsUnderWine, RealFlacShowsItsClosingLine) {
+    ASSERT_TRUE(WriteBytes(dir + L"\\a.wav", MakeWav(44100 * 20, 1)));
+    ASSERT_TRUE(WriteBytes(dir + L"\\b.wav", MakeWav(44100 * 20, 2)));
+    WriteScript(L"go.bat", 2, {{L"\"a.wav\"", {L"flac -f -V -8 a.wav"}}, {L"\"b.wav\"", {L"flac -f -V -8 b.wav"}}});
+    EXPECT_EQ(Run(L"cmd /d /c go.bat"), 0u);
+    const auto blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 3u);
+    for (const wchar_t* name : {L"a.wav", L"b.wav"}) {
+        int verdicts = 0;
+        for (std::size_t b = 0; b < 2; ++b) {
+            for (const auto& line : blocks[b]) {
+                EXPECT_EQ(line.find(L"% complete"), std::wstring::npos) << common::WideToUtf8(line);
+                const std::wstring start = std::wstring(name) + L": Verify OK, wrote ";
+                if (line.compare(0, start.size(), start) == 0 && line.find(L" bytes, ratio=0.") != std::wstring::npos)
+                    ++verdicts;
+            }
+        }
+        EXPECT_EQ(verdicts, 1) << common::WideToUtf8(name);
+    }
+}
+
 // Bad command lines get the usage line and 2; a part whose label is
 // missing fails as cmd fails it and is named "part K"; a crashed tool
 // (a negative exit code) fails its part.
@@ -286,6 +332,7 @@ TEST_F(RunPartsUnderWine, ExitCodes) {
         {L"--jobs 0 --parts 3 \"" + dir + L"\\go.bat\"", 2},
         {L"--jobs 2 --parts 3 \"" + dir + L"\\bad&name.bat\"", 2},
         {L"--jobs 2 --parts 3 --quiet \"" + dir + L"\\go.bat\"", 2},
+        {L"--jobs 2 --parts 3 \"" + dir + L"\\no such script.bat\"", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(L"\"" + dir + L"\\runparts.exe\" " + c.arguments), c.code) << common::WideToUtf8(c.arguments);
@@ -296,7 +343,10 @@ TEST_F(RunPartsUnderWine, ExitCodes) {
     // crash would. (A missing label would not do for a failure here: Wine's
     // cmd, as of Wine 8, ends such a goto with 0.)
     ASSERT_TRUE(WriteBytes(dir + L"\\go.bat",
-                           "@echo off\r\nif \"%~1\"==\"sonorell-part\" goto sonorell_part_%~2\r\nexit /b\r\n"
+                           "@echo off\r\nif \"%~1\"==\"sonorell-worker\" goto sonorell_worker\r\nexit /b\r\n"
+                           ":sonorell_worker\r\nset SONORELL_PART=\r\nset /p SONORELL_PART=\r\n"
+                           "if not defined SONORELL_PART exit /b 0\r\ncall :sonorell_part_%SONORELL_PART%\r\n"
+                           "echo %~2 %errorlevel%\r\ngoto sonorell_worker\r\n"
                            ":sonorell_part_1\r\nexit /b 0\r\n:sonorell_part_2\r\nexit /b 2\r\n"
                            ":sonorell_part_3\r\nrem sonorell-file \"crash.wav\"\r\n"
                            "cmd /c exit -1073741819\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
@@ -314,12 +364,12 @@ TEST_F(RunPartsUnderWine, ScriptPathBeyondAscii) {
     for (const auto& [folder, self] : {std::pair<std::wstring, std::wstring>{L" \x97F3\x4E50 & (x)", L"\"%~f0\""},
                                        {L" \x97F3\x4E50 & 100%", L"\x6668\x66F2.bat"}}) {
         UsePlace(base + folder);
-        WriteScript(L"\x6668\x66F2.bat", 2,
-                    {{L"\"\x6668\x66F2 1.wav\"", {L"slowpoke A 1 0 0"}},
-                     {L"\"\x6668\x66F2 2.wav\"", {L"slowpoke B 1 0 3"}},
-                     {L"\"\x6668\x66F2 3.wav\"",
-                      {L"if exist \"\x6668\x66F2.bat\" (slowpoke C 1 0 0) else (exit /b 4)"}}},
-                    self);
+        WriteScript(
+            L"\x6668\x66F2.bat", 2,
+            {{L"\"\x6668\x66F2 1.wav\"", {L"slowpoke A 1 0 0"}},
+             {L"\"\x6668\x66F2 2.wav\"", {L"slowpoke B 1 0 3"}},
+             {L"\"\x6668\x66F2 3.wav\"", {L"if exist \"\x6668\x66F2.bat\" (slowpoke C 1 0 0) else (exit /b 4)"}}},
+            self);
         EXPECT_EQ(Run(L"cmd /d /c \x6668\x66F2.bat"), 1u) << common::WideToUtf8(folder);
         const auto blocks = Blocks();
         ASSERT_EQ(blocks.size(), 4u) << common::WideToUtf8(folder);
@@ -332,7 +382,57 @@ TEST_F(RunPartsUnderWine, ScriptPathBeyondAscii) {
 
 // (Ctrl+Break takes the same way through runparts; Wine, as of Wine 8,
 // cannot send it: GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT) fails there.)
-enum class Stop { CtrlC, Kill };
+// To a console runparts writes wide text (WriteConsoleW), so names that the
+// console's code page cannot hold still show as they are.
+TEST_F(RunPartsUnderWine, WritesWideTextToAConsole) {
+    ASSERT_TRUE(EnsureConsole());
+    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info));
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(screen, L' ', cells, {0, 0}, &done);
+    SetConsoleCursorPosition(screen, {0, 0});
+    SetEnvironmentVariableW(L"SONORELL_T1", L"Caf\xE9 \x0416\x00F8 \x0151.wav");
+    WriteScript(L"go.bat", 2, {{L"\"%SONORELL_T1%\"", {L"slowpoke A 1 0 6"}}, {L"\"b.wav\"", {L"slowpoke B 1 0 0"}}});
+    EXPECT_EQ(Wait(Start(L"\"" + dir + L"\\runparts.exe\" --jobs 2 --parts 2 go.bat", 0, true)), 1u);
+    std::wstring text(cells, L' ');
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, text.data(), cells, {0, 0}, &done));
+    CloseHandle(screen);
+    std::vector<std::wstring> rows;
+    for (DWORD at = 0; at + info.dwSize.X <= done; at += info.dwSize.X) {
+        std::wstring row = text.substr(at, info.dwSize.X);
+        row.erase(row.find_last_not_of(L' ') + 1);
+        if (!row.empty()) rows.push_back(row);
+    }
+    EXPECT_THAT(rows, ::testing::Contains(L"A line 1"));
+    EXPECT_THAT(rows, ::testing::Contains(::testing::StartsWith(L"A Caf\xE9 ")));
+    EXPECT_THAT(rows, ::testing::Contains(kSeparator));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2], L"1 of 2 files failed:");
+    EXPECT_EQ(rows.back(), L"Caf\xE9 \x0416\x00F8 \x0151.wav");
+}
+
+// Where no job can hold a part (Windows 7, in a job that forbids breaking
+// away), runparts ends a part's processes through their tree: everything
+// the part's cmd started, and what that started, and nothing else.
+TEST_F(RunPartsUnderWine, EndsAProcessTree) {
+    Started other = Start(L"\"" + dir + L"\\slowpoke.exe\" other 0 50 0");
+    Started tree = Start(L"cmd /d /c cmd /d /c \"\"" + dir + L"\\slowpoke.exe\" deep 0 50 0\"");
+    ASSERT_TRUE(WaitUntil([] { return Count(L"slowpoke.exe") == 2; }, 20000));
+    EndProcessTree(tree.id);
+    EXPECT_NE(Wait(tree, 5000), 0u);
+    EXPECT_TRUE(WaitUntil([] { return Count(L"slowpoke.exe") == 1; }, 5000)) << Count(L"slowpoke.exe");
+    EXPECT_EQ(WaitForSingleObject(other.process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "an unrelated process ended";
+    TerminateProcess(other.process, 0);
+    Wait(other, 5000);
+}
+
+// Ctrl+C to runparts alone, to the script that started it (cmd in the same
+// console gets it too), or runparts killed.
+enum class Stop { CtrlC, CtrlCThroughScript, Kill };
 
 struct StopCase {
     Stop how;
@@ -369,25 +469,35 @@ protected:
 // Part 1 ends at once, then flac.exe encodes a long WAV with the slowest
 // settings while slowpoke writes without end in two more parts. The stop
 // lands while they run: nothing of any part runs afterwards; stopped by
-// Ctrl+C or Ctrl+Break, runparts has written part 1 and the stop line and
-// ended with 3.
+// Ctrl+C, runparts has written part 1 and the stop line and ended with 3.
 TEST_P(RunPartsStopped, LeavesNothingRunning) {
     const StopCase c = GetParam();
-    // A console to share with runparts. Started from a Unix shell without a
-    // terminal, Wine gives the test none that takes control events.
-    if (GetConsoleWindow() == nullptr) {
-        FreeConsole();
-        ASSERT_TRUE(AllocConsole());
-    }
+    ASSERT_TRUE(EnsureConsole());
     ASSERT_TRUE(WriteBytes(dir + L"\\long.wav", MakeWav(44100 * 60, 1)));
     WriteScript(L"go.bat", 3,
                 {{L"\"quick.wav\"", {L"slowpoke Q 1 0 0"}},
                  {L"\"long.wav\"", {L"flac -f -8 -e -p -V long.wav"}},
                  {L"\"forever 1.wav\"", {L"slowpoke F 0 50 0"}},
                  {L"\"forever 2.wav\"", {L"slowpoke G 0 50 0"}}});
-    runparts = Start(L"\"" + dir + L"\\runparts.exe\" --jobs 3 --parts 4 \"" + dir + L"\\go.bat\"",
-                             c.inOuterJob ? CREATE_SUSPENDED : 0);
+    const bool throughScript = c.how == Stop::CtrlCThroughScript;
+    runparts = Start(throughScript ? L"cmd /d /c go.bat"
+                                   : L"\"" + dir + L"\\runparts.exe\" --jobs 3 --parts 4 \"" + dir + L"\\go.bat\"",
+                     c.inOuterJob ? CREATE_SUSPENDED : 0);
     ASSERT_NE(runparts.process, nullptr);
+    DWORD partsParent = runparts.id;  // runparts' own id
+    HANDLE partsProcess = nullptr;    // runparts, when the script started it
+    if (throughScript) {
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const auto& p : Processes())
+                    if (p.th32ParentProcessID == runparts.id && lstrcmpiW(p.szExeFile, L"runparts.exe") == 0)
+                        partsParent = p.th32ProcessID;
+                return partsParent != runparts.id;
+            },
+            20000));
+        partsProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, partsParent);
+        ASSERT_NE(partsProcess, nullptr);
+    }
     if (c.inOuterJob) {
         outer = CreateJobObjectW(nullptr, nullptr);
         ASSERT_TRUE(AssignProcessToJobObject(outer, runparts.process));
@@ -407,12 +517,12 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
     }
     const bool running = WaitUntil(
         [&] {
-            return Count(L"flac.exe") == 1 && Count(L"slowpoke.exe") == 2 && ChildInterpreters(runparts.id) == 3 &&
+            return Count(L"flac.exe") == 1 && Count(L"slowpoke.exe") == 2 && ChildInterpreters(partsParent) == 3 &&
                    ReadBytes(output).find("Q line 1") != std::string::npos;
         },
         30000);
     ASSERT_TRUE(running) << "flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe") << ", cmd "
-                         << ChildInterpreters(runparts.id);
+                         << ChildInterpreters(partsParent);
 
     DWORD code = 0;
     if (c.how == Stop::Kill) {
@@ -427,6 +537,14 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
         code = Wait(runparts, 20000);
         runparts.process = nullptr;
         SetConsoleCtrlHandler(nullptr, FALSE);
+        // What the script's own cmd does on Ctrl+C is cmd's affair (Wine's
+        // ends at once, Windows' asks whether to end the script); runparts
+        // ends its own way.
+        if (throughScript) {
+            EXPECT_EQ(WaitForSingleObject(partsProcess, 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+            GetExitCodeProcess(partsProcess, &code);
+            CloseHandle(partsProcess);
+        }
         EXPECT_EQ(code, 3u);
         const auto blocks = Blocks();
         ASSERT_EQ(blocks.size(), 2u);
@@ -435,17 +553,17 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
     }
     EXPECT_TRUE(WaitUntil([] { return Count(L"flac.exe") == 0 && Count(L"slowpoke.exe") == 0; }, 10000))
         << "left running: flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe");
-    EXPECT_EQ(ChildInterpreters(runparts.id), 0);
+    EXPECT_EQ(ChildInterpreters(partsParent), 0);
 }
 
 std::string StopName(const ::testing::TestParamInfo<StopCase>& info) {
-    static const char* const kHow[] = {"CtrlC", "Kill"};
+    static const char* const kHow[] = {"CtrlC", "CtrlCThroughScript", "Kill"};
     return std::string(kHow[static_cast<int>(info.param.how)]) + (info.param.inOuterJob ? "InOuterJob" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, RunPartsStopped,
-                         ::testing::Values(StopCase{Stop::CtrlC, false}, StopCase{Stop::Kill, false},
-                                           StopCase{Stop::CtrlC, true}),
+                         ::testing::Values(StopCase{Stop::CtrlC, false}, StopCase{Stop::CtrlCThroughScript, false},
+                                           StopCase{Stop::Kill, false}, StopCase{Stop::CtrlC, true}),
                          StopName);
 
 }  // namespace
