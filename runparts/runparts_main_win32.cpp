@@ -27,9 +27,6 @@
 
 namespace {
 
-// WaitForMultipleObjects watches the stop and one handle per part.
-constexpr int kMostAtOnce = MAXIMUM_WAIT_OBJECTS - 1;
-
 HANDLE g_stop = nullptr;      // set by the control handler
 HANDLE g_finished = nullptr;  // set when the closing lines are written
 
@@ -195,7 +192,7 @@ int wmain(int argc, wchar_t** argv) {
     runparts::RunSummary summary;
     {
         runparts::Win32WorkerLauncher launcher(runparts::CommandInterpreter(), folder, name, g_stop);
-        summary = runparts::RunParts(std::min(options.jobs, kMostAtOnce), options.parts, launcher,
+        summary = runparts::RunParts(options.jobs, options.parts, launcher,
                                      [&](const runparts::PartEnd& end) {
                                          std::vector<std::wstring> lines = runparts::ScreenLines(end.output, decoder);
                                          if (!end.note.empty()) lines.push_back(end.note);
