@@ -127,19 +127,19 @@ public:
     Title() {
         wchar_t buffer[1024];
         const DWORD n = GetConsoleTitleW(buffer, 1024);
-        if (n > 0) m_saved.assign(buffer, n);
-        m_console = n > 0;
+        if (n > 0) saved_.assign(buffer, n);
+        console_ = n > 0;
     }
     ~Title() {
-        if (m_console) SetConsoleTitleW(m_saved.c_str());
+        if (console_) SetConsoleTitleW(saved_.c_str());
     }
     void Show(const std::wstring& text) {
-        if (m_console) SetConsoleTitleW(text.c_str());
+        if (console_) SetConsoleTitleW(text.c_str());
     }
 
 private:
-    std::wstring m_saved;
-    bool m_console = false;
+    std::wstring saved_;
+    bool console_ = false;
 };
 
 }  // namespace
@@ -192,14 +192,13 @@ int wmain(int argc, wchar_t** argv) {
     runparts::RunSummary summary;
     {
         runparts::Win32WorkerLauncher launcher(runparts::CommandInterpreter(), folder, name, g_stop);
-        summary = runparts::RunParts(options.jobs, options.parts, launcher,
-                                     [&](const runparts::PartEnd& end) {
-                                         std::vector<std::wstring> lines = runparts::ScreenLines(end.output, decoder);
-                                         if (!end.note.empty()) lines.push_back(end.note);
-                                         lines.push_back(runparts::Separator());
-                                         WriteLines(out, lines);
-                                         title.Show(runparts::ProgressTitle(++done, options.parts));
-                                     });
+        summary = runparts::RunParts(options.jobs, options.parts, launcher, [&](const runparts::PartEnd& end) {
+            std::vector<std::wstring> lines = runparts::ScreenLines(end.output, decoder);
+            if (!end.note.empty()) lines.push_back(end.note);
+            lines.push_back(runparts::Separator());
+            WriteLines(out, lines);
+            title.Show(runparts::ProgressTitle(++done, options.parts));
+        });
     }
     WriteLines(out, runparts::ClosingLines(summary, names));
     SetEvent(g_finished);

@@ -32,8 +32,9 @@ std::wstring NewMark() {
         // name can know in advance.
         LARGE_INTEGER now{};
         QueryPerformanceCounter(&now);
-        const unsigned long long mix[2] = {static_cast<unsigned long long>(now.QuadPart),
-                                           (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ GetTickCount64()};
+        const unsigned long long mix[2] = {
+            static_cast<unsigned long long>(now.QuadPart),
+            (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ GetTickCount64()};
         memcpy(bytes, mix, sizeof(bytes));
     }
     static const wchar_t kDigits[] = L"0123456789abcdef";
@@ -64,18 +65,18 @@ struct Win32WorkerLauncher::Worker {
     HANDLE pipe = nullptr;   // the read end of its output
     int part = 0;            // the part it works on, 0 when idle
     std::thread reader;
-    std::mutex lock;         // guards the two below
-    std::string output;      // what it wrote and no part has taken yet
-    bool ended = false;      // its output pipe has ended
+    std::mutex lock;     // guards the two below
+    std::string output;  // what it wrote and no part has taken yet
+    bool ended = false;  // its output pipe has ended
 };
 
 Win32WorkerLauncher::Win32WorkerLauncher(std::wstring interpreter, std::wstring folder, std::wstring name, HANDLE stop)
-    : m_interpreter(std::move(interpreter)),
-      m_folder(std::move(folder)),
-      m_name(std::move(name)),
-      m_mark(NewMark()),
-      m_stop(stop),
-      m_output(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    : interpreter_(std::move(interpreter)),
+      folder_(std::move(folder)),
+      name_(std::move(name)),
+      mark_(NewMark()),
+      stop_(stop),
+      output_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     // Inside a job already: leave it where that is allowed, so the workers'
     // jobs hold them on Windows 7 too (which knows no nested jobs).
     BOOL inJob = FALSE;
@@ -83,20 +84,20 @@ Win32WorkerLauncher::Win32WorkerLauncher(std::wstring interpreter, std::wstring 
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &limits, sizeof(limits), nullptr) &&
             (limits.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_BREAKAWAY_OK))
-            m_breakaway = CREATE_BREAKAWAY_FROM_JOB;
+            breakaway_ = CREATE_BREAKAWAY_FROM_JOB;
     }
 }
 
 Win32WorkerLauncher::~Win32WorkerLauncher() {
     // An end of input lets each idle worker end by itself; whatever is
     // left after a moment goes with its job.
-    for (auto& w : m_workers) {
+    for (auto& w : workers_) {
         CloseHandle(w->input);
         w->input = nullptr;
     }
-    for (auto& w : m_workers) WaitForSingleObject(w->process, 5000);
+    for (auto& w : workers_) WaitForSingleObject(w->process, 5000);
     StopAll();
-    CloseHandle(m_output);
+    CloseHandle(output_);
 }
 
 Win32WorkerLauncher::Worker* Win32WorkerLauncher::NewWorker(std::wstring& why) {
@@ -121,15 +122,15 @@ Win32WorkerLauncher::Worker* Win32WorkerLauncher::NewWorker(std::wstring& why) {
     startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = outWrite;
-    std::wstring line = L"\"" + m_interpreter + L"\" /d /c " + m_name + L" sonorell-worker " + m_mark;
+    std::wstring line = L"\"" + interpreter_ + L"\" /d /c " + name_ + L" sonorell-worker " + mark_;
     PROCESS_INFORMATION process{};
     const DWORD flags = CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP;
-    const wchar_t* folder = m_folder.empty() ? nullptr : m_folder.c_str();
-    BOOL started = CreateProcessW(m_interpreter.c_str(), line.data(), nullptr, nullptr, TRUE, flags | m_breakaway,
+    const wchar_t* folder = folder_.empty() ? nullptr : folder_.c_str();
+    BOOL started = CreateProcessW(interpreter_.c_str(), line.data(), nullptr, nullptr, TRUE, flags | breakaway_,
                                   nullptr, folder, &startup, &process);
-    if (!started && m_breakaway != 0 && GetLastError() == ERROR_ACCESS_DENIED) {
-        m_breakaway = 0;
-        started = CreateProcessW(m_interpreter.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr, folder,
+    if (!started && breakaway_ != 0 && GetLastError() == ERROR_ACCESS_DENIED) {
+        breakaway_ = 0;
+        started = CreateProcessW(interpreter_.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr, folder,
                                  &startup, &process);
     }
     const DWORD error = GetLastError();
@@ -138,7 +139,7 @@ Win32WorkerLauncher::Worker* Win32WorkerLauncher::NewWorker(std::wstring& why) {
     if (!started) {
         CloseHandle(outRead);
         CloseHandle(inWrite);
-        why = L"(" + m_interpreter + L"): " + common::SystemMessage(error);
+        why = L"(" + interpreter_ + L"): " + common::SystemMessage(error);
         return nullptr;
     }
 
@@ -153,7 +154,7 @@ Win32WorkerLauncher::Worker* Win32WorkerLauncher::NewWorker(std::wstring& why) {
         worker->job = nullptr;
     }
     Worker* w = worker.get();
-    HANDLE signal = m_output;
+    HANDLE signal = output_;
     worker->reader = std::thread([w, signal] {
         char buffer[4096];
         DWORD got = 0;
@@ -172,13 +173,13 @@ Win32WorkerLauncher::Worker* Win32WorkerLauncher::NewWorker(std::wstring& why) {
     });
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
-    m_workers.push_back(std::move(worker));
+    workers_.push_back(std::move(worker));
     return w;
 }
 
 bool Win32WorkerLauncher::Start(int part, std::wstring& why) {
     Worker* worker = nullptr;
-    for (auto& w : m_workers) {
+    for (auto& w : workers_) {
         if (w->part == 0) {
             worker = w.get();
             break;
@@ -202,9 +203,9 @@ bool Win32WorkerLauncher::Start(int part, std::wstring& why) {
 }
 
 std::optional<PartEnd> Win32WorkerLauncher::WaitForEnd() {
-    const std::string mark(m_mark.begin(), m_mark.end());
+    const std::string mark(mark_.begin(), mark_.end());
     for (;;) {
-        for (auto& w : m_workers) {
+        for (auto& w : workers_) {
             if (w->part == 0) continue;
             std::string before;
             int code = 1;
@@ -227,7 +228,7 @@ std::optional<PartEnd> Win32WorkerLauncher::WaitForEnd() {
                 return end;
             }
         }
-        const HANDLE handles[] = {m_stop, m_output};
+        const HANDLE handles[] = {stop_, output_};
         const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (result != WAIT_OBJECT_0 + 1) return std::nullopt;
     }
@@ -248,33 +249,33 @@ void Win32WorkerLauncher::Remove(Worker& worker) {
         }
         if (!ended) Sleep(50);
     }
-    for (auto it = m_workers.begin(); it != m_workers.end(); ++it) {
+    for (auto it = workers_.begin(); it != workers_.end(); ++it) {
         if (it->get() != &worker) continue;
         if (ended) {
             worker.reader.join();
             CloseHandle(worker.pipe);
             CloseHandle(worker.process);
             if (worker.job != nullptr) CloseHandle(worker.job);
-            m_workers.erase(it);
+            workers_.erase(it);
         } else {
             // Something outside its reach still holds the pipe: leave the
             // reader to it, the program is about to end.
             worker.reader.detach();
             it->release();
-            m_workers.erase(it);
+            workers_.erase(it);
         }
         return;
     }
 }
 
 void Win32WorkerLauncher::StopAll() {
-    for (auto& w : m_workers) {
+    for (auto& w : workers_) {
         if (w->job != nullptr)
             TerminateJobObject(w->job, 1);
         else
             EndProcessTree(w->id);
     }
-    while (!m_workers.empty()) Remove(*m_workers.front());
+    while (!workers_.empty()) Remove(*workers_.front());
 }
 
 }  // namespace runparts

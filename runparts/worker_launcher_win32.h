@@ -40,11 +40,11 @@ private:
     Worker* NewWorker(std::wstring& why);
     void Remove(Worker& worker);
 
-    std::wstring m_interpreter, m_folder, m_name, m_mark;
-    HANDLE m_stop;
-    HANDLE m_output;  // set whenever a worker's pipe gives text or ends
-    DWORD m_breakaway = 0;  // CREATE_BREAKAWAY_FROM_JOB when runparts sits in a job that allows it
-    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::wstring interpreter_, folder_, name_, mark_;
+    HANDLE stop_;
+    HANDLE output_;        // set whenever a worker's pipe gives text or ends
+    DWORD breakaway_ = 0;  // CREATE_BREAKAWAY_FROM_JOB when runparts sits in a job that allows it
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 // The command interpreter: %ComSpec%, else cmd.exe in the system folder.

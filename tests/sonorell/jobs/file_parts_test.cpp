@@ -38,8 +38,8 @@ struct Written {
     std::vector<ScriptVariable> variables;
 };
 
-using Job = std::function<JobOutcome(const std::vector<FileListEntry>&, JobSettings&, const JobEnvironment&,
-                                     JobServices&)>;
+using Job =
+    std::function<JobOutcome(const std::vector<FileListEntry>&, JobSettings&, const JobEnvironment&, JobServices&)>;
 
 struct JobCase {
     const char* name;
@@ -48,7 +48,8 @@ struct JobCase {
 };
 
 const JobCase kJobs[] = {
-    {"encode", L".wav", [](const auto& e, JobSettings& s, const auto& env, auto& sv) { return RunEncodeJob(e, s, env, sv); }},
+    {"encode", L".wav",
+     [](const auto& e, JobSettings& s, const auto& env, auto& sv) { return RunEncodeJob(e, s, env, sv); }},
     {"encode tagged", L".wav",
      [](const auto& e, JobSettings& s, const auto& env, auto& sv) {
          s.tagFiles = true;
@@ -69,7 +70,8 @@ const JobCase kJobs[] = {
          s.outputFolder = L"E:\\wav";
          return RunDecodeJob(e, s, env, sv);
      }},
-    {"test", L".flac", [](const auto& e, JobSettings& s, const auto& env, auto& sv) { return RunTestJob(e, env, sv, s.jobs); }},
+    {"test", L".flac",
+     [](const auto& e, JobSettings& s, const auto& env, auto& sv) { return RunTestJob(e, env, sv, s.jobs); }},
 };
 
 // Entries whose names touch every escape; every third is a name the code
@@ -97,8 +99,8 @@ Written Write(const JobCase& job, const std::vector<FileListEntry>& entries, int
     s.jobs = jobs;
     EXPECT_TRUE(job.run(entries, s, env, f.services).started());
     if (f.scripts.written.empty()) return {};
-    return {f.scripts.written.back().text, f.scripts.startedWith.empty() ? std::vector<ScriptVariable>{}
-                                                                         : f.scripts.startedWith.back()};
+    return {f.scripts.written.back().text,
+            f.scripts.startedWith.empty() ? std::vector<ScriptVariable>{} : f.scripts.startedWith.back()};
 }
 
 // The script with every reference to one of its variables replaced by the
@@ -235,13 +237,15 @@ TEST(FileParts, AShortWorkedExample) {
               L"rem sonorell-file \"D:\\cd\\a.wav\"\r\n"
               L"flac -V -5 \"D:\\cd\\a.wav\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\a.flac\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
+              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\a.flac\"\r\nif errorlevel "
+              L"1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
               L"exit /b 0\r\n"
               L":sonorell_part_2\r\n"
               L"rem sonorell-file \"D:\\cd\\R&B %%x%%.wav\"\r\n"
               L"flac -V -5 \"D:\\cd\\R&B %%x%%.wav\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\R&B %%x%%.flac\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
+              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\R&B %%x%%.flac\"\r\nif "
+              L"errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
               L"exit /b 0\r\n");
 }
 
@@ -281,9 +285,7 @@ TEST(FileParts, OlderSystemsAndOtherJobsStayOneAfterAnother) {
             s.replayGain = s.sameAlbum = true;
             return RunEncodeJob(e, s, env, sv);
         },
-        [](const auto& e, JobSettings&, const auto& env, auto& sv) {
-            return RunFingerprintJob(e, env, sv);
-        },
+        [](const auto& e, JobSettings&, const auto& env, auto& sv) { return RunFingerprintJob(e, env, sv); },
     };
     for (const Job& run : others) {
         const JobCase job{"other", L".wav", run};
