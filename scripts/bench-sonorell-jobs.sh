@@ -5,7 +5,10 @@
 # writes (sonorell-encode, as the encode button writes and starts it), with
 # 1 and 2 files at once, and in the same round two flac.exe processes on
 # the two halves of the files, started together: what two processes can
-# do on this machine. Goal: the job at 2 within 1.1x of the pair.
+# do on this machine. Goal: the job at 2 within 1.1x of the pair. It also
+# prints what starting a program costs under Wine (24 starts of flac.exe one
+# after another, and 2 x 12 at once): a per-file job starts flac.exe once
+# per file, the pair twice in all.
 #   scripts/bench-sonorell-jobs.sh [FILES SECONDS ROUNDS]   default: 24 files of 30 s, 3 rounds
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -85,8 +88,16 @@ for round in $(seq "$rounds"); do
   cmp -s <(cd "$out/jobs1" && cat *.flac) <(cd "$out/jobs2" && cat *.flac) || { echo "round $round: outputs at 1 and 2 differ" >&2; exit 1; }
   printf 'round %d: jobs 1 %6.2f s, jobs 2 %6.2f s, two flac.exe %6.2f s\n' "$round" "${t1[-1]}" "${t2[-1]}" "${tp[-1]}"
 done
+# What 24 starts of flac.exe cost, one after another and two at once.
+printf '@echo off\r\nfor /l %%%%i in (1,1,%%1) do "%%~dp0Sonorell\\flac.exe" --version >nul\r\n' > "$bench/starts.bat"
+starts() {  # COUNT
+  "$wine" cmd /c "$(win "$bench/starts.bat")" "$1" >/dev/null 2>&1
+}
+s=$(now); starts 24; s1=$(echo "$(now) - $s" | bc -l)
+s=$(now); starts 12 & a=$!; starts 12; wait "$a"; s2=$(echo "$(now) - $s" | bc -l)
 b1=$(best "${t1[@]}"); b2=$(best "${t2[@]}"); bp=$(best "${tp[@]}")
 printf 'best of %d: jobs 1 %.2f s, jobs 2 %.2f s, two flac.exe on halves %.2f s\n' "$rounds" "$b1" "$b2" "$bp"
 printf 'jobs 2 / two flac.exe: %.3f (goal <= 1.1); speed-up of jobs 2 over jobs 1: %.2fx\n' \
   "$(echo "$b2 / $bp" | bc -l)" "$(echo "$b1 / $b2" | bc -l)"
+printf 'starting flac.exe under Wine: 24 one after another %.2f s, 2 x 12 at once %.2f s\n' "$s1" "$s2"
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
