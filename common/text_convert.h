@@ -36,6 +36,9 @@ std::size_t Utf8WholeCharacterPrefix(std::string_view utf8);
 std::wstring AnsiToWide(std::string_view ansi);
 std::string WideToAnsi(std::wstring_view wide);
 
+// Text in any code page (as MultiByteToWideChar reads it) as wide text.
+std::wstring CodePageToWide(unsigned codePage, std::string_view bytes);
+
 // True when every character of wide has an exact form in the ANSI code page
 // (no best fit, no default character, and the bytes read back as wide);
 // out then holds the bytes. On false, out is left empty.

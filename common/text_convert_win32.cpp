@@ -6,14 +6,18 @@
 
 namespace common {
 
-std::wstring AnsiToWide(std::string_view ansi) {
-    if (ansi.empty() || ansi.size() > INT_MAX) return {};
-    const int size = static_cast<int>(ansi.size());
-    const int count = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+std::wstring CodePageToWide(unsigned codePage, std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > INT_MAX) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int count = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
     if (count <= 0) return {};
     std::wstring wide(static_cast<std::size_t>(count), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), count);
+    MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), count);
     return wide;
+}
+
+std::wstring AnsiToWide(std::string_view ansi) {
+    return CodePageToWide(CP_ACP, ansi);
 }
 
 std::string WideToAnsi(std::wstring_view wide) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console_text_win32.h"
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "runparts/command_line.h"
@@ -41,36 +42,16 @@ BOOL WINAPI OnControl(DWORD event) {
     return TRUE;
 }
 
-// Writes text to a handle: wide to a console, UTF-8 when redirected.
-void Write(HANDLE h, const std::wstring& text) {
-    if (h == nullptr || h == INVALID_HANDLE_VALUE || text.empty()) return;
-    DWORD mode = 0, done = 0;
-    if (GetConsoleMode(h, &mode)) {
-        WriteConsoleW(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
-    } else {
-        const std::string bytes = common::WideToUtf8(text);
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-    }
-}
-
 void WriteLines(HANDLE h, const std::vector<std::wstring>& lines) {
     std::wstring text;
     for (const auto& line : lines) text += line + L"\r\n";
-    Write(h, text);
+    common::WriteConsoleText(h, text);
 }
 
 // The code page of cmd's own messages: the console's, else the OEM one.
 UINT ConsoleCodePage() {
     const UINT cp = GetConsoleOutputCP();
     return cp != 0 ? cp : GetOEMCP();
-}
-
-std::wstring Decode(UINT codePage, std::string_view bytes) {
-    if (bytes.empty()) return {};
-    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
 }
 
 std::optional<std::wstring> Variable(const std::wstring& name) {
@@ -109,7 +90,7 @@ std::optional<std::wstring> ReadScript(const std::wstring& path, DWORD& error) {
         bytes.resize(got);
     }
     CloseHandle(h);
-    return Decode(ConsoleCodePage(), bytes);
+    return common::CodePageToWide(ConsoleCodePage(), bytes);
 }
 
 std::wstring FullPath(const std::wstring& path) {
@@ -176,7 +157,9 @@ int wmain(int argc, wchar_t** argv) {
     SetConsoleCtrlHandler(OnControl, TRUE);
 
     const UINT codePage = ConsoleCodePage();
-    const runparts::CodePageDecoder decoder = [codePage](std::string_view bytes) { return Decode(codePage, bytes); };
+    const runparts::CodePageDecoder decoder = [codePage](std::string_view bytes) {
+        return common::CodePageToWide(codePage, bytes);
+    };
     DWORD readError = 0;
     const std::optional<std::wstring> script = ReadScript(options.script, readError);
     if (!script) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console_text_win32.h"
 #include "common/text_convert.h"
 #include "tag/command_line.h"
 #include "tag/tag_tool.h"
@@ -14,17 +15,7 @@
 namespace {
 
 void WriteLine(DWORD which, const std::string& utf8) {
-    HANDLE h = GetStdHandle(which);
-    if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
-    const std::string line = utf8 + "\r\n";
-    DWORD mode = 0;
-    DWORD done = 0;
-    if (GetConsoleMode(h, &mode)) {
-        const std::wstring wide = common::Utf8ToWide(line);
-        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
-    } else {
-        WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
-    }
+    common::WriteConsoleUtf8(GetStdHandle(which), utf8 + "\r\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/system_message_win32.h"
+#include "common/console_text_win32.h"
 #include "common/text_convert.h"
 #include "win2dos/oem_conversion.h"
 #include "win2dos/script_checks.h"
@@ -19,17 +20,7 @@
 namespace {
 
 void Say(const std::wstring& text) {
-    HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
-    const std::wstring line = text + L"\r\n";
-    DWORD done = 0;
-    DWORD mode = 0;
-    if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
-    if (GetConsoleMode(h, &mode)) {
-        WriteConsoleW(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
-    } else {
-        const std::string bytes = common::WideToUtf8(line);
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-    }
+    common::WriteConsoleText(GetStdHandle(STD_ERROR_HANDLE), text + L"\r\n");
 }
 
 win2dos::CharacterMapping SystemMapping(UINT ansi, UINT oem) {

@@ -16,6 +16,7 @@
 
 #include "common/text_convert.h"
 #include "runparts/process_tree_win32.h"
+#include "tests/sonorell/jobs/script_console_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 
 namespace runparts {
@@ -25,7 +26,10 @@ using sonorell::testing::CopyTo;
 using sonorell::testing::EnvPath;
 using sonorell::testing::FreshDir;
 using sonorell::testing::MakeWav;
+using sonorell::testing::Processes;
 using sonorell::testing::ReadBytes;
+using sonorell::testing::RunningCount;
+using sonorell::testing::WaitUntil;
 using sonorell::testing::WriteBytes;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -60,7 +64,8 @@ std::wstring Script(int jobs, const std::vector<Part>& parts, const std::wstring
         L"runparts --jobs " +
         std::to_wstring(jobs) + L" --parts " + std::to_wstring(parts.size()) + L" " + self +
         L"\r\n"
-        L"exit /b %errorlevel%\r\n" + kWorkerLoop;
+        L"exit /b %errorlevel%\r\n" +
+        kWorkerLoop;
     for (std::size_t k = 0; k < parts.size(); ++k) {
         s += L":sonorell_part_" + std::to_wstring(k + 1) + L"\r\n";
         if (!parts[k].nameLine.empty()) s += L"rem sonorell-file " + parts[k].nameLine + L"\r\n";
@@ -95,39 +100,11 @@ std::vector<std::wstring> Lines(const std::string& utf8) {
     return lines;
 }
 
-// The programs of this Wine prefix that run now, by file name.
-std::vector<PROCESSENTRY32W> Processes() {
-    std::vector<PROCESSENTRY32W> all;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return all;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        all.push_back(entry);
-    CloseHandle(snapshot);
-    return all;
-}
-
-int Count(const wchar_t* exe) {
-    int n = 0;
-    for (const auto& p : Processes()) n += lstrcmpiW(p.szExeFile, exe) == 0;
-    return n;
-}
-
 // The command interpreters that `parent` started and that still run.
 int ChildInterpreters(DWORD parent) {
     int n = 0;
     for (const auto& p : Processes()) n += p.th32ParentProcessID == parent && lstrcmpiW(p.szExeFile, L"cmd.exe") == 0;
     return n;
-}
-
-template <typename Condition>
-bool WaitUntil(Condition condition, int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-        if (condition()) return true;
-        Sleep(50);
-    }
-    return condition();
 }
 
 // A console to share with runparts. Started from a Unix shell without a
@@ -292,7 +269,7 @@ TEST_F(RunPartsUnderWine, AllSucceed) {
     int found = 0;
     for (const auto& block : blocks) found += block == b;
     EXPECT_EQ(found, 1) << "part 2's block, with the empty line of echo.";
-    EXPECT_EQ(Count(L"slowpoke.exe"), 0);
+    EXPECT_EQ(RunningCount(L"slowpoke.exe"), 0);
 }
 
 // The real flac.exe redraws its progress with backspaces and writes its
@@ -421,10 +398,10 @@ TEST_F(RunPartsUnderWine, WritesWideTextToAConsole) {
 TEST_F(RunPartsUnderWine, EndsAProcessTree) {
     Started other = Start(L"\"" + dir + L"\\slowpoke.exe\" other 0 50 0");
     Started tree = Start(L"cmd /d /c cmd /d /c \"\"" + dir + L"\\slowpoke.exe\" deep 0 50 0\"");
-    ASSERT_TRUE(WaitUntil([] { return Count(L"slowpoke.exe") == 2; }, 20000));
+    ASSERT_TRUE(WaitUntil([] { return RunningCount(L"slowpoke.exe") == 2; }, 20000));
     EndProcessTree(tree.id);
     EXPECT_NE(Wait(tree, 5000), 0u);
-    EXPECT_TRUE(WaitUntil([] { return Count(L"slowpoke.exe") == 1; }, 5000)) << Count(L"slowpoke.exe");
+    EXPECT_TRUE(WaitUntil([] { return RunningCount(L"slowpoke.exe") == 1; }, 5000)) << RunningCount(L"slowpoke.exe");
     EXPECT_EQ(WaitForSingleObject(other.process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "an unrelated process ended";
     TerminateProcess(other.process, 0);
     Wait(other, 5000);
@@ -517,12 +494,12 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
     }
     const bool running = WaitUntil(
         [&] {
-            return Count(L"flac.exe") == 1 && Count(L"slowpoke.exe") == 2 && ChildInterpreters(partsParent) == 3 &&
-                   ReadBytes(output).find("Q line 1") != std::string::npos;
+            return RunningCount(L"flac.exe") == 1 && RunningCount(L"slowpoke.exe") == 2 &&
+                   ChildInterpreters(partsParent) == 3 && ReadBytes(output).find("Q line 1") != std::string::npos;
         },
         30000);
-    ASSERT_TRUE(running) << "flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe") << ", cmd "
-                         << ChildInterpreters(partsParent);
+    ASSERT_TRUE(running) << "flac " << RunningCount(L"flac.exe") << ", slowpoke " << RunningCount(L"slowpoke.exe")
+                         << ", cmd " << ChildInterpreters(partsParent);
 
     DWORD code = 0;
     if (c.how == Stop::Kill) {
@@ -551,8 +528,8 @@ TEST_P(RunPartsStopped, LeavesNothingRunning) {
         EXPECT_EQ(blocks[0], SlowpokeLines(L"Q", 1));
         EXPECT_THAT(blocks[1], ElementsAre(L"", L"Stopped: 1 of 4 files were done."));
     }
-    EXPECT_TRUE(WaitUntil([] { return Count(L"flac.exe") == 0 && Count(L"slowpoke.exe") == 0; }, 10000))
-        << "left running: flac " << Count(L"flac.exe") << ", slowpoke " << Count(L"slowpoke.exe");
+    EXPECT_TRUE(WaitUntil([] { return RunningCount(L"flac.exe") == 0 && RunningCount(L"slowpoke.exe") == 0; }, 10000))
+        << "left running: flac " << RunningCount(L"flac.exe") << ", slowpoke " << RunningCount(L"slowpoke.exe");
     EXPECT_EQ(ChildInterpreters(partsParent), 0);
 }
 

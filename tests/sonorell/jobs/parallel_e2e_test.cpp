@@ -19,30 +19,6 @@ using namespace testing;
 // cmd through a variable on every system.
 const std::wstring kNames[] = {L"a", L"R&B %x% (1)", L"Caf\u00e9 & 100%", L"\ud55c\uad6d\uc5b4 ^ !x!", L"e (5)"};
 
-// How many processes named `exe` run now, in any process tree.
-int Running(const wchar_t* exe) {
-    int count = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (lstrcmpiW(entry.szExeFile, exe) == 0) ++count;
-    }
-    CloseHandle(snapshot);
-    return count;
-}
-
-// Waits at most `seconds` until `holds` does.
-template <typename Holds>
-bool WaitUntil(int seconds, Holds holds) {
-    for (int tick = 0; tick < seconds * 20; ++tick) {
-        if (holds()) return true;
-        Sleep(50);
-    }
-    return holds();
-}
-
 // The screen's text with the rows joined, so that a name the console
 // wrapped reads whole.
 std::wstring Unwrapped(const std::wstring& screen) {
@@ -172,7 +148,7 @@ protected:
         s.level = L"8";
         s.tagFiles = true;
         EXPECT_TRUE(RunEncodeJob(wavs, s, Env(), services).started());
-        EXPECT_TRUE(WaitUntil(60, [] { return Running(L"flac.exe") == 2; })) << Running(L"flac.exe");
+        EXPECT_TRUE(WaitUntil([] { return RunningCount(L"flac.exe") == 2; }, 60000)) << RunningCount(L"flac.exe");
         const auto interpreters = RunningChildInterpreters();
         return interpreters.empty() ? 0 : interpreters.front();
     }
@@ -197,8 +173,8 @@ TEST_F(ParallelStopEndToEnd, CtrlCStopsEveryTool) {
         Sleep(500);
         SetConsoleCtrlHandler(nullptr, FALSE);
     }));
-    EXPECT_TRUE(WaitUntil(15, [] { return Running(L"flac.exe") == 0 && Running(L"Tag.exe") == 0; }))
-        << Running(L"flac.exe") << " flac.exe still running";
+    EXPECT_TRUE(WaitUntil([] { return RunningCount(L"flac.exe") == 0 && RunningCount(L"Tag.exe") == 0; }, 15000))
+        << RunningCount(L"flac.exe") << " flac.exe still running";
     EndScript(interpreter);
 }
 
@@ -214,8 +190,8 @@ TEST_F(ParallelStopEndToEnd, AnEndedRunpartsTakesEveryToolWithIt) {
     ASSERT_NE(runner, nullptr);
     TerminateProcess(runner, 1);
     CloseHandle(runner);
-    EXPECT_TRUE(WaitUntil(15, [] { return Running(L"flac.exe") == 0 && Running(L"Tag.exe") == 0; }))
-        << Running(L"flac.exe") << " flac.exe still running";
+    EXPECT_TRUE(WaitUntil([] { return RunningCount(L"flac.exe") == 0 && RunningCount(L"Tag.exe") == 0; }, 15000))
+        << RunningCount(L"flac.exe") << " flac.exe still running";
     EndScript(interpreter);
 }
 

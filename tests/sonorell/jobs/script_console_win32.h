@@ -16,22 +16,46 @@ namespace sonorell::testing {
 // Stands for any process as the parent below.
 constexpr DWORD kAnyParent = 0;
 
+// The processes that run now, as a snapshot shows them.
+inline std::vector<PROCESSENTRY32W> Processes() {
+    std::vector<PROCESSENTRY32W> all;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return all;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        all.push_back(entry);
+    CloseHandle(snapshot);
+    return all;
+}
+
+// How many processes of the program file `exe` (e.g. L"flac.exe") run now.
+inline int RunningCount(const wchar_t* exe) {
+    int n = 0;
+    for (const auto& p : Processes()) n += lstrcmpiW(p.szExeFile, exe) == 0;
+    return n;
+}
+
+// Waits at most `milliseconds` until `condition` holds; whether it does.
+template <typename Condition>
+bool WaitUntil(Condition condition, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        if (condition()) return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
 // The programs that process `parent` (kAnyParent: any process) started
 // and that still run, leaving out console hosts; only command
 // interpreters when `interpreters`.
 inline std::vector<DWORD> RunningChildren(DWORD parent, bool interpreters) {
     std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if ((parent == kAnyParent || entry.th32ParentProcessID == parent) &&
-            (interpreters ? lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0
-                          : lstrcmpiW(entry.szExeFile, L"conhost.exe") != 0))
-            ids.push_back(entry.th32ProcessID);
+    for (const auto& p : Processes()) {
+        if ((parent == kAnyParent || p.th32ParentProcessID == parent) &&
+            (interpreters ? lstrcmpiW(p.szExeFile, L"cmd.exe") == 0 : lstrcmpiW(p.szExeFile, L"conhost.exe") != 0))
+            ids.push_back(p.th32ProcessID);
     }
-    CloseHandle(snapshot);
     return ids;
 }
 
