@@ -6,6 +6,7 @@
 #include "checkwyn/core/collection.h"
 #include "checkwyn/core/job_count.h"
 #include "checkwyn/core/options.h"
+#include "checkwyn/core/path_identity.h"
 #include "checkwyn/records/run_records.h"
 #include "checkwyn/run/verify_run.h"
 
@@ -38,9 +39,9 @@ int main(int argc, char** argv)
     case CheckwynOptions::Action::Help:
         CliWriteOut(UsageText("checkwyn-cli") +
                     "\n"
-                    "Exit status: 0 all files passed, 1 a file failed or a name was not found\n"
-                    "or is not a FLAC file, 2 usage error, or the ledger or the report could\n"
-                    "not be used, 130 stopped with Ctrl+C.\n");
+                    "Exit status: 0 all files passed, 1 a file failed, a file is missing, a folder\n"
+                    "could not be read, or a name was not found or is not a FLAC file; 2 usage\n"
+                    "error, or the ledger or the report could not be used; 130 stopped with Ctrl+C.\n");
         return 0;
     case CheckwynOptions::Action::Version:
         CliWriteOut("checkwyn-cli " CHECKWYN_VERSION "\n");
@@ -67,7 +68,9 @@ int main(int argc, char** argv)
     CVerifyRun run(view, JobsOrOnePerProcessor(options.jobs));
     run.SetRecords(records.get());
     bool bNamedNothing = false;
-    for (const std::string& name : options.paths) {
+    CollectionScope scope;
+    // A path named twice, or inside a folder also named, is checked once.
+    for (const std::string& name : DistinctNames(options.paths, [](const std::string& p) { return PlatformFileSystem().IdentityOf(p); })) {
         // A drop quietly ignores a name that is not there or is another
         // kind of file; a script that names one should hear of it and not
         // see success.
@@ -75,10 +78,10 @@ int main(int argc, char** argv)
         if (!complaint.empty()) {
             SayError(complaint);
             bNamedNothing = true;
-            continue;
         }
-        CollectPath(PlatformFileSystem(), name, [&](const std::string& path) { run.AppendPath(path); });
+        CollectNamed(PlatformFileSystem(), name, [&](const std::string& path) { run.AppendPath(path); }, scope);
     }
+    run.SetScope(scope);
 
     // With records, Ctrl+C ends the run with what was done, so that the
     // report is written and the ledger keeps it.
@@ -94,7 +97,8 @@ int main(int argc, char** argv)
     run.WaitForEnd();
 
     const RunTotals& totals = view.Totals();
-    int status = totals.nErrors == 0 && !bNamedNothing ? 0 : 1;
+    // Something missing, or a folder that could not be read, is no success.
+    int status = totals.nErrors == 0 && !bNamedNothing && totals.nMissing == 0 && totals.nUnreadable == 0 ? 0 : 1;
     if (totals.bStopped) {
         SayError("stopped after " + std::to_string(totals.nFiles) + " of " + std::to_string(totals.nFound) + " files");
         status = kStatusInterrupted;

@@ -1,5 +1,7 @@
 #include "checkwyn/core/collection.h"
 
+#include "checkwyn/core/path_identity.h"
+
 #include <algorithm>
 
 namespace {
@@ -31,20 +33,78 @@ bool IsFlacFile(const std::string& path)
     return EqualsNoCase(ext, "flac") || EqualsNoCase(ext, "fla");
 }
 
-void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink)
+void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink,
+                std::vector<std::string>* pUnreadable)
 {
     if (folder.empty())
         return;
     const std::string prefix = fs.IsSeparator(folder.back()) ? folder : folder + fs.Separator();
-    fs.ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
+    const bool bRead = fs.ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
         const std::string full = prefix + name;
         if (isFolder) {
             if (name.empty() || name[0] != '.')
-                ScanFolder(fs, full, sink);
+                ScanFolder(fs, full, sink, pUnreadable);
         } else if (IsFlacFile(full)) {
             sink(full);
         }
     });
+    if (!bRead && pUnreadable)
+        pUnreadable->push_back(folder);
+}
+
+std::vector<std::string> DistinctNames(const std::vector<std::string>& names,
+                                       const std::function<std::string(const std::string&)>& identityOf)
+{
+    std::vector<std::string> identities;
+    for (const std::string& name : names)
+        identities.push_back(identityOf(name));
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        bool bCovered = false;
+        for (std::size_t j = 0; j < names.size() && !bCovered; ++j) {
+            if (i == j)
+                continue;
+            // The same path: the first one stays. Inside another: the outer one stays.
+            if (identities[i] == identities[j])
+                bCovered = j < i;
+            else
+                bCovered = IsSameOrInside(identities[i], identities[j]);
+        }
+        if (!bCovered)
+            kept.push_back(names[i]);
+    }
+    return kept;
+}
+
+void CollectNamed(const IFileSystem& fs, const std::string& path, const PathSink& sink, CollectionScope& scope)
+{
+    switch (fs.KindOf(path)) {
+    case IFileSystem::PathKind::File:
+        if (IsFlacFile(path))
+            sink(path);
+        return;
+    case IFileSystem::PathKind::Missing:
+        scope.unreadable.push_back(path);
+        return;
+    case IFileSystem::PathKind::Folder:
+    default:
+        break;
+    }
+    std::size_t nFound = 0;
+    const std::size_t nUnreadable = scope.unreadable.size();
+    ScanFolder(
+        fs, path,
+        [&](const std::string& found) {
+            ++nFound;
+            sink(found);
+        },
+        &scope.unreadable);
+    // A folder that could not be opened at all is no searched folder.
+    if (scope.unreadable.size() > nUnreadable && scope.unreadable[nUnreadable] == path)
+        return;
+    scope.folders.push_back(path);
+    if (nFound == 0)
+        scope.emptyFolders.push_back(path);
 }
 
 void CollectPath(const IFileSystem& fs, const std::string& path, const PathSink& sink)

@@ -15,8 +15,31 @@ using PathSink = std::function<void(const std::string& path)>;
 bool IsFlacFile(const std::string& path);
 
 // Appends every FLAC file under the folder, depth-first, in the order the
-// file system gives; folders whose names begin with "." are skipped.
-void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink);
+// file system gives; folders whose names begin with "." are skipped. Folders
+// that cannot be searched (the named one included) go to pUnreadable.
+void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink,
+                std::vector<std::string>* pUnreadable = nullptr);
+
+// What a run was asked to check beyond its files: the folders named (what
+// the ledger knows under them and is no longer there is missing), those
+// that could not be searched (nothing under them is taken as missing, and
+// the run says so) and named folders without a FLAC file.
+struct CollectionScope {
+    std::vector<std::string> folders;    // named folders that were searched
+    std::vector<std::string> unreadable; // not found, or not searchable (sub-folders included)
+    std::vector<std::string> emptyFolders; // named folders that hold no FLAC file
+    void Clear() { *this = CollectionScope(); }
+};
+
+// The named paths (a command line, a drop) with each file and folder once:
+// a path that names the same file as an earlier one, or lies inside a
+// folder also named, is left out. identityOf gives a path's identity.
+std::vector<std::string> DistinctNames(const std::vector<std::string>& names,
+                                       const std::function<std::string(const std::string&)>& identityOf);
+
+// Collects one named path as CollectPath does, and notes in `scope` what
+// it was: a folder searched, one that could not be, one without FLAC files.
+void CollectNamed(const IFileSystem& fs, const std::string& path, const PathSink& sink, CollectionScope& scope);
 
 // One dropped or command-line path: a folder (or anything that is not an
 // existing file) is searched, a file is taken when it is a FLAC file.

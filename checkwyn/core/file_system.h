@@ -2,6 +2,8 @@
 // Windows implementation converts them for the wide calls.
 #pragma once
 
+#include "checkwyn/core/path_identity.h"
+
 #include <functional>
 #include <string>
 
@@ -14,11 +16,15 @@ public:
 
     // Calls `onEntry(name, isFolder)` for each entry of the folder in the
     // order the file system gives, "." and ".." included where the system
-    // reports them. A folder that cannot be read gives no entries. Links to
-    // folders are reported as neither files nor folders (skipped), so that a
-    // link loop cannot make a search endless.
-    virtual void ForEachEntry(const std::string& folder,
+    // reports them. A folder that cannot be read gives no entries and
+    // returns false. Links to folders are reported as neither files nor
+    // folders (skipped), so that a link loop cannot make a search endless.
+    virtual bool ForEachEntry(const std::string& folder,
                               const std::function<void(const std::string& name, bool isFolder)>& onEntry) const = 0;
+
+    // The identity of a path on this file system (path_identity.h): two
+    // spellings of one file give the same.
+    virtual std::string IdentityOf(const std::string& path) const { return PathIdentity(path); }
 
     // The separator that joins a folder and a name.
     virtual char Separator() const = 0;

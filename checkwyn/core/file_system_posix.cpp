@@ -16,12 +16,12 @@ public:
         return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
     }
 
-    void ForEachEntry(const std::string& folder,
+    bool ForEachEntry(const std::string& folder,
                       const std::function<void(const std::string&, bool)>& onEntry) const override
     {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir)
-            return;
+            return false;
         const std::string prefix = IsSeparator(folder.back()) ? folder : folder + '/';
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
@@ -38,6 +38,7 @@ public:
             onEntry(name, S_ISDIR(st.st_mode));
         }
         ::closedir(dir);
+        return true;
     }
 
     char Separator() const override { return '/'; }

@@ -19,14 +19,16 @@ public:
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
     }
 
-    void ForEachEntry(const std::string& folder,
+    bool ForEachEntry(const std::string& folder,
                       const std::function<void(const std::string&, bool)>& onEntry) const override
     {
         const std::string pattern = (IsSeparator(folder.back()) ? folder : folder + '\\') + "*.*";
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileW(common::Utf8ToWide(SystemPath(pattern)).c_str(), &data);
+        // An empty folder still lists "." and ".."; a drive root with no
+        // entry at all says so with ERROR_FILE_NOT_FOUND.
         if (find == INVALID_HANDLE_VALUE)
-            return;
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
         do {
             const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             // Junctions and folder links could loop; they are not searched.
@@ -35,6 +37,7 @@ public:
             onEntry(common::WideToUtf8(data.cFileName), isFolder);
         } while (FindNextFileW(find, &data));
         FindClose(find);
+        return true;
     }
 
     char Separator() const override { return '\\'; }

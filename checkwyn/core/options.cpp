@@ -52,6 +52,34 @@ CheckwynOptions Error(const std::string& message)
 
 } // namespace
 
+bool ParseDuration(const std::string& text, std::int64_t& seconds)
+{
+    if (text.size() < 2 || text.size() > 9)
+        return false;
+    std::int64_t unit = 0;
+    switch (text.back()) {
+    case 's':
+        unit = 1;
+        break;
+    case 'm':
+        unit = 60;
+        break;
+    case 'h':
+        unit = 3600;
+        break;
+    default:
+        return false;
+    }
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    seconds = value * unit;
+    return value > 0 && seconds <= 10000 * 3600;
+}
+
 CheckwynOptions ParseOptions(const std::vector<std::string>& args, bool bPathsRequired)
 {
     CheckwynOptions options;
@@ -93,6 +121,13 @@ CheckwynOptions ParseOptions(const std::vector<std::string>& args, bool bPathsRe
             if (!ParseDays(value, options.recheckDays))
                 return Error("bad number of days: " + value);
             bRecheckGiven = true;
+        } else if (TakeValue(args, i, "--budget", value, bMissing)) {
+            if (bMissing)
+                return Error("--budget needs a duration (such as 90m or 2h)");
+            if (!ParseDuration(value, options.budgetSeconds))
+                return Error("bad duration: " + value + " (a number with s, m or h, such as 90m)");
+        } else if (arg == "--forget-missing") {
+            options.bForgetMissing = true;
         } else if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
             // The attached form, "-j2".
             if (!ParseJobs(arg.substr(2), options.jobs))
@@ -105,6 +140,10 @@ CheckwynOptions ParseOptions(const std::vector<std::string>& args, bool bPathsRe
         return Error("no file or folder given");
     if (bRecheckGiven && options.ledgerPath.empty())
         return Error("--recheck-after needs --ledger");
+    if (options.budgetSeconds && options.ledgerPath.empty())
+        return Error("--budget needs --ledger");
+    if (options.bForgetMissing && options.ledgerPath.empty())
+        return Error("--forget-missing needs --ledger");
     if (!options.reportPath.empty() && options.reportPath == options.ledgerPath)
         return Error("the report and the ledger must be different files");
     return options;
@@ -116,9 +155,12 @@ std::string UsageText(const std::string& program)
            " [--jobs N] PATH...\n"
            "   or: " +
            program +
-           " [--jobs N] [--ledger FILE [--recheck-after DAYS]] [--report FILE] PATH...\n"
+           " [--jobs N] [--ledger FILE [--recheck-after DAYS] [--budget TIME] [--forget-missing]]\n"
+           "       [--report FILE] PATH...\n"
            "Verifies FLAC files by decoding them completely with MD5 checking.\n"
-           "Folders are searched through all sub-folders for .flac and .fla files.\n"
+           "Folders are searched through all sub-folders for .flac and .fla files. With\n"
+           "--ledger, files the ledger knows under those folders that are gone are reported\n"
+           "missing (exit status 1), and files found again at a new path are reported moved.\n"
            "\n"
            "  -j, --jobs N              verify N files at a time (0 or default: one per processor)\n"
            "      --ledger FILE         keep every verdict in FILE (an SQLite database, made when\n"
@@ -126,6 +168,11 @@ std::string UsageText(const std::string& program)
            "                            not changed since (size and modification time)\n"
            "      --recheck-after DAYS  with --ledger: check a file again when its last pass is\n"
            "                            DAYS days old (default 30; 0 checks every file)\n"
+           "      --budget TIME         with --ledger: begin no file after TIME (such as 90m or\n"
+           "                            2h); the never-checked files go first, then the oldest\n"
+           "                            checks, and the next run carries on from there\n"
+           "      --forget-missing      with --ledger: files under the folders named that are no\n"
+           "                            longer there leave the ledger (they are listed once)\n"
            "      --report FILE         write a JSON report of the run to FILE when it ends,\n"
            "                            also when it is stopped (Ctrl+C, Cancel)\n"
            "  -h, --help                show this help\n"

@@ -3,6 +3,7 @@
 // the same messages.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct CheckwynOptions {
     std::string reportPath; // --report: JSON written when a run ends
     std::string ledgerPath; // --ledger: SQLite database of checks
     int recheckDays = 30;   // --recheck-after: a pass older than this is checked again
+    std::int64_t budgetSeconds = 0; // --budget: no file is begun after this long (0: no budget)
+    bool bForgetMissing = false;    // --forget-missing: missing files leave the ledger
     bool HasRecords() const { return !reportPath.empty() || !ledgerPath.empty(); }
     std::string error; // one line, for UsageError
 };
@@ -20,6 +23,10 @@ struct CheckwynOptions {
 // args without the program name. The console program needs a path; the
 // window may open without one (bPathsRequired false) and get its files later.
 CheckwynOptions ParseOptions(const std::vector<std::string>& args, bool bPathsRequired = true);
+// "90m", "2h", "45s": a positive whole number with its unit, in seconds;
+// false for anything else (0, negative, no unit, more than 10,000 hours).
+bool ParseDuration(const std::string& text, std::int64_t& seconds);
+
 // The options' help, for the program named.
 std::string UsageText(const std::string& program);
 

@@ -9,9 +9,25 @@ std::string FormatRunSummary(int nFiles, int nErrors, const std::string& failedL
 {
     // Never singular: "1 files, 1 errors".
     std::string text = std::to_string(nFiles) + " files, " + std::to_string(nErrors) + " errors";
-    if (!failedList.empty())
-        text += " [" + failedList + "]";
-    return text;
+    if (failedList.empty())
+        return text;
+    // The first numbers, then how many more: a long list is one line that
+    // no log box shows whole.
+    std::size_t cut = std::string::npos, commas = 0;
+    for (std::size_t i = 0; i < failedList.size() && cut == std::string::npos; ++i)
+        if (failedList[i] == ',' && ++commas == kSummaryFailedShown)
+            cut = i;
+    if (cut == std::string::npos)
+        return text + " [" + failedList + "]";
+    std::size_t more = 0;
+    for (std::size_t i = cut; i < failedList.size(); ++i)
+        more += failedList[i] == ',' ? 1 : 0;
+    return text + " [" + failedList.substr(0, cut) + " and " + std::to_string(more) + " more]";
+}
+
+std::string FormatStoppedAfter(std::size_t nDone, std::size_t nCount)
+{
+    return "stopped after " + std::to_string(nDone) + " of " + std::to_string(nCount) + " files";
 }
 
 void AppendFailedIndex(std::string& failedList, int nFile)

@@ -9,6 +9,10 @@
 std::string FormatRunHeader(int nFile, std::size_t nCount, const std::string& path);
 // "n files, e errors" and " [list]" when files failed.
 std::string FormatRunSummary(int nFiles, int nErrors, const std::string& failedList);
+// "stopped after n of count files": a run that was cancelled or interrupted.
+std::string FormatStoppedAfter(std::size_t nDone, std::size_t nCount);
+// How many failed numbers the summary lists before "and N more".
+inline constexpr std::size_t kSummaryFailedShown = 20;
 // Adds a run number to the comma-separated failed-index list.
 void AppendFailedIndex(std::string& failedList, int nFile);
 

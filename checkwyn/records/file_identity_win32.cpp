@@ -1,6 +1,7 @@
 #include "checkwyn/records/file_identity.h"
 
 #include "checkwyn/core/long_path.h"
+#include "common/system_message_win32.h"
 #include "common/text_convert.h"
 
 #include <windows.h>
@@ -43,6 +44,32 @@ std::string FullPath(const std::string& path)
             return common::WideToUtf8(std::wstring(buffer.data(), n));
         buffer.resize(n + 1);
     }
+}
+
+std::string WriteAccessProblem(const std::string& path)
+{
+    const HANDLE file = CreateFileW(common::Utf8ToWide(SystemPath(path)).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return common::SystemMessageUtf8(GetLastError());
+    CloseHandle(file);
+    return std::string();
+}
+
+bool ReadFileHead(const std::string& path, std::size_t size, std::string& head)
+{
+    const HANDLE file = CreateFileW(common::Utf8ToWide(SystemPath(path)).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    head.assign(size, '\0');
+    DWORD n = 0;
+    const BOOL ok = ReadFile(file, &head[0], DWORD(size), &n, nullptr);
+    CloseHandle(file);
+    head.resize(ok ? n : 0);
+    return ok != FALSE;
 }
 
 std::int64_t NowUnixSeconds()

@@ -1,14 +1,19 @@
 #include "checkwyn/records/ledger.h"
 
+#include "checkwyn/core/path_identity.h"
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
 // "CwnL": marks the database as a ledger, so another program's database is
 // never written into.
 constexpr std::int64_t kApplicationId = 0x43776E4C;
-// 2 added audio_md5; a ledger of version 1 gains the column when opened.
-constexpr std::int64_t kSchemaVersion = 2;
+// 2 added audio_md5, 3 the identity of each file (one row per file,
+// whatever the spelling of its path); an older ledger gains them when opened.
+constexpr std::int64_t kSchemaVersion = 3;
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS checks ("
@@ -21,8 +26,21 @@ constexpr const char* kCreate =
     " md5_signature INTEGER,"
     " samples INTEGER,"
     " sample_rate INTEGER,"
-    " audio_md5 TEXT"
-    ") WITHOUT ROWID";
+    " audio_md5 TEXT,"
+    " identity TEXT"
+    ") WITHOUT ROWID;"
+    "CREATE UNIQUE INDEX IF NOT EXISTS checks_identity ON checks(identity)";
+
+constexpr const char* kColumns =
+    "size, modified_ns, passed, message, checked_at, md5_signature, samples, sample_rate, audio_md5, path, identity";
+
+// checkwyn_identity(path), for giving an older ledger's rows their identities.
+void IdentityFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const unsigned char* text = sqlite3_value_text(values[0]);
+    const std::string identity = PathIdentity(text ? reinterpret_cast<const char*>(text) : "");
+    sqlite3_result_text(context, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
+}
 
 } // namespace
 
@@ -45,7 +63,8 @@ void CLedger::Close()
     Flush();
     sqlite3_finalize(m_pFind);
     sqlite3_finalize(m_pRecord);
-    m_pFind = m_pRecord = nullptr;
+    sqlite3_finalize(m_pForget);
+    m_pFind = m_pRecord = m_pForget = nullptr;
     if (m_pDb)
         sqlite3_close(m_pDb);
     m_pDb = nullptr;
@@ -116,6 +135,8 @@ bool CLedger::Open(const std::string& path, std::string& error)
         return false;
     }
     sqlite3_busy_timeout(m_pDb, kBusyWaitMs);
+    sqlite3_create_function_v2(m_pDb, "checkwyn_identity", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               IdentityFunction, nullptr, nullptr, nullptr);
 
     // Reading first: a file that is not a database, or is damaged, or is
     // someone else's, is refused before anything is written to it.
@@ -125,8 +146,12 @@ bool CLedger::Open(const std::string& path, std::string& error)
     bool ok = Exec("BEGIN", error) && ReadInt("PRAGMA application_id", applicationId, error) &&
               ReadInt("PRAGMA user_version", version, error) &&
               ReadInt("SELECT count(*) FROM sqlite_schema", tables, error) && Exec("COMMIT", error);
-    if (ok && sqlite3_db_readonly(m_pDb, "main") == 1)
-        ok = Fail("cannot be written", error);
+    if (ok && sqlite3_db_readonly(m_pDb, "main") == 1) {
+        // SQLite only says it opened the file for reading; the system says why.
+        const std::string why = WriteAccessProblem(name);
+        error = "cannot be written: " + (why.empty() ? std::string("opened for reading only") : why);
+        ok = false;
+    }
     const bool bNew = applicationId == 0 && version == 0 && tables == 0;
     if (ok && !bNew && applicationId != kApplicationId) {
         error = "not a checkwyn-cli ledger (another program's database)";
@@ -138,18 +163,8 @@ bool CLedger::Open(const std::string& path, std::string& error)
     }
     if (ok && !bNew)
         ok = CheckIntact(error);
-    if (ok && !bNew && version < kSchemaVersion) {
-        // Another run may be doing the same at this moment: once, in a
-        // write transaction.
-        ok = Exec("BEGIN IMMEDIATE", error) && ReadInt("PRAGMA user_version", version, error);
-        if (ok && version < 2)
-            ok = Exec("ALTER TABLE checks ADD COLUMN audio_md5 TEXT;PRAGMA user_version=2", error);
-        std::string ignored;
-        if (ok)
-            ok = Exec("COMMIT", error);
-        else
-            Exec("ROLLBACK", ignored);
-    }
+    if (ok && !bNew && version < kSchemaVersion)
+        ok = Upgrade(version, error);
     if (ok && bNew) {
         // Another run may be creating it at this moment: the schema is
         // made inside a write transaction, and only once.
@@ -170,13 +185,13 @@ bool CLedger::Open(const std::string& path, std::string& error)
             }
         }
     }
+    const std::string find = std::string("SELECT ") + kColumns + " FROM checks WHERE identity = ?1";
     if (ok &&
-        (sqlite3_prepare_v2(m_pDb,
-                            "SELECT size, modified_ns, passed, message, checked_at, md5_signature, samples,"
-                            " sample_rate, audio_md5 FROM checks WHERE path = ?1",
-                            -1, &m_pFind, nullptr) != SQLITE_OK ||
-         sqlite3_prepare_v2(m_pDb, "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)", -1,
-                            &m_pRecord, nullptr) != SQLITE_OK))
+        (sqlite3_prepare_v2(m_pDb, find.c_str(), -1, &m_pFind, nullptr) != SQLITE_OK ||
+         sqlite3_prepare_v2(m_pDb,
+                            "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)", -1,
+                            &m_pRecord, nullptr) != SQLITE_OK ||
+         sqlite3_prepare_v2(m_pDb, "DELETE FROM checks WHERE identity = ?1", -1, &m_pForget, nullptr) != SQLITE_OK))
         ok = Fail("not a checkwyn-cli ledger", error);
     if (!ok) {
         Close();
@@ -184,6 +199,36 @@ bool CLedger::Open(const std::string& path, std::string& error)
     }
     m_flusher = std::thread(&CLedger::FlushWhenDue, this);
     return true;
+}
+
+bool CLedger::Upgrade(std::int64_t version, std::string& error)
+{
+    // Another run may be doing the same at this moment: once, in a write
+    // transaction, and nothing is lost if it fails half-way.
+    bool ok = Exec("BEGIN IMMEDIATE", error) && ReadInt("PRAGMA user_version", version, error);
+    if (ok && version < 2)
+        ok = Exec("ALTER TABLE checks ADD COLUMN audio_md5 TEXT", error);
+    if (ok && version < 3) {
+        // Rows of one file under several spellings become one: the one
+        // checked first stays, so that an audio MD5 taken before a change
+        // stays the reference and the change is found.
+        ok = Exec("ALTER TABLE checks ADD COLUMN identity TEXT;"
+                  "UPDATE checks SET identity = checkwyn_identity(path);"
+                  "CREATE INDEX checks_upgrade ON checks(identity, checked_at, path);"
+                  "DELETE FROM checks WHERE EXISTS (SELECT 1 FROM checks AS o WHERE o.identity = checks.identity"
+                  " AND (o.checked_at < checks.checked_at OR (o.checked_at = checks.checked_at AND o.path < checks.path)));"
+                  "DROP INDEX checks_upgrade;"
+                  "CREATE UNIQUE INDEX checks_identity ON checks(identity)",
+                  error);
+    }
+    if (ok)
+        ok = Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), error);
+    std::string ignored;
+    if (ok)
+        ok = Exec("COMMIT", error);
+    else
+        Exec("ROLLBACK", ignored);
+    return ok;
 }
 
 void CLedger::FlushWhenDue()
@@ -240,35 +285,154 @@ std::string CLedger::FirstFailure() const
     return m_firstFailure;
 }
 
+void CLedger::ReadRow(sqlite3_stmt* statement, int first, LedgerRecord& record)
+{
+    sqlite3_stmt* const q = statement;
+    const int c = first;
+    record.stamp.size = sqlite3_column_int64(q, c + 0);
+    record.stamp.modified = sqlite3_column_int64(q, c + 1);
+    record.bPassed = sqlite3_column_int(q, c + 2) != 0;
+    const unsigned char* message = sqlite3_column_text(q, c + 3);
+    record.message = message ? reinterpret_cast<const char*>(message) : "";
+    record.checkedAt = sqlite3_column_int64(q, c + 4);
+    record.md5Signature.reset();
+    if (sqlite3_column_type(q, c + 5) != SQLITE_NULL)
+        record.md5Signature = sqlite3_column_int(q, c + 5) != 0;
+    record.totalSamples.reset();
+    if (sqlite3_column_type(q, c + 6) != SQLITE_NULL)
+        record.totalSamples = std::uint64_t(sqlite3_column_int64(q, c + 6));
+    record.sampleRate = unsigned(sqlite3_column_int64(q, c + 7));
+    const unsigned char* md5 = sqlite3_column_text(q, c + 8);
+    record.audioMd5 = md5 ? reinterpret_cast<const char*>(md5) : "";
+    const unsigned char* path = sqlite3_column_text(q, c + 9);
+    record.path = path ? reinterpret_cast<const char*>(path) : "";
+    const unsigned char* identity = sqlite3_column_text(q, c + 10);
+    record.identity = identity ? reinterpret_cast<const char*>(identity) : "";
+}
+
 bool CLedger::Find(const std::string& path, LedgerRecord& record)
 {
+    const std::string identity = PathIdentity(path);
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_pFind)
         return false;
-    sqlite3_bind_text(m_pFind, 1, path.data(), int(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_pFind, 1, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
     const bool bFound = sqlite3_step(m_pFind) == SQLITE_ROW;
-    if (bFound) {
-        record.path = path;
-        record.stamp.size = sqlite3_column_int64(m_pFind, 0);
-        record.stamp.modified = sqlite3_column_int64(m_pFind, 1);
-        record.bPassed = sqlite3_column_int(m_pFind, 2) != 0;
-        const unsigned char* message = sqlite3_column_text(m_pFind, 3);
-        record.message = message ? reinterpret_cast<const char*>(message) : "";
-        record.checkedAt = sqlite3_column_int64(m_pFind, 4);
-        record.md5Signature.reset();
-        if (sqlite3_column_type(m_pFind, 5) != SQLITE_NULL)
-            record.md5Signature = sqlite3_column_int(m_pFind, 5) != 0;
-        record.totalSamples.reset();
-        if (sqlite3_column_type(m_pFind, 6) != SQLITE_NULL)
-            record.totalSamples = std::uint64_t(sqlite3_column_int64(m_pFind, 6));
-        record.sampleRate = unsigned(sqlite3_column_int64(m_pFind, 7));
-        const unsigned char* md5 = sqlite3_column_text(m_pFind, 8);
-        record.audioMd5 = md5 ? reinterpret_cast<const char*>(md5) : "";
-    }
+    if (bFound)
+        ReadRow(m_pFind, 0, record);
     // Reset at once: a statement left open would hold the read lock.
     sqlite3_reset(m_pFind);
     sqlite3_clear_bindings(m_pFind);
     return bFound;
+}
+
+bool CLedger::FindMany(const std::vector<const std::string*>& identities,
+                       const std::function<void(std::size_t, const LedgerRecord&)>& found)
+{
+    // Lookups in chunks, each chunk one read transaction, so that another
+    // run that shares the ledger can write in between.
+    constexpr std::size_t kChunk = 4096;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_pFind)
+        return false;
+    if (m_bInBatch)
+        EndBatch();
+    LedgerRecord record;
+    std::string error;
+    for (std::size_t start = 0; start < identities.size(); start += kChunk) {
+        if (!Exec("BEGIN", error))
+            return false;
+        const std::size_t end = std::min(identities.size(), start + kChunk);
+        bool ok = true;
+        for (std::size_t i = start; i < end && ok; ++i) {
+            const std::string& identity = *identities[i];
+            sqlite3_bind_text(m_pFind, 1, identity.data(), int(identity.size()), SQLITE_STATIC);
+            const int rc = sqlite3_step(m_pFind);
+            if (rc == SQLITE_ROW) {
+                ReadRow(m_pFind, 0, record);
+                found(i, record);
+            } else if (rc != SQLITE_DONE) {
+                ok = false;
+            }
+            sqlite3_reset(m_pFind);
+            sqlite3_clear_bindings(m_pFind);
+        }
+        std::string ignored;
+        Exec("COMMIT", ignored);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool CLedger::ReadRange(const std::string& from, const std::string& to,
+                        const std::function<void(const LedgerRecord&)>& row)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_pDb || !m_pFind)
+        return false;
+    if (m_bInBatch)
+        EndBatch();
+    sqlite3_stmt* statement = nullptr;
+    // No message: it is not needed for what is missing, and it is the longest column.
+    const std::string sql = "SELECT size, modified_ns, passed, '', checked_at, md5_signature, samples, sample_rate,"
+                            " audio_md5, path, identity FROM checks WHERE identity >= ?1 AND identity < ?2"
+                            " ORDER BY identity";
+    if (sqlite3_prepare_v2(m_pDb, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(statement, 1, from.data(), int(from.size()), SQLITE_STATIC);
+    sqlite3_bind_text(statement, 2, to.data(), int(to.size()), SQLITE_STATIC);
+    LedgerRecord record;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        ReadRow(statement, 0, record);
+        row(record);
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE;
+}
+
+bool CLedger::BeginBatch()
+{
+    if (m_bInBatch)
+        return true;
+    std::string error;
+    if (!Exec("BEGIN IMMEDIATE", error)) {
+        NoteFailure(1, error);
+        return false;
+    }
+    m_bInBatch = true;
+    m_batchStart = std::chrono::steady_clock::now();
+    m_wake.notify_all();
+    return true;
+}
+
+void CLedger::AfterBatchStatement(bool ok)
+{
+    if (!ok)
+        NoteFailure(1, sqlite3_errmsg(m_pDb));
+    if (ok)
+        ++m_nPending;
+    // A failed statement may have ended the transaction; end the batch
+    // either way so the next verdict starts a fresh one.
+    if (!ok || m_nPending >= std::size_t(kBatchSize) || sqlite3_get_autocommit(m_pDb) != 0)
+        EndBatch();
+}
+
+void CLedger::Forget(const std::string& identity)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_pForget) {
+        NoteFailure(1, "the ledger is not open");
+        return;
+    }
+    if (!BeginBatch())
+        return;
+    sqlite3_bind_text(m_pForget, 1, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(m_pForget) == SQLITE_DONE;
+    sqlite3_reset(m_pForget);
+    sqlite3_clear_bindings(m_pForget);
+    AfterBatchStatement(ok);
 }
 
 void CLedger::Record(const LedgerRecord& record)
@@ -278,16 +442,9 @@ void CLedger::Record(const LedgerRecord& record)
         NoteFailure(1, "the ledger is not open");
         return;
     }
-    if (!m_bInBatch) {
-        std::string error;
-        if (!Exec("BEGIN IMMEDIATE", error)) {
-            NoteFailure(1, error);
-            return;
-        }
-        m_bInBatch = true;
-        m_batchStart = std::chrono::steady_clock::now();
-        m_wake.notify_all();
-    }
+    if (!BeginBatch())
+        return;
+    const std::string identity = record.identity.empty() ? PathIdentity(record.path) : record.identity;
     sqlite3_stmt* s = m_pRecord;
     sqlite3_bind_text(s, 1, record.path.data(), int(record.path.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(s, 2, record.stamp.size);
@@ -308,17 +465,11 @@ void CLedger::Record(const LedgerRecord& record)
         sqlite3_bind_text(s, 10, record.audioMd5.data(), int(record.audioMd5.size()), SQLITE_TRANSIENT);
     else
         sqlite3_bind_null(s, 10);
+    sqlite3_bind_text(s, 11, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
     const bool ok = sqlite3_step(s) == SQLITE_DONE;
-    if (!ok)
-        NoteFailure(1, sqlite3_errmsg(m_pDb));
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (ok)
-        ++m_nPending;
-    // A failed statement may have ended the transaction; end the batch
-    // either way so the next verdict starts a fresh one.
-    if (!ok || m_nPending >= std::size_t(kBatchSize) || sqlite3_get_autocommit(m_pDb) != 0)
-        EndBatch();
+    AfterBatchStatement(ok);
 }
 
 bool IsStillVerified(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds)

@@ -1,6 +1,7 @@
 // The ledger: an SQLite database of checks, so that a scheduled run can
-// pass over files that passed recently and have not changed since. One
-// row per file (its full UTF-8 path). Verdicts are committed in small
+// pass over files that passed recently and have not changed since, and
+// can tell which files went missing. One row per file, keyed by its
+// identity (path_identity.h), with the full UTF-8 path it was last seen at. Verdicts are committed in small
 // batches (at most kBatchSize of them, none waiting longer than
 // kBatchDelayMs), so a run that is killed keeps nearly all it did while a
 // run over many small files does not wait for the disk after each one.
@@ -11,6 +12,8 @@
 #include "checkwyn/records/file_identity.h"
 
 #include <chrono>
+#include <functional>
+#include <vector>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +26,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 struct LedgerRecord {
-    std::string path; // full path
+    std::string path;     // full path
+    std::string identity; // PathIdentity(path); filled by Record when empty
     FileStamp stamp;  // size -1: not known when checked
     bool bPassed = false;
     std::string message;
@@ -50,8 +54,21 @@ public:
     bool Open(const std::string& path, std::string& error);
 
     // Both may be called from several threads. Find is false when the file
-    // has no row (or the ledger cannot be read just now).
+    // has no row (or the ledger cannot be read just now); it looks the
+    // file up by its identity, so any spelling of its path finds it.
     bool Find(const std::string& path, LedgerRecord& record);
+    // Looks up many files at once, in one read transaction and under one
+    // lock (one lookup each costs a lock of the database file, which is
+    // slow under Wine): found(i, record) for each identities[i] with a row.
+    // false when the ledger could not be read.
+    bool FindMany(const std::vector<const std::string*>& identities,
+                  const std::function<void(std::size_t, const LedgerRecord&)>& found);
+    // Every row whose identity lies in [from, to), in identity order, in
+    // one read transaction (the message is left empty).
+    bool ReadRange(const std::string& from, const std::string& to,
+                   const std::function<void(const LedgerRecord&)>& row);
+    // Removes a file's row (in the current batch, as Record does).
+    void Forget(const std::string& identity);
     // Adds the verdict to the current batch; a verdict that cannot be kept
     // is counted (Failures).
     void Record(const LedgerRecord& record);
@@ -72,6 +89,10 @@ private:
     bool Exec(const char* sql, std::string& error);
     bool ReadInt(const char* sql, std::int64_t& value, std::string& error);
     bool CheckIntact(std::string& error);
+    bool Upgrade(std::int64_t version, std::string& error);
+    bool BeginBatch(); // m_lock held
+    void AfterBatchStatement(bool ok); // m_lock held
+    static void ReadRow(sqlite3_stmt* statement, int first, LedgerRecord& record);
     void EndBatch();                                             // m_lock held
     void NoteFailure(std::size_t nLost, const std::string& why); // m_lock held
     void FlushWhenDue();
@@ -84,6 +105,7 @@ private:
     sqlite3* m_pDb = nullptr;
     sqlite3_stmt* m_pFind = nullptr;
     sqlite3_stmt* m_pRecord = nullptr;
+    sqlite3_stmt* m_pForget = nullptr;
     bool m_bInBatch = false;
     std::size_t m_nPending = 0;
     std::chrono::steady_clock::time_point m_batchStart;

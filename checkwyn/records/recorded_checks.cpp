@@ -5,7 +5,7 @@
 #include <ctime>
 
 CRecordedChecks::CRecordedChecks(std::size_t nFiles, RecordedCheckSettings settings)
-    : m_settings(std::move(settings)), m_entries(nFiles)
+    : m_settings(std::move(settings)), m_entries(m_settings.bKeepAll ? nFiles : 0)
 {
     if (!m_settings.clock)
         m_settings.clock = NowUnixSeconds;
@@ -14,7 +14,24 @@ CRecordedChecks::CRecordedChecks(std::size_t nFiles, RecordedCheckSettings setti
 ReportEntry CRecordedChecks::Entry(std::size_t index) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_settings.bKeepAll) {
+        const auto it = m_checked.find(index);
+        return it != m_checked.end() ? it->second : ReportEntry();
+    }
     return index < m_entries.size() ? m_entries[index] : ReportEntry();
+}
+
+void CRecordedChecks::Keep(std::size_t index, const ReportEntry& entry)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_settings.bKeepAll) {
+        if (entry.bChecked)
+            m_checked[index] = entry;
+        return;
+    }
+    if (m_entries.size() <= index)
+        m_entries.resize(index + 1);
+    m_entries[index] = entry;
 }
 
 FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index, const std::string& path,
@@ -27,14 +44,28 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
         CRecordedChecks& self;
         std::size_t index;
         ReportEntry& entry;
-        ~CKeep()
-        {
-            std::lock_guard<std::mutex> guard(self.m_lock);
-            if (self.m_entries.size() <= index)
-                self.m_entries.resize(index + 1);
-            self.m_entries[index] = entry;
-        }
+        ~CKeep() { self.Keep(index, entry); }
     } keep{*this, index, entry};
+
+    // Looked up before the run, and still verified: no lookup, no decoding.
+    const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
+    if (planned && planned->bSkip) {
+        FileCheckResult result;
+        result.verdict = FileVerdict::Passed;
+        result.text = FormatVerifiedEarlier(planned->checkedAt);
+        entry.bOk = true;
+        entry.message = result.text;
+        entry.bChecked = false;
+        if (planned->md5Signature >= 0)
+            entry.md5Signature = planned->md5Signature != 0;
+        if (planned->samples >= 0)
+            entry.totalSamples = std::uint64_t(planned->samples);
+        entry.sampleRate = planned->sampleRate;
+        entry.verifiedAt = planned->checkedAt;
+        if (planned->bAudioMd5)
+            entry.audioMd5.assign(planned->audioMd5.begin(), planned->audioMd5.end());
+        return result;
+    }
 
     LedgerRecord record;
     FileStamp stamp;
@@ -97,6 +128,9 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
     }
 
     if (m_settings.pLedger) {
+        // Under the spelling of this run; its identity is the same.
+        record.path = FullPath(path);
+        record.identity.clear();
         // The stamp from before the check: a file changed while it was
         // being read does not match it and is checked again next time.
         record.stamp = bStamped ? stamp : FileStamp();
@@ -117,16 +151,7 @@ namespace {
 
 std::string LocalDate(std::int64_t seconds)
 {
-    const std::time_t when = std::time_t(seconds);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &when);
-#else
-    localtime_r(&when, &local);
-#endif
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return text;
+    return LocalDateText(seconds);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "checkwyn/core/file_check.h"
 #include "checkwyn/records/ledger.h"
+#include "checkwyn/records/library_plan.h"
 #include "checkwyn/records/report.h"
 
 #include <cstddef>
@@ -15,12 +16,18 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 struct RecordedCheckSettings {
     CLedger* pLedger = nullptr; // none: every file is checked, nothing kept
     int recheckDays = 30;
     std::function<bool()> keepGoing;     // asked between frames; false stops the file
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now
+    const CLibraryPlan* pPlan = nullptr; // files looked up before the run
+    // Every file's entry is kept for the report; otherwise only those of
+    // files checked (what the end of the run needs), so that a run over a
+    // million files that pass from the ledger stays small.
+    bool bKeepAll = true;
 };
 
 class CRecordedChecks {
@@ -38,8 +45,11 @@ public:
 
 private:
     RecordedCheckSettings m_settings;
+    void Keep(std::size_t index, const ReportEntry& entry);
+
     mutable std::mutex m_lock; // the entries
     std::deque<ReportEntry> m_entries;
+    std::unordered_map<std::size_t, ReportEntry> m_checked; // without bKeepAll
 };
 
 // The log's verdict for a file passed from the ledger: "OK (verified

@@ -2,15 +2,21 @@
 
 #include "common/text_convert.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-std::string Number(double value, int decimals = 3)
+using Json = nlohmann::ordered_json;
+
+// As the report has always given them: rounded to so many decimals.
+double Rounded(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    return std::strtod(text, nullptr);
 }
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
@@ -27,24 +33,55 @@ void CivilFromDays(std::int64_t days, int& year, unsigned& month, unsigned& day)
     year = int(std::int64_t(yoe) + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-std::string EntryJson(const ReportEntry& entry)
+// Text as the report holds it: well-formed UTF-8, each byte that is not
+// part of it read as U+FFFD.
+std::string Clean(const std::string& text)
 {
-    std::string out = "{\"path\": " + JsonString(entry.path);
-    out += std::string(", \"ok\": ") + (entry.bOk ? "true" : "false");
-    out += ", \"message\": " + JsonString(entry.message);
-    out += ", \"md5_signature\": ";
-    out += entry.md5Signature ? (*entry.md5Signature ? "true" : "false") : "null";
-    out += std::string(", \"checked\": ") + (entry.bChecked ? "true" : "false");
+    return common::Utf32ToUtf8(common::Utf8ToUtf32(text));
+}
+
+Json OrNull(bool bKnown, Json value)
+{
+    return bKnown ? value : Json(nullptr);
+}
+
+// One file's object. A field more is one line here.
+Json EntryJson(const ReportEntry& entry)
+{
     const bool bKnownLength = entry.totalSamples && *entry.totalSamples > 0;
-    out += ", \"samples\": " + (bKnownLength ? std::to_string(*entry.totalSamples) : std::string("null"));
-    out += ", \"sample_rate\": " + (entry.sampleRate ? std::to_string(entry.sampleRate) : std::string("null"));
-    out +=
-        ", \"seconds\": " + (bKnownLength && entry.sampleRate ? Number(double(*entry.totalSamples) / entry.sampleRate)
-                                                              : std::string("null"));
-    out += ", \"audio_md5\": " + (entry.audioMd5.empty() ? std::string("null") : JsonString(entry.audioMd5));
-    out += ", \"check_seconds\": " + Number(entry.checkSeconds, 6);
-    out += ", \"verified_at\": " + (entry.verifiedAt ? JsonString(FormatUtcTime(entry.verifiedAt)) : "null");
-    return out + "}";
+    Json out = Json::object();
+    out["path"] = Clean(entry.path);
+    out["ok"] = entry.bOk;
+    out["message"] = Clean(entry.message);
+    out["md5_signature"] = OrNull(entry.md5Signature.has_value(), entry.md5Signature.value_or(false));
+    out["checked"] = entry.bChecked;
+    out["samples"] = OrNull(bKnownLength, bKnownLength ? *entry.totalSamples : 0);
+    out["sample_rate"] = OrNull(entry.sampleRate != 0, entry.sampleRate);
+    out["seconds"] = OrNull(bKnownLength && entry.sampleRate,
+                            bKnownLength && entry.sampleRate ? Rounded(double(*entry.totalSamples) / entry.sampleRate, 3)
+                                                             : 0.0);
+    out["audio_md5"] = OrNull(!entry.audioMd5.empty(), entry.audioMd5);
+    out["check_seconds"] = Rounded(entry.checkSeconds, 6);
+    out["verified_at"] = OrNull(entry.verifiedAt != 0, entry.verifiedAt ? FormatUtcTime(entry.verifiedAt) : "");
+    return out;
+}
+
+Json MissingJson(const MissingFile& file)
+{
+    Json out = Json::object();
+    out["path"] = Clean(file.path);
+    out["size"] = OrNull(file.size >= 0, file.size);
+    out["last_checked"] = OrNull(file.lastChecked != 0, file.lastChecked ? FormatUtcTime(file.lastChecked) : "");
+    out["audio_md5"] = OrNull(!file.audioMd5.empty(), file.audioMd5);
+    return out;
+}
+
+Json PathList(const std::vector<std::string>& paths)
+{
+    Json out = Json::array();
+    for (const std::string& path : paths)
+        out.push_back(Clean(path));
+    return out;
 }
 
 } // namespace
@@ -101,15 +138,46 @@ std::string FormatReportJson(const RunReport& report)
     int nSkipped = 0;
     for (const ReportEntry& entry : report.files)
         nSkipped += entry.bChecked ? 0 : 1;
-    std::string out = "{\n";
-    out += "  \"files_total\": " + std::to_string(report.files.size()) + ",\n";
-    out += "  \"errors\": " + std::to_string(report.nErrors) + ",\n";
-    out += "  \"skipped\": " + std::to_string(nSkipped) + ",\n";
-    out += "  \"files_found\": " + std::to_string(report.nFound) + ",\n";
-    out += std::string("  \"interrupted\": ") + (report.bInterrupted ? "true" : "false") + ",\n";
-    out += "  \"files\": [";
-    for (std::size_t i = 0; i < report.files.size(); ++i)
-        out += (i ? ",\n    " : "\n    ") + EntryJson(report.files[i]);
-    out += report.files.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
+    const LibraryChanges& changes = report.changes;
+    // files_total first: LooksLikeReport knows a report by it.
+    Json doc = Json::object();
+    doc["files_total"] = report.files.size();
+    doc["errors"] = report.nErrors;
+    doc["skipped"] = nSkipped;
+    doc["files_found"] = report.nFound;
+    doc["interrupted"] = report.bInterrupted;
+    Json missing = Json::array(), forgotten = Json::array(), moved = Json::array();
+    for (const MissingFile& file : changes.missing)
+        missing.push_back(MissingJson(file));
+    for (const MissingFile& file : changes.forgotten)
+        forgotten.push_back(MissingJson(file));
+    for (const MovedFile& move : changes.moved)
+        moved.push_back(Json{{"from", Clean(move.from)}, {"to", Clean(move.to)}});
+    doc["missing"] = std::move(missing);
+    doc["moved"] = std::move(moved);
+    doc["new"] = PathList(changes.newFiles);
+    doc["forgotten"] = std::move(forgotten);
+    doc["unreadable"] = PathList(changes.unreadable);
+    doc["still_due"] = OrNull(changes.bBudget, changes.nStillDue);
+    doc["oldest_check"] = OrNull(changes.oldestCheck != 0, changes.oldestCheck ? FormatUtcTime(changes.oldestCheck) : "");
+    Json files = Json::array();
+    for (const ReportEntry& entry : report.files)
+        files.push_back(EntryJson(entry));
+    doc["files"] = std::move(files);
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+bool LooksLikeReport(const std::string& head)
+{
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < head.size() && (head[i] == ' ' || head[i] == '\n' || head[i] == '\r' || head[i] == '\t'))
+            ++i;
+    };
+    skipBlanks();
+    if (i >= head.size() || head[i] != '{')
+        return false;
+    ++i;
+    skipBlanks();
+    return head.compare(i, 13, "\"files_total\"") == 0;
 }

@@ -2,6 +2,8 @@
 // scripts, spreadsheets and monitoring jobs that should not parse the log.
 #pragma once
 
+#include "checkwyn/records/library_changes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,9 +31,14 @@ struct RunReport {
     int nErrors = 0;
     bool bInterrupted = false;
     std::vector<ReportEntry> files;
+    LibraryChanges changes; // missing, moved, new...; unreadable folders
 };
 
 std::string FormatReportJson(const RunReport& report);
+
+// Whether the text begins as a report of ours does, so that --report
+// never replaces a file of another kind.
+bool LooksLikeReport(const std::string& head);
 
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(const std::string& text);

@@ -1,6 +1,7 @@
 #include "checkwyn/records/run_records.h"
 
 #include "checkwyn/records/atomic_file.h"
+#include "checkwyn/records/file_identity.h"
 #include "checkwyn/records/report.h"
 
 RecordOptions RecordOptionsOf(const CheckwynOptions& options)
@@ -9,10 +10,16 @@ RecordOptions RecordOptionsOf(const CheckwynOptions& options)
     records.ledgerPath = options.ledgerPath;
     records.reportPath = options.reportPath;
     records.recheckDays = options.recheckDays;
+    records.budgetSeconds = options.budgetSeconds;
+    records.bForgetMissing = options.bForgetMissing;
     return records;
 }
 
-CRunRecords::CRunRecords(RecordOptions options) : m_options(std::move(options)) {}
+CRunRecords::CRunRecords(RecordOptions options) : m_options(std::move(options))
+{
+    if (!m_options.clock)
+        m_options.clock = NowUnixSeconds;
+}
 
 bool CRunRecords::Open(std::string& error)
 {
@@ -36,16 +43,63 @@ bool CRunRecords::BeginRun(std::string& error)
         return false;
     }
     std::string why;
+    std::string head;
+    // A file of another kind in the report's place (a FLAC file named by
+    // mistake, say) is never replaced.
+    if (!m_options.reportPath.empty() && ReadFileHead(m_options.reportPath, 64, head) && !head.empty() &&
+        !LooksLikeReport(head)) {
+        error = "report " + m_options.reportPath + ": is not a Checkwyn report, and is left as it is";
+        return false;
+    }
     if (!m_options.reportPath.empty() && !CanReplaceFile(m_options.reportPath, why)) {
         error = "report " + m_options.reportPath + ": " + why;
         return false;
     }
+    m_plan.Clear();
+    m_bPlanned = false;
     RecordedCheckSettings settings;
     settings.pLedger = m_pLedger.get();
     settings.recheckDays = m_options.recheckDays;
     settings.clock = m_options.clock;
+    settings.pPlan = &m_plan;
+    settings.bKeepAll = !m_options.reportPath.empty();
     m_pChecks = std::make_unique<CRecordedChecks>(0, settings);
+    m_runStart = std::chrono::steady_clock::now();
     return true;
+}
+
+void CRunRecords::Plan(const std::vector<std::string>& paths, const CollectionScope& scope,
+                       std::vector<std::size_t>& order)
+{
+    order.clear();
+    if (!m_pLedger)
+        return;
+    const bool bByNeed = m_options.budgetSeconds > 0;
+    m_bPlanned =
+        m_plan.Make(*m_pLedger, paths, scope, m_options.recheckDays, m_options.clock(), bByNeed, order);
+    if (!bByNeed)
+        order.clear();
+    // The budget counts from the first file on.
+    m_runStart = std::chrono::steady_clock::now();
+}
+
+bool CRunRecords::BudgetSpent() const
+{
+    return m_options.budgetSeconds > 0 &&
+           std::chrono::steady_clock::now() - m_runStart >= std::chrono::seconds(m_options.budgetSeconds);
+}
+
+LibraryChanges CRunRecords::Reconcile(const std::vector<std::string>& paths, const CollectionScope& scope)
+{
+    if (!m_pLedger || !m_bPlanned || !m_pChecks) {
+        LibraryChanges changes;
+        changes.unreadable = scope.unreadable;
+        changes.emptyFolders = scope.emptyFolders;
+        return changes;
+    }
+    return m_plan.Reconcile(
+        *m_pLedger, paths, [&](std::size_t i) { return m_pChecks->Entry(i); }, m_options.bForgetMissing,
+        m_options.budgetSeconds > 0, m_options.clock());
 }
 
 FileCheckResult CRunRecords::Check(CFlacChecker& checker, std::size_t index, const std::string& path,
@@ -54,7 +108,8 @@ FileCheckResult CRunRecords::Check(CFlacChecker& checker, std::size_t index, con
     return m_pChecks->Check(checker, index, path, hooks);
 }
 
-bool CRunRecords::EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupted, std::string& error)
+bool CRunRecords::EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupted, const LibraryChanges& changes,
+                         std::string& error)
 {
     error.clear();
     if (m_pLedger) {
@@ -70,10 +125,12 @@ bool CRunRecords::EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupt
         RunReport report;
         report.nFound = nFound;
         report.bInterrupted = bInterrupted;
+        report.changes = changes;
         for (std::size_t i = 0; i < nFiles; ++i) {
             report.files.push_back(m_pChecks->Entry(i));
             report.nErrors += report.files.back().bOk ? 0 : 1;
         }
+        m_plan.Clear();
         std::string why;
         if (!ReplaceFileContents(m_options.reportPath, FormatReportJson(report), why))
             error += (error.empty() ? "" : "\n") + ("report " + m_options.reportPath + ": " + why);

@@ -7,18 +7,25 @@
 #pragma once
 
 #include "checkwyn/core/options.h"
+#include "checkwyn/core/collection.h"
 #include "checkwyn/records/ledger.h"
+#include "checkwyn/records/library_changes.h"
+#include "checkwyn/records/library_plan.h"
 #include "checkwyn/records/recorded_checks.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct RecordOptions {
     std::string ledgerPath; // empty: no ledger
     std::string reportPath; // empty: no report
     int recheckDays = 30;
+    std::int64_t budgetSeconds = 0; // 0: no budget
+    bool bForgetMissing = false;
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now
 };
 
@@ -40,13 +47,23 @@ public:
     // Before each run: the report's place is tried again (a run that could
     // not write its report checks nothing), and the last run's entries go.
     bool BeginRun(std::string& error);
+    // With a ledger, before the workers start: looks the listed files up at
+    // once and notes what the ledger knows under the named folders; with a
+    // budget, `order` is the order of need (see library_plan.h), else empty.
+    void Plan(const std::vector<std::string>& paths, const CollectionScope& scope, std::vector<std::size_t>& order);
+    // The budget is spent: no further file is begun.
+    bool BudgetSpent() const;
+    // After the workers: what went missing, moved or is new, still due
+    // (with a ledger); paths is the run's list in the order it was checked.
+    LibraryChanges Reconcile(const std::vector<std::string>& paths, const CollectionScope& scope);
     // May run on several threads at once, each with its own checker and index.
     FileCheckResult Check(CFlacChecker& checker, std::size_t index, const std::string& path,
                           const FileCheckHooks& hooks);
     // After a run: the ledger's last verdicts committed, and the report of
     // the run's first nFiles entries (those with verdicts, in list order)
     // written. false: `error` says what could not be kept, one line each.
-    bool EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupted, std::string& error);
+    bool EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupted, const LibraryChanges& changes,
+                std::string& error);
 
     const std::string& ReportPath() const { return m_options.reportPath; }
     const std::string& LedgerPath() const { return m_options.ledgerPath; }
@@ -55,6 +72,9 @@ private:
     RecordOptions m_options;
     std::unique_ptr<CLedger> m_pLedger;
     std::unique_ptr<CRecordedChecks> m_pChecks;
+    CLibraryPlan m_plan;
+    bool m_bPlanned = false;
+    std::chrono::steady_clock::time_point m_runStart;
     std::size_t m_nLedgerFailures = 0; // already told
     std::string m_openError;           // why the ledger could not be opened
 };

@@ -1,11 +1,15 @@
 #include "checkwyn/run/run_collection.h"
 
+#include "checkwyn/core/path_identity.h"
+
 bool CollectForStart(const IFileSystem& fs, const std::string& folderText, CVerifyRun& run)
 {
     if (folderText.empty() || run.IsBusy())
         return false;
     run.ClearPaths();
-    ScanFolder(fs, folderText, [&](const std::string& path) { run.AppendPath(path); });
+    CollectionScope scope;
+    CollectNamed(fs, folderText, [&](const std::string& path) { run.AppendPath(path); }, scope);
+    run.SetScope(scope);
     return run.StartRun();
 }
 
@@ -16,23 +20,28 @@ bool CollectCommandLine(const IFileSystem& fs, const std::vector<std::string>& p
     if (paths.empty() || run.IsBusy())
         return false;
     run.ClearPaths();
-    for (const std::string& path : paths) {
+    CollectionScope scope;
+    for (const std::string& path : DistinctNames(paths, [&](const std::string& p) { return fs.IdentityOf(p); })) {
         const std::string complaint = NothingToCheckText(fs, path);
         if (!complaint.empty())
             complaints.push_back(complaint);
-        else
-            CollectPath(fs, path, [&](const std::string& found) { run.AppendPath(found); });
+        CollectNamed(fs, path, [&](const std::string& found) { run.AppendPath(found); }, scope);
     }
+    run.SetScope(scope);
     return run.PathCount() > 0 && run.StartRun();
 }
 
 bool CollectDrop(const IFileSystem& fs, const std::vector<std::string>& names, CVerifyRun& run)
 {
-    if (!run.IsBusy())
+    const bool bIdle = !run.IsBusy();
+    if (bIdle)
         run.ClearPaths();
     // Each path joins the list as soon as it is found, so a running worker
     // can still reach it.
-    for (const std::string& name : names)
-        CollectPath(fs, name, [&](const std::string& path) { run.AppendPath(path); });
+    CollectionScope scope;
+    for (const std::string& name : DistinctNames(names, [&](const std::string& p) { return fs.IdentityOf(p); }))
+        CollectNamed(fs, name, [&](const std::string& path) { run.AppendPath(path); }, scope);
+    if (bIdle)
+        run.SetScope(scope);
     return run.PathCount() > 0 && !run.IsBusy() && run.StartRun();
 }

@@ -98,3 +98,16 @@ std::size_t CRunOrder::LeadingVerdicts() const
         ++n;
     return n;
 }
+
+std::size_t CRunOrder::Verdicts() const
+{
+    std::size_t n = 0;
+    for (const Entry& entry : m_entries)
+        n += entry.bFinished && !entry.bStopped ? 1 : 0;
+    return n;
+}
+
+std::string CRunOrder::SummaryOfVerdicts() const
+{
+    return FormatRunSummary(int(Verdicts()), m_nErrors, m_failedList);
+}

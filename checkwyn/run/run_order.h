@@ -35,6 +35,9 @@ public:
     std::string Summary() const;
     // The summary of the lines taken (TakeLines): only they count.
     std::string SummaryOfLines() const;
+    // The summary counting the entries with verdicts (stopped ones not).
+    std::string SummaryOfVerdicts() const;
+    std::size_t Verdicts() const;
     // How many entries from the first on have verdicts (none stopped).
     std::size_t LeadingVerdicts() const;
     // Any text taken so far (TakeLogText): the summary then needs a break.

@@ -4,6 +4,7 @@
 #include "checkwyn/core/flac_checker.h"
 #include "checkwyn/core/job_count.h"
 #include "checkwyn/core/run_log.h"
+#include "checkwyn/records/library_changes.h"
 
 #include <algorithm>
 #include <memory>
@@ -177,6 +178,32 @@ void CVerifyRun::ClearPaths()
         return;
     std::lock_guard<std::mutex> guard(m_listLock);
     m_pathList.clear();
+    m_scope.Clear();
+}
+
+void CVerifyRun::SetScope(const CollectionScope& scope)
+{
+    if (IsBusy())
+        return;
+    std::lock_guard<std::mutex> guard(m_listLock);
+    m_scope = scope;
+}
+
+void CVerifyRun::PlanRun()
+{
+    if (!m_pRecords)
+        return;
+    std::vector<std::size_t> order;
+    // Paths dropped meanwhile wait for the lookup; they join the run after it.
+    std::lock_guard<std::mutex> guard(m_listLock);
+    m_pRecords->Plan(m_pathList, m_scope, order);
+    if (order.empty())
+        return;
+    std::vector<std::string> reordered;
+    reordered.reserve(order.size());
+    for (const std::size_t i : order)
+        reordered.push_back(std::move(m_pathList[i]));
+    std::move(reordered.begin(), reordered.end(), m_pathList.begin());
 }
 
 std::size_t CVerifyRun::PathCount() const
@@ -277,7 +304,9 @@ void CVerifyRun::CheckEntries(unsigned jobs)
         RefreshLog(jobs);
     };
     hooks.keepGoing = [&] { return KeepGoing(); };
+    bool bStepped = false; // the file being checked took a step
     hooks.afterStep = [&](int) {
+        bStepped = true;
         {
             std::lock_guard<std::mutex> guard(m_logLock);
             m_partUnits[index] = PartDone(std::uint64_t(std::max<std::int64_t>(0, checker->SamplesDecoded())), total);
@@ -288,6 +317,9 @@ void CVerifyRun::CheckEntries(unsigned jobs)
     };
 
     while (KeepGoing()) {
+        // A spent budget begins no new file; those going end as usual.
+        if (m_pRecords && m_pRecords->BudgetSpent())
+            break;
         std::string path;
         {
             std::lock_guard<std::mutex> guard(m_logLock);
@@ -304,17 +336,25 @@ void CVerifyRun::CheckEntries(unsigned jobs)
         if (!checker)
             checker = std::make_unique<CFlacChecker>();
         total = 0;
+        bStepped = false;
         const FileCheckResult result =
             m_pRecords ? m_pRecords->Check(*checker, index, path, hooks) : CheckFile(*checker, path, hooks);
 
-        std::lock_guard<std::mutex> guard(m_logLock);
-        m_order.Finish(index, result);
-        m_partUnits.erase(index);
-        m_nDoneUnits += kFileUnits;
-        ShowFiles();
-        // A file that failed to open shows with the next refresh.
-        if (result.bOpened || jobs > 1)
-            RefreshLog(jobs);
+        {
+            std::lock_guard<std::mutex> guard(m_logLock);
+            m_order.Finish(index, result);
+            m_partUnits.erase(index);
+            m_nDoneUnits += kFileUnits;
+            ShowFiles();
+            // A file that failed to open shows with the next refresh.
+            if (result.bOpened || jobs > 1)
+                RefreshLog(jobs);
+        }
+        // A file passed from the ledger (or one that could not be opened)
+        // takes no step: it counts as one, so that a pause holds a run
+        // that mostly skips.
+        if (!bStepped)
+            WaitWhilePaused();
     }
     std::lock_guard<std::mutex> guard(m_stateLock);
     --m_nRunningWorkers;
@@ -324,6 +364,7 @@ void CVerifyRun::RunThread(unsigned jobs)
 {
     // The state left Idle, and the run's first look was shown, in StartRun.
     // This thread is one of the workers; the others check beside it.
+    PlanRun();
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < jobs; ++i) {
         try {
@@ -349,17 +390,47 @@ void CVerifyRun::RunThread(unsigned jobs)
     RunTotals totals;
     {
         std::lock_guard<std::mutex> guard(m_logLock);
+        totals.nFound = PathCount();
+        const std::size_t nWithVerdicts = m_order.LeadingVerdicts();
+        totals.bStopped = bCancelled && nWithVerdicts < totals.nFound;
+        // What the ledger knows that the run did not find, and the folders
+        // it could not read: after the files' lines, before the summary.
+        LibraryChanges changes;
+        {
+            std::lock_guard<std::mutex> listGuard(m_listLock);
+            if (m_pRecords) {
+                changes = m_pRecords->Reconcile(m_pathList, m_scope);
+            } else {
+                changes.unreadable = m_scope.unreadable;
+                changes.emptyFolders = m_scope.emptyFolders;
+            }
+        }
+        std::vector<std::string> endLines = LibraryChangeLines(changes);
+        // The count the summary gives: the lines with verdicts the view shows.
+        const std::size_t nShown = m_view.WantsWholeLines() ? nWithVerdicts : m_order.Verdicts();
+        if (totals.bStopped)
+            endLines.push_back(FormatStoppedAfter(nShown, totals.nFound));
+        const std::string summaryTail = LibraryChangeSummary(changes);
+        totals.nMissing = changes.missing.size();
+        totals.nUnreadable = changes.unreadable.size();
         if (m_view.WantsWholeLines()) {
             std::vector<std::string> lines = m_order.TakeLines();
-            lines.push_back(m_order.SummaryOfLines());
+            lines.insert(lines.end(), endLines.begin(), endLines.end());
+            lines.push_back(m_order.SummaryOfLines() + summaryTail);
             totals.nFiles = int(m_order.Taken());
             m_view.ShowLines(lines);
         } else {
             std::string text = m_order.TakeLogText();
-            if (!m_order.LogEmpty())
+            for (const std::string& line : endLines) {
+                if (!m_order.LogEmpty() || !text.empty())
+                    text += kRunLogLineBreak;
+                text += line;
+            }
+            if (!m_order.LogEmpty() || !text.empty())
                 text += kRunLogLineBreak;
-            text += m_order.Summary();
-            totals.nFiles = m_order.Files();
+            // The same count as the console's: files with verdicts.
+            text += m_order.SummaryOfVerdicts() + summaryTail;
+            totals.nFiles = int(m_order.Verdicts());
             if (jobs > 1 && !m_inProgress.empty()) {
                 m_inProgress.clear();
                 m_view.ShowInProgress(m_inProgress);
@@ -367,13 +438,10 @@ void CVerifyRun::RunThread(unsigned jobs)
             m_view.ShowLog(text, false);
         }
         totals.nErrors = m_order.Errors();
-        totals.nFound = PathCount();
-        const std::size_t nWithVerdicts = m_order.LeadingVerdicts();
-        totals.bStopped = bCancelled && nWithVerdicts < totals.nFound;
         // The report holds the files with verdicts up to the first one
         // stopped, as the console's lines do.
         if (m_pRecords)
-            m_pRecords->EndRun(totals.nFound, nWithVerdicts, totals.bStopped, totals.recordsTrouble);
+            m_pRecords->EndRun(totals.nFound, nWithVerdicts, totals.bStopped, changes, totals.recordsTrouble);
     }
     m_view.RunEnded(totals);
     {

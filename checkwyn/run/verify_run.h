@@ -69,8 +69,12 @@ public:
     // reaches an appended path only when it arrives before the run began
     // the entry that was last at that time.
     void AppendPath(const std::string& path);
-    // Only when idle (a run that starts from idle begins with a fresh list).
+    // Only when idle (a run that starts from idle begins with a fresh list);
+    // the scope goes with the list.
     void ClearPaths();
+    // What the list was collected from (named folders, folders that could
+    // not be read); set while idle, before StartRun.
+    void SetScope(const CollectionScope& scope);
     std::size_t PathCount() const;
 
     // Workers of the current run that have not ended, and how many of them
@@ -81,6 +85,9 @@ public:
 
 private:
     void RunThread(unsigned jobs);
+    // With a ledger: the list's files looked up at once, and put in the
+    // order of need when there is a budget.
+    void PlanRun();
     void CheckEntries(unsigned jobs);
     bool TakeNextEntry(std::size_t& index, std::string& path, std::size_t& count);
     bool KeepGoing() const;
@@ -105,6 +112,7 @@ private:
 
     mutable std::mutex m_listLock; // the path list and where the run stands in it
     std::vector<std::string> m_pathList;
+    CollectionScope m_scope;
     std::size_t m_nNextEntry = 0;
     bool m_bListClosed = false; // the entry last at its time was begun
 

@@ -63,7 +63,8 @@ TEST_F(CliTest, OutputIsTheRunLogForOneAndManyJobs)
 {
     const std::vector<std::string> names = {root.Join("album"), goodOnly, goodOnly};
     const std::string expected = RunLogAsPrinted(names);
-    ASSERT_NE(expected.find("7 files, 2 errors ["), std::string::npos) << expected;
+    // goodOnly named twice is checked once.
+    ASSERT_NE(expected.find("6 files, 2 errors ["), std::string::npos) << expected;
     for (const char* jobs : {"1", "3"}) {
         std::vector<std::string> args = {"--jobs", jobs};
         args.insert(args.end(), names.begin(), names.end());

@@ -21,6 +21,8 @@ CFakeFileSystem MusicTree()
     fs.folders["C:\\Music\\A\\deep"] = {"d.flac"};
     fs.folders["C:\\My Music"] = {"song.flac"};
     fs.folders["C:\\v1.0"] = {"noext", "x.flac"};
+    fs.folders["C:\\Empty"] = {"notes.txt", "sub\\"};
+    fs.folders["C:\\Empty\\sub"] = {};
     return fs;
 }
 
@@ -69,20 +71,21 @@ TEST(ScanFolder, DepthFirstInListingOrderSkippingDotFolders)
     EXPECT_TRUE(Scan(fs, "C:\\Nowhere").empty());
 }
 
-TEST(RunCollection, DropTwiceListsTwiceAndStartsOneRun)
+TEST(RunCollection, PathsNamedTwiceAreCheckedOnceInOneRun)
 {
     const CFakeFileSystem fs = MusicTree();
     CRecordingView view;
     CVerifyRun run(view);
-    // The paths do not exist on disk; the run reports them unopenable.
+    // A file named twice, and inside a folder also named: once, in the
+    // folder's order. The paths do not exist on disk; the run reports
+    // them unopenable.
     EXPECT_TRUE(CollectDrop(
         fs, {"C:\\Music\\B\\b1.flac", "C:\\Music\\B", "C:\\Music\\B\\b1.flac", "C:\\Music\\notes.txt"}, run));
     run.WaitForEnd();
     const std::string log = view.Log();
-    EXPECT_NE(log.find("[1/4]\tC:\\Music\\B\\b1.flac..."), std::string::npos) << log;
-    EXPECT_NE(log.find("[2/4]\tC:\\Music\\B\\b2.flac..."), std::string::npos);
-    EXPECT_NE(log.find("[3/4]\tC:\\Music\\B\\b1.flac..."), std::string::npos);
-    EXPECT_NE(log.find("[4/4]\tC:\\Music\\B\\b1.flac..."), std::string::npos);
+    EXPECT_NE(log.find("[1/2]\tC:\\Music\\B\\b2.flac..."), std::string::npos) << log;
+    EXPECT_NE(log.find("[2/2]\tC:\\Music\\B\\b1.flac..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("[3/"), std::string::npos) << log;
 
     // An idle drop that finds nothing empties the list, starts nothing and
     // leaves the log alone.
@@ -98,10 +101,14 @@ TEST(RunCollection, StartButtonAndCommandLine)
     CVerifyRun run(view);
     EXPECT_FALSE(CollectForStart(fs, "", run));
     EXPECT_TRUE(view.Events().empty());
-    // A folder without FLAC files still starts a run.
+    // A folder without FLAC files still starts a run, which says so; one
+    // that is not there is named, and the summary does not read as clean.
+    EXPECT_TRUE(CollectForStart(fs, "C:\\Empty", run));
+    run.WaitForEnd();
+    EXPECT_EQ(view.Log(), "no FLAC file in: C:\\Empty\r\n0 files, 0 errors");
     EXPECT_TRUE(CollectForStart(fs, "C:\\Nowhere", run));
     run.WaitForEnd();
-    EXPECT_EQ(view.Log(), "0 files, 0 errors");
+    EXPECT_EQ(view.Log(), "cannot be read: C:\\Nowhere\r\n0 files, 0 errors; 1 folders not read");
     // Command-line names that give nothing to check start nothing and are said.
     const std::pair<const char*, const char*> refused[] = {
         {"C:\\Music\\gone.flac", "not found: C:\\Music\\gone.flac"},
@@ -114,7 +121,7 @@ TEST(RunCollection, StartButtonAndCommandLine)
         EXPECT_EQ(complaints, std::vector<std::string>{expected});
         EXPECT_FALSE(run.IsBusy());
     }
-    EXPECT_EQ(view.Log(), "0 files, 0 errors");
+    EXPECT_EQ(view.Log(), "cannot be read: C:\\Nowhere\r\n0 files, 0 errors; 1 folders not read");
     EXPECT_TRUE(CollectCommandLine(fs, {"C:\\My Music"}, run, complaints));
     EXPECT_TRUE(complaints.empty());
     run.WaitForEnd();

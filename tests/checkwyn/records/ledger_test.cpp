@@ -423,7 +423,8 @@ TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
             ASSERT_LT(totals.nFiles, 60) << "jobs " << jobs;
         }
         const std::vector<std::string> lines = view.Lines();
-        ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 1);
+        ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 2);
+        EXPECT_EQ(lines[totals.nFiles], "stopped after " + std::to_string(totals.nFiles) + " of 60 files");
         for (int i = 0; i < totals.nFiles; ++i)
             EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
         EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");

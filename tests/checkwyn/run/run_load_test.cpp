@@ -140,13 +140,19 @@ protected:
     static std::size_t ExpectExactLog(const std::string& log, const std::vector<std::string>& list,
                                       std::size_t firstCount, bool mayEndStopped, std::size_t workers = 1)
     {
-        const std::vector<std::string> lines = LogLines(log);
+        std::vector<std::string> lines = LogLines(log);
         EXPECT_GE(lines.size(), 1u);
+        // A stopped run says so on the line before the summary.
+        std::string stoppedLine;
+        if (lines.size() >= 2 && lines[lines.size() - 2].compare(0, 14, "stopped after ") == 0) {
+            stoppedLine = lines[lines.size() - 2];
+            lines.erase(lines.end() - 2);
+        }
         const std::size_t entries = lines.size() - 1;
         std::size_t lastCount = firstCount;
         std::string failed;
         int errors = 0;
-        std::size_t stopped = 0;
+        std::size_t stopped = 0, withoutVerdict = 0;
         for (std::size_t n = 1; n <= entries; ++n) {
             const std::string& line = lines[n - 1];
             const std::string head = "[" + std::to_string(n) + "/";
@@ -165,18 +171,36 @@ protected:
                 return entries;
             }
             const std::string verdict = line.substr(tab + 2 + prefix.size());
-            if (mayEndStopped && verdict.empty() && (workers == 1 ? n == entries : ++stopped <= workers))
+            if (mayEndStopped && verdict.empty() && (workers == 1 ? n == entries : ++stopped <= workers)) {
+                ++withoutVerdict;
                 continue;
+            }
             EXPECT_EQ(verdict, VerdictFor(list[n - 1])) << line;
             if (verdict != "OK") {
                 ++errors;
                 failed += (failed.empty() ? "" : ",") + std::to_string(n);
             }
         }
-        std::string summary = std::to_string(entries) + " files, " + std::to_string(errors) + " errors";
-        if (!failed.empty())
-            summary += " [" + failed + "]";
+        // Files with verdicts count; the stopped ones do not. The failed
+        // numbers: the first twenty, then how many more.
+        const std::size_t files = entries - withoutVerdict;
+        std::string summary = std::to_string(files) + " files, " + std::to_string(errors) + " errors";
+        if (!failed.empty()) {
+            std::size_t cut = 0, shown = 0;
+            while (shown < 20 && (cut = failed.find(',', cut ? cut + 1 : 0)) != std::string::npos)
+                ++shown;
+            summary += cut == std::string::npos
+                           ? " [" + failed + "]"
+                           : " [" + failed.substr(0, cut) + " and " + std::to_string(errors - 20) + " more]";
+        }
         EXPECT_EQ(lines.back(), summary);
+        EXPECT_EQ(stoppedLine.empty(), withoutVerdict == 0) << stoppedLine;
+        if (!stoppedLine.empty()) {
+            EXPECT_EQ(stoppedLine.compare(0, 14 + std::to_string(files).size() + 4,
+                                          "stopped after " + std::to_string(files) + " of "),
+                      0)
+                << stoppedLine;
+        }
         return entries;
     }
 

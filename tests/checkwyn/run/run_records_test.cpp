@@ -179,7 +179,11 @@ TEST(RunWithRecords, CancelFromTheWindowKeepsWhatWasDone)
         ASSERT_TRUE(nextRun.StartRun());
         nextRun.WaitForEnd();
         EXPECT_GE(CountOf(next.Log(), "...OK (verified "), nDone);
-        EXPECT_EQ(LogLines(next.Log()).back(), "60 files, 0 errors");
+        // Those not done in the first run are new to the ledger.
+        const std::string last = LogLines(next.Log()).back();
+        const std::string head = "60 files, 0 errors; 0 missing, 0 moved, ";
+        ASSERT_EQ(last.compare(0, head.size(), head), 0) << last;
+        EXPECT_LE(std::stoul(last.substr(head.size())), 60 - nDone) << last;
         EXPECT_EQ(ReadJson(options.reportPath)["files_total"].number, 60);
     }
 }

@@ -200,7 +200,8 @@ TEST_F(VerifyRunTest, CancelDuringTheThirdOfTenFiles)
                               "[3/10]\t" +
                               good +
                               "...\r\n"
-                              "3 files, 1 errors [2]");
+                              "stopped after 2 of 10 files\r\n"
+                              "2 files, 1 errors [2]");
     EXPECT_EQ(view.EventsOf(ViewEvent::Buttons).back().text, "Start|Close");
 }
 
@@ -259,7 +260,8 @@ TEST_F(VerifyRunTest, CancelWhilePausedEndsWithoutAnotherStep)
     for (const ViewEvent& e : view.EventsOf(ViewEvent::Progress))
         positions.push_back(e.value);
     EXPECT_EQ(positions, (std::vector<int>{65536, 8192, 0}));
-    EXPECT_EQ(view.Log(), "[1/2]\t" + good + "...\r\n1 files, 0 errors");
+    // The stopped file shows without a verdict and is not counted, as in the console's summary.
+    EXPECT_EQ(view.Log(), "[1/2]\t" + good + "...\r\nstopped after 0 of 2 files\r\n0 files, 0 errors");
     // The cancel left the event signalled.
     EXPECT_FALSE(run.IsPaused());
 }
@@ -348,7 +350,7 @@ TEST_F(VerifyRunTest, OwnerGoingAwayCancelsAndWaits)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     owned.reset(); // paused: must wake, stop and be joined
     EXPECT_EQ(view.Events().back().text, "Start|Close");
-    EXPECT_EQ(view.Log(), "[1/1]\t" + good + "...\r\n1 files, 0 errors");
+    EXPECT_EQ(view.Log(), "[1/1]\t" + good + "...\r\nstopped after 0 of 1 files\r\n0 files, 0 errors");
 }
 
 namespace {
@@ -480,8 +482,11 @@ TEST_F(VerifyRunTest, PauseStopsEveryWorkerAndCancelEndsEveryFileInProgress)
     EXPECT_EQ(prun.State(), RunState::Stopping);
     prun.WaitForEnd();
     EXPECT_EQ(prun.State(), RunState::Idle);
-    const std::vector<std::string> lines = LogLines(pview.Log());
-    ASSERT_GE(lines.size(), 4u);
+    std::vector<std::string> lines = LogLines(pview.Log());
+    ASSERT_GE(lines.size(), 5u);
+    // The stop is said before the summary; it counts the files with verdicts.
+    const std::string stoppedLine = lines[lines.size() - 2];
+    lines.erase(lines.end() - 2);
     // Every file begun has its line; the ones in progress end with "...".
     int stopped = 0;
     for (std::size_t n = 1; n < lines.size(); ++n) {
@@ -495,8 +500,10 @@ TEST_F(VerifyRunTest, PauseStopsEveryWorkerAndCancelEndsEveryFileInProgress)
     }
     EXPECT_EQ(stopped, 3);
     EXPECT_LT(lines.size() - 1, paths.size());
+    const std::size_t withVerdicts = lines.size() - 1 - std::size_t(stopped);
+    EXPECT_EQ(stoppedLine, "stopped after " + std::to_string(withVerdicts) + " of 12 files");
     const std::string errors = lines.size() - 1 >= 5 ? "1 errors [5]" : "0 errors";
-    EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " files, " + errors);
+    EXPECT_EQ(lines.back(), std::to_string(withVerdicts) + " files, " + errors);
     EXPECT_EQ(pview.EventsOf(ViewEvent::Buttons).back().text, "Start|Close");
     EXPECT_EQ(pview.EventsOf(ViewEvent::InProgress).back().text, "");
     EXPECT_EQ(pview.EventsOf(ViewEvent::Progress).back().value, 0);

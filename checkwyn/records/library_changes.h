@@ -1,0 +1,48 @@
+// What a run with a ledger found out about the library besides the
+// verdicts: files gone missing, moved, new or forgotten, folders that could
+// not be read, and how far the cycle of checks has got. The run log shows
+// it after the files' lines and in the summary; the report lists it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MissingFile {
+    std::string path;     // where the ledger last saw it
+    std::string identity; // its key in the ledger
+    std::int64_t size = -1;
+    std::int64_t lastChecked = 0; // seconds since 1970 UTC
+    std::string audioMd5;         // empty: not known
+};
+
+struct MovedFile {
+    std::string from, to;
+};
+
+struct LibraryChanges {
+    bool bLedger = false; // a ledger was used: the counts below mean something
+    std::vector<MissingFile> missing;
+    std::vector<MissingFile> forgotten; // missing files removed from the ledger (--forget-missing)
+    std::vector<MovedFile> moved;
+    std::vector<std::string> newFiles; // not known to the ledger before this run
+    std::vector<std::string> unreadable;
+    std::vector<std::string> emptyFolders; // named folders without a FLAC file
+    bool bBudget = false;
+    std::size_t nStillDue = 0;    // files due that this run did not check
+    std::int64_t oldestCheck = 0; // the oldest last check of the files present; 0: none
+};
+
+// The log's lines for them, in this order: folders that could not be read,
+// folders without FLAC files, missing, moved and forgotten files.
+std::vector<std::string> LibraryChangeLines(const LibraryChanges& changes);
+// What the summary adds: "; 1 missing, 2 moved, 3 new", the budget's
+// "; 40 still due, oldest check 2026-11-02", and "; 1 folder not read".
+std::string LibraryChangeSummary(const LibraryChanges& changes);
+// Whether the run must not end as a success: something missing, or a
+// folder that could not be read.
+bool LibraryNeedsAttention(const LibraryChanges& changes);
+
+// "2026-12-01", local time.
+std::string LocalDateText(std::int64_t seconds);

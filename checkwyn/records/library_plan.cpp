@@ -1,0 +1,196 @@
+#include "checkwyn/records/library_plan.h"
+
+#include "checkwyn/core/path_identity.h"
+#include "checkwyn/records/file_identity.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+namespace {
+
+// A name below the folder that begins with "." (collection never searches there).
+bool UnderDotFolder(const std::string& identity, const std::string& prefix)
+{
+    for (std::size_t i = prefix.size(); i < identity.size(); ++i)
+        if ((i == prefix.size() || identity[i - 1] == '\\' || identity[i - 1] == '/') && identity[i] == '.' &&
+            identity.find_first_of("\\/", i) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string MoveKey(std::int64_t size, const std::string& md5)
+{
+    return md5 + ":" + std::to_string(size);
+}
+
+} // namespace
+
+bool StillStands(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds)
+{
+    return IsStillVerified(record, now, recheckDays, nowSeconds);
+}
+
+void CLibraryPlan::Clear()
+{
+    m_files.clear();
+    m_files.shrink_to_fit();
+    m_absent.clear();
+    m_unreadable.clear();
+    m_empty.clear();
+}
+
+bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, const CollectionScope& scope,
+                        int recheckDays, std::int64_t now, bool bByNeed, std::vector<std::size_t>& order)
+{
+    Clear();
+    m_unreadable = scope.unreadable;
+    m_empty = scope.emptyFolders;
+    const std::size_t n = paths.size();
+    order.resize(n);
+    std::iota(order.begin(), order.end(), std::size_t(0));
+
+    // Identities in sorted order: lookups walk the ledger's index in order,
+    // and the rows under the named folders are merged against them.
+    std::vector<std::string> identities(n);
+    for (std::size_t i = 0; i < n; ++i)
+        identities[i] = PathIdentity(paths[i]);
+    std::vector<std::size_t> byIdentity(order);
+    std::sort(byIdentity.begin(), byIdentity.end(),
+              [&](std::size_t a, std::size_t b) { return identities[a] < identities[b]; });
+    std::vector<const std::string*> sorted(n);
+    for (std::size_t i = 0; i < n; ++i)
+        sorted[i] = &identities[byIdentity[i]];
+
+    m_files.assign(n, PlannedFile());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!ReadFileStamp(paths[i], m_files[i].now))
+            m_files[i].now = FileStamp();
+    const bool bRead = ledger.FindMany(sorted, [&](std::size_t at, const LedgerRecord& record) {
+        PlannedFile& file = m_files[byIdentity[at]];
+        file.bKnown = true;
+        file.bSkip = file.now.size >= 0 && IsStillVerified(record, file.now, recheckDays, now);
+        file.checkedAt = record.checkedAt;
+        file.samples = record.totalSamples ? std::int64_t(*record.totalSamples) : -1;
+        file.sampleRate = record.sampleRate;
+        file.md5Signature = record.md5Signature ? (*record.md5Signature ? 1 : 0) : -1;
+        file.bAudioMd5 = record.audioMd5.size() == file.audioMd5.size();
+        if (file.bAudioMd5)
+            std::copy(record.audioMd5.begin(), record.audioMd5.end(), file.audioMd5.begin());
+    });
+    if (!bRead) {
+        Clear();
+        order.clear();
+        return false;
+    }
+    for (PlannedFile& file : m_files)
+        file.bDue = !file.bSkip;
+
+    // Named folders, each once (not one inside another), and the folders
+    // that could not be read, whose files are not taken as missing.
+    std::vector<std::string> folders, unreadable;
+    for (const std::string& folder : scope.folders)
+        folders.push_back(PathIdentity(folder));
+    for (const std::string& folder : scope.unreadable)
+        unreadable.push_back(PathIdentity(folder));
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    std::vector<std::string> outer;
+    for (const std::string& folder : folders)
+        if (outer.empty() || !IsSameOrInside(folder, outer.back()))
+            outer.push_back(folder);
+    for (const std::string& folder : outer) {
+        const std::string prefix = FolderPrefix(folder);
+        ledger.ReadRange(prefix, FolderEnd(folder), [&](const LedgerRecord& record) {
+            const auto at = std::lower_bound(sorted.begin(), sorted.end(), record.identity,
+                                             [](const std::string* a, const std::string& b) { return *a < b; });
+            if (at != sorted.end() && **at == record.identity)
+                return;
+            for (const std::string& folder : unreadable)
+                if (IsSameOrInside(record.identity, folder))
+                    return;
+            if (UnderDotFolder(record.identity, prefix))
+                return;
+            m_absent.push_back({record.path, record.identity, record.stamp.size, record.checkedAt, record.audioMd5});
+        });
+    }
+
+    if (bByNeed) {
+        // Passed from the ledger first, then never checked, then oldest check.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const PlannedFile& x = m_files[a];
+            const PlannedFile& y = m_files[b];
+            const int rankX = x.bSkip ? 0 : !x.bKnown ? 1 : 2;
+            const int rankY = y.bSkip ? 0 : !y.bKnown ? 1 : 2;
+            if (rankX != rankY)
+                return rankX < rankY;
+            return rankX == 2 && x.checkedAt < y.checkedAt;
+        });
+        std::vector<PlannedFile> reordered(n);
+        for (std::size_t i = 0; i < n; ++i)
+            reordered[i] = m_files[order[i]];
+        m_files.swap(reordered);
+    }
+    return true;
+}
+
+LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
+                                       const std::function<ReportEntry(std::size_t)>& entryOf, bool bForgetMissing,
+                                       bool bBudget, std::int64_t now)
+{
+    LibraryChanges changes;
+    changes.bLedger = true;
+    changes.bBudget = bBudget;
+    changes.unreadable = m_unreadable;
+    changes.emptyFolders = m_empty;
+
+    std::unordered_multimap<std::string, std::size_t> absentByAudio;
+    for (std::size_t i = 0; i < m_absent.size(); ++i)
+        if (!m_absent[i].audioMd5.empty() && m_absent[i].size >= 0)
+            absentByAudio.emplace(MoveKey(m_absent[i].size, m_absent[i].audioMd5), i);
+    std::vector<bool> bMoved(m_absent.size(), false);
+
+    for (std::size_t i = 0; i < m_files.size() && i < paths.size(); ++i) {
+        const PlannedFile& file = m_files[i];
+        const bool bNeedsEntry = !file.bKnown || file.bDue;
+        const ReportEntry entry = bNeedsEntry ? entryOf(i) : ReportEntry();
+        const bool bVerdict = !entry.path.empty() && !entry.message.empty();
+        if (file.bDue && !bVerdict)
+            ++changes.nStillDue;
+        // The oldest check of the files present, this run's checks counted.
+        const std::int64_t checkedAt = bVerdict && entry.bChecked ? now : file.bKnown ? file.checkedAt : 0;
+        if (checkedAt && (!changes.oldestCheck || checkedAt < changes.oldestCheck))
+            changes.oldestCheck = checkedAt;
+        if (file.bKnown)
+            continue;
+        // New here: a file the ledger misses elsewhere, with the same size
+        // and audio, has moved.
+        bool bMatched = false;
+        if (bVerdict && !entry.audioMd5.empty() && file.now.size >= 0) {
+            const auto range = absentByAudio.equal_range(MoveKey(file.now.size, entry.audioMd5));
+            for (auto it = range.first; it != range.second && !bMatched; ++it) {
+                if (bMoved[it->second])
+                    continue;
+                bMoved[it->second] = true;
+                bMatched = true;
+                changes.moved.push_back({m_absent[it->second].path, entry.path});
+                // The ledger knows it under its new path now (its verdict was recorded there).
+                ledger.Forget(m_absent[it->second].identity);
+            }
+        }
+        if (!bMatched)
+            changes.newFiles.push_back(paths[i]);
+    }
+    for (std::size_t i = 0; i < m_absent.size(); ++i) {
+        if (bMoved[i])
+            continue;
+        if (bForgetMissing) {
+            ledger.Forget(m_absent[i].identity);
+            changes.forgotten.push_back(m_absent[i]);
+        } else {
+            changes.missing.push_back(m_absent[i]);
+        }
+    }
+    ledger.Flush();
+    return changes;
+}

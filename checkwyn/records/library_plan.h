@@ -1,0 +1,63 @@
+// Before a run with a ledger: every listed file is looked up at once (one
+// read transaction, not one lock per file), what still stands verified is
+// decided, and what the ledger knows under the named folders but the run
+// did not find is kept aside. With a budget the files are put in the order
+// of need: those passed from the ledger first (they cost next to nothing),
+// then the never-checked, then the oldest checks. After the run, the
+// files kept aside are matched with the new ones (moved) or reported
+// missing. Memory stays in proportion to the number of files.
+#pragma once
+
+#include "checkwyn/core/collection.h"
+#include "checkwyn/records/ledger.h"
+#include "checkwyn/records/library_changes.h"
+#include "checkwyn/records/report.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct PlannedFile {
+    FileStamp now;           // size -1: could not be looked at
+    bool bKnown = false;     // the ledger has a row
+    bool bSkip = false;      // still verified: passes without decoding
+    bool bDue = false;       // to be checked
+    std::int64_t checkedAt = 0;
+    std::int64_t samples = -1; // -1: not known
+    unsigned sampleRate = 0;
+    std::int8_t md5Signature = -1; // -1 unknown, 0 no, 1 yes
+    std::array<char, 32> audioMd5{};
+    bool bAudioMd5 = false;
+};
+
+class CLibraryPlan {
+public:
+    // paths: the run's list; returns the order in which to check them (a
+    // permutation of the indexes), the list order itself unless bByNeed.
+    // false: the ledger could not be read; the run then goes file by file.
+    bool Make(CLedger& ledger, const std::vector<std::string>& paths, const CollectionScope& scope, int recheckDays,
+              std::int64_t now, bool bByNeed, std::vector<std::size_t>& order);
+    // The plan of the file now at `index` of the (re-ordered) list; null
+    // for a file not planned (one dropped during the run).
+    const PlannedFile* At(std::size_t index) const
+    {
+        return index < m_files.size() ? &m_files[index] : nullptr;
+    }
+    // After the run: entryOf(i) is the entry of the file at i (its path
+    // empty when it got no verdict).
+    LibraryChanges Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
+                             const std::function<ReportEntry(std::size_t)>& entryOf, bool bForgetMissing,
+                             bool bBudget, std::int64_t now);
+    void Clear();
+
+private:
+    std::vector<PlannedFile> m_files;
+    std::vector<MissingFile> m_absent; // known under the named folders, not listed
+    std::vector<std::string> m_unreadable, m_empty;
+};
+
+// A passed check in the ledger that still stands for a file with stamp `now`.
+bool StillStands(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds);
