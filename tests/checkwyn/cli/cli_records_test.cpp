@@ -57,11 +57,20 @@ int CountErrors(const std::string& summary)
     return comma == std::string::npos ? -1 : std::atoi(summary.c_str() + comma + 2);
 }
 
+// The summary without what the ledger adds ("; 0 missing, ...").
+std::string SummaryHead(const std::string& summary)
+{
+    return summary.substr(0, summary.find("; "));
+}
+
 // The report says what the log says: one entry per file line, in order,
-// with the line's path and verdict, and the summary's counts.
-void ExpectReportIsTheLog(const JsonValue& doc, const std::vector<std::string>& lines)
+// with the line's path and verdict, and the summary's counts. Lines after
+// the files' (missing, moved, stopped...) are left out here.
+void ExpectReportIsTheLog(const JsonValue& doc, std::vector<std::string> lines)
 {
     ASSERT_FALSE(lines.empty());
+    while (lines.size() >= 2 && lines[lines.size() - 2].compare(0, 1, "[") != 0)
+        lines.erase(lines.end() - 2);
     const std::vector<JsonValue>& files = doc["files"].items;
     ASSERT_EQ(files.size() + 1, lines.size());
     EXPECT_EQ(doc["files_total"].number, double(files.size()));
@@ -228,10 +237,13 @@ TEST_F(CliRecords, SecondRunSkipsExactlyThePassedFiles)
     // The failures read as before.
     const std::vector<std::string> firstLines = Lines(first.out);
     ASSERT_EQ(firstLines.size(), lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         if (lines[i].find("(verified ") == std::string::npos) {
             EXPECT_EQ(lines[i], firstLines[i]);
         }
+    // Every file was new to the ledger the first time, none the second.
+    EXPECT_EQ(firstLines.back(), SummaryHead(lines.back()) + "; 0 missing, 0 moved, 10 new");
+    EXPECT_EQ(lines.back(), SummaryHead(lines.back()) + "; 0 missing, 0 moved, 0 new");
 
     // A passed file whose bytes change (same size) is checked and fails.
     FlacImage changed = Recording(3);
@@ -420,7 +432,7 @@ TEST_F(CliLongRun, InterruptWritesTheReportOfWhatWasDone)
     const ProcessResult next = RunProcess(CliPath(), {"--ledger", ledger, root.Join("lib")});
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_GE(CountWith(Lines(next.out), "...OK (verified "), nDone);
-    EXPECT_EQ(Lines(next.out).back(), std::to_string(kFiles) + " files, 0 errors");
+    EXPECT_EQ(SummaryHead(Lines(next.out).back()), std::to_string(kFiles) + " files, 0 errors");
 }
 #endif
 
@@ -439,7 +451,7 @@ TEST_F(CliLongRun, KilledRunLeavesAUsableLedger)
     const ProcessResult next = RunProcess(CliPath(), {"--ledger", ledger, root.Join("lib")});
     EXPECT_EQ(next.status, 0) << next.err;
     const std::vector<std::string> lines = Lines(next.out);
-    EXPECT_EQ(lines.back(), std::to_string(kFiles) + " files, 0 errors");
+    EXPECT_EQ(SummaryHead(lines.back()), std::to_string(kFiles) + " files, 0 errors");
     // Every verdict shown before the kill but the last batch's.
     EXPECT_GE(CountWith(lines, "...OK (verified "), killedLines.size() - CLedger::kBatchSize);
     const ProcessResult third = RunProcess(CliPath(), {"--ledger", ledger, root.Join("lib")});
@@ -460,7 +472,7 @@ TEST_F(CliLongRun, TwoRunsAtOnceOnOneLedger)
         EXPECT_EQ(result.err, "");
         const std::vector<std::string> lines = Lines(result.out);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), std::to_string(kFiles) + " files, 0 errors");
+        EXPECT_EQ(SummaryHead(lines.back()), std::to_string(kFiles) + " files, 0 errors");
     }
     for (const char* name : {"a.json", "b.json"}) {
         const JsonValue doc = ReadReport(root.Join(name));

@@ -1,0 +1,369 @@
+// checkwyn-cli --ledger over a library that changes between runs, as a
+// scheduled task meets it: files deleted, moved, renamed, replaced, a
+// library folder that is not there, --forget-missing, and a ledger of the
+// earlier schema. Each row checks the log, the report's lists and the exit
+// status, and what the next run says.
+#include "checkwyn/records/file_identity.h"
+#include "tests/checkwyn/cli/cli_under_test.h"
+#include "tests/checkwyn/fixtures/flac_fixtures.h"
+#include "tests/checkwyn/fixtures/json_reader.h"
+#include "tests/checkwyn/fixtures/process.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find(kLineEnd, start)) != std::string::npos; start = end + strlen(kLineEnd))
+        lines.push_back(out.substr(start, end - start));
+    return lines;
+}
+
+JsonValue ReadReport(const std::string& path)
+{
+    std::ifstream in(fs::u8path(path), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    JsonValue doc;
+    std::string error;
+    EXPECT_TRUE(ParseJson(text, doc, error)) << path << ": " << error;
+    return doc;
+}
+
+std::vector<std::string> Texts(const JsonValue& list, const char* key = nullptr)
+{
+    std::vector<std::string> texts;
+    for (const JsonValue& item : list.items)
+        texts.push_back(key ? item[key].text : item.text);
+    return texts;
+}
+
+// The lines between the files' lines and the summary.
+std::vector<std::string> EndLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> end;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].compare(0, 1, "[") != 0)
+            end.push_back(lines[i]);
+    return end;
+}
+
+std::string SummaryTail(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return "(no output)";
+    const std::size_t semicolon = lines.back().find("; ");
+    return semicolon == std::string::npos ? std::string() : lines.back().substr(semicolon + 2);
+}
+
+// Three FLAC files of different lengths: each has its own size and audio.
+class Library {
+public:
+    Library() : root(u8"库 &%")
+    {
+        for (const auto& [name, blocks] : {std::pair<const char*, int>{"a.flac", 4}, {"b.flac", 5}, {"sub/c.flac", 6}}) {
+            FlacRecipe recipe;
+            recipe.sampleRate = 8000;
+            recipe.totalSamples = 4096ull * unsigned(blocks);
+            root.Write("lib/" + std::string(name), EncodeFlac(recipe));
+        }
+        ledger = root.Join(u8"账本.db");
+        report = root.Join("r.json");
+    }
+    std::string Lib(const std::string& name = std::string()) const
+    {
+        return name.empty() ? root.Join("lib") : root.Join("lib/" + name);
+    }
+    void Move(const std::string& from, const std::string& to) const
+    {
+        fs::create_directories(fs::u8path(Lib(to)).parent_path());
+        fs::rename(fs::u8path(Lib(from)), fs::u8path(Lib(to)));
+    }
+    ProcessResult Run(std::vector<std::string> extra = {}, const std::string& folder = std::string()) const
+    {
+        std::vector<std::string> args = {"--jobs", "2", "--ledger", ledger, "--report", report};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(folder.empty() ? Lib() : folder);
+        return RunProcess(CliPath(), args);
+    }
+
+    TempFolder root;
+    std::string ledger, report;
+};
+
+struct Row {
+    const char* what;
+    std::function<void(Library&)> change;
+    std::vector<std::string> options;
+    int status;
+    // Names below lib/ (or the lib folder itself for "").
+    std::vector<std::string> missing, movedFrom, movedTo, newFiles, forgotten, unreadable;
+    std::string tail; // the summary's end after "; "
+    std::vector<std::string> endLineStarts;
+    // The run after it, without options: its status and summary's end.
+    int nextStatus;
+    std::string nextTail;
+};
+
+} // namespace
+
+TEST(CliLibrary, ChangesBetweenRuns)
+{
+    const Row rows[] = {
+        {"delete",
+         [](Library& l) { fs::remove(fs::u8path(l.Lib("a.flac"))); },
+         {},
+         1,
+         {"a.flac"},
+         {},
+         {},
+         {},
+         {},
+         {},
+         "1 missing, 0 moved, 0 new",
+         {"missing: LIB/a.flac ("},
+         1,
+         "1 missing, 0 moved, 0 new"},
+        {"move to another folder",
+         [](Library& l) { l.Move("a.flac", "elsewhere/deeper/a.flac"); },
+         {},
+         0,
+         {},
+         {"a.flac"},
+         {"elsewhere/deeper/a.flac"},
+         {},
+         {},
+         {},
+         "0 missing, 1 moved, 0 new",
+         {"moved: LIB/a.flac -> LIB/elsewhere/deeper/a.flac"},
+         0,
+         "0 missing, 0 moved, 0 new"},
+        {"rename",
+         [](Library& l) { l.Move("sub/c.flac", u8"sub/c 改名 !.flac"); },
+         {},
+         0,
+         {},
+         {"sub/c.flac"},
+         {u8"sub/c 改名 !.flac"},
+         {},
+         {},
+         {},
+         "0 missing, 1 moved, 0 new",
+         {"moved: LIB/sub/c.flac -> LIB/sub/c 改名 !.flac"},
+         0,
+         "0 missing, 0 moved, 0 new"},
+        {"replace with other audio, and a copy added",
+         [](Library& l) {
+             fs::copy_file(fs::u8path(l.Lib("b.flac")), fs::u8path(l.Lib("a.flac")),
+                           fs::copy_options::overwrite_existing);
+             fs::copy_file(fs::u8path(l.Lib("b.flac")), fs::u8path(l.Lib("b copy.flac")));
+         },
+         {},
+         0,
+         {},
+         {},
+         {},
+         {"b copy.flac"},
+         {},
+         {},
+         "0 missing, 0 moved, 1 new",
+         {},
+         0,
+         "0 missing, 0 moved, 0 new"},
+        {"the library folder not there (an unmounted drive)",
+         [](Library& l) { fs::rename(fs::u8path(l.Lib()), fs::u8path(l.root.Join("lib-away"))); },
+         {},
+         1,
+         {},
+         {},
+         {},
+         {},
+         {},
+         {""},
+         "0 missing, 0 moved, 0 new; 1 folders not read",
+         {"cannot be read: LIB"},
+         1,
+         "0 missing, 0 moved, 0 new; 1 folders not read"},
+        {"forget-missing",
+         [](Library& l) { fs::remove_all(fs::u8path(l.Lib("sub"))); },
+         {"--forget-missing"},
+         0,
+         {},
+         {},
+         {},
+         {},
+         {"sub/c.flac"},
+         {},
+         "0 missing, 0 moved, 0 new, 1 forgotten",
+         {"forgotten: LIB/sub/c.flac ("},
+         0,
+         "0 missing, 0 moved, 0 new"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Library library;
+        const ProcessResult first = library.Run();
+        ASSERT_EQ(first.status, 0) << first.err;
+        EXPECT_EQ(SummaryTail(Lines(first.out)), "0 missing, 0 moved, 3 new");
+        const JsonValue before = ReadReport(library.report);
+        row.change(library);
+
+        const ProcessResult result = library.Run(row.options);
+        const std::vector<std::string> lines = Lines(result.out);
+        EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        EXPECT_EQ(SummaryTail(lines), row.tail) << result.out;
+        const std::vector<std::string> end = EndLines(lines);
+        ASSERT_EQ(end.size(), row.endLineStarts.size()) << result.out;
+        for (std::size_t i = 0; i < end.size(); ++i) {
+            std::string start = row.endLineStarts[i];
+            for (std::size_t at; (at = start.find("LIB/")) != std::string::npos;)
+                start.replace(at, 4, library.Lib() + "/");
+            if (start.size() >= 3 && start.compare(start.size() - 3, 3, "LIB") == 0)
+                start.replace(start.size() - 3, 3, library.Lib());
+            start = fs::u8path(start).make_preferred().u8string();
+            EXPECT_EQ(end[i].compare(0, start.size(), start), 0) << end[i] << "\nvs " << start;
+        }
+
+        const JsonValue doc = ReadReport(library.report);
+        const auto paths = [&](const std::vector<std::string>& names) {
+            std::vector<std::string> out;
+            for (const std::string& name : names)
+                out.push_back(fs::u8path(name.empty() ? library.Lib() : library.Lib(name)).make_preferred().u8string());
+            return out;
+        };
+        EXPECT_EQ(Texts(doc["missing"], "path"), paths(row.missing));
+        EXPECT_EQ(Texts(doc["moved"], "from"), paths(row.movedFrom));
+        EXPECT_EQ(Texts(doc["moved"], "to"), paths(row.movedTo));
+        EXPECT_EQ(Texts(doc["new"]), paths(row.newFiles));
+        EXPECT_EQ(Texts(doc["forgotten"], "path"), paths(row.forgotten));
+        EXPECT_EQ(Texts(doc["unreadable"]), paths(row.unreadable));
+        // A missing or forgotten file is given with what the ledger knew of it.
+        for (const char* list : {"missing", "forgotten"})
+            for (const JsonValue& gone : doc[list].items) {
+                bool bFound = false;
+                for (const JsonValue& f : before["files"].items)
+                    if (f["path"].text == gone["path"].text) {
+                        bFound = true;
+                        EXPECT_EQ(gone["audio_md5"].text, f["audio_md5"].text);
+                        EXPECT_EQ(gone["last_checked"].text, f["verified_at"].text);
+                        EXPECT_GT(gone["size"].number, 0);
+                    }
+                EXPECT_TRUE(bFound) << gone["path"].text;
+                EXPECT_NE(result.out.find("audio MD5 " + gone["audio_md5"].text + ")"), std::string::npos);
+            }
+        // A folder that could not be read makes no clean report.
+        if (!row.unreadable.empty()) {
+            EXPECT_EQ(doc["files_total"].number, 0);
+        }
+
+        const ProcessResult next = library.Run();
+        EXPECT_EQ(next.status, row.nextStatus) << next.out << next.err;
+        EXPECT_EQ(SummaryTail(Lines(next.out)), row.nextTail) << next.out;
+    }
+}
+
+// A ledger in the schema the program wrote before files had identities
+// (version 2), with a file under two spellings: it is upgraded in place,
+// loses no check, keeps one row per file, and passes the files it knew.
+TEST(CliLibrary, EarlierSchemaLedgerIsUpgradedInPlace)
+{
+    Library library;
+    const std::vector<std::string> names = {"a.flac", "b.flac", "sub/c.flac"};
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(library.ledger.c_str(), &db), SQLITE_OK);
+    // The ledger's application id is "CwnL".
+    const std::string create = "CREATE TABLE checks (path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL,"
+                         " modified_ns INTEGER NOT NULL, passed INTEGER NOT NULL, message TEXT NOT NULL,"
+                         " checked_at INTEGER NOT NULL, md5_signature INTEGER, samples INTEGER,"
+                         " sample_rate INTEGER, audio_md5 TEXT) WITHOUT ROWID;"
+                         "PRAGMA user_version=2;PRAGMA application_id=" +
+                               std::to_string(0x43776E4C);
+    ASSERT_EQ(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::int64_t now = NowUnixSeconds();
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO checks VALUES (?1, ?2, ?3, 1, 'OK', ?4, 1, 4096, 8000, NULL)", -1,
+                                 &insert, nullptr),
+              SQLITE_OK);
+    const auto add = [&](const std::string& path, const FileStamp& stamp, std::int64_t at) {
+        sqlite3_bind_text(insert, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, stamp.size);
+        sqlite3_bind_int64(insert, 3, stamp.modified);
+        sqlite3_bind_int64(insert, 4, at);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    };
+    for (const std::string& name : names) {
+        FileStamp stamp;
+        ASSERT_TRUE(ReadFileStamp(library.Lib(name), stamp));
+        add(fs::u8path(library.Lib(name)).make_preferred().u8string(), stamp, now - 86400);
+    }
+    // The same file as an earlier run spelled it, checked earlier still.
+    FileStamp stamp;
+    ASSERT_TRUE(ReadFileStamp(library.Lib("a.flac"), stamp));
+    add(fs::u8path(library.Lib("sub/../a.flac")).make_preferred().u8string(), stamp, now - 2 * 86400);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+
+    const ProcessResult result = library.Run();
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 4u) << result.out;
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NE(lines[i].find("...OK (verified "), std::string::npos) << lines[i];
+    EXPECT_EQ(SummaryTail(lines), "0 missing, 0 moved, 0 new");
+
+    ASSERT_EQ(sqlite3_open(library.ledger.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), min(checked_at) FROM checks", -1, &query, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(query, 0), 3);
+    // Of the two rows of one file, the one checked first stayed.
+    EXPECT_EQ(sqlite3_column_int64(query, 1), now - 2 * 86400);
+    sqlite3_finalize(query);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &query, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(query, 0), 3);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
+// Bad budgets are usage errors; a read-only ledger says why; a report
+// that would replace a file of another kind is refused.
+TEST(CliLibrary, RefusedOptionsAndFiles)
+{
+    Library library;
+    for (const char* budget : {"0m", "-5m", "90", "m", "1.5h", "2d", "abc", ""}) {
+        const ProcessResult result =
+            RunProcess(CliPath(), {"--ledger", library.ledger, "--budget", budget, library.Lib()});
+        EXPECT_EQ(result.status, 2) << budget;
+        EXPECT_EQ(result.out, "") << budget;
+        EXPECT_EQ(result.err.compare(0, 26, "checkwyn-cli: bad duration"), 0) << budget << ": " << result.err;
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--budget", "2h", library.Lib()}, {"--forget-missing", library.Lib()}}) {
+        const ProcessResult result = RunProcess(CliPath(), args);
+        EXPECT_EQ(result.status, 2) << args[0];
+        EXPECT_NE(result.err.find("needs --ledger"), std::string::npos) << result.err;
+    }
+    // A FLAC file named as the report is left as it is.
+    const std::string flac = library.Lib("b.flac");
+    const std::uintmax_t size = fs::file_size(fs::u8path(flac));
+    const ProcessResult refused = RunProcess(CliPath(), {"--report", flac, library.Lib()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("is not a Checkwyn report"), std::string::npos) << refused.err;
+    EXPECT_EQ(fs::file_size(fs::u8path(flac)), size);
+    // A report of ours is replaced.
+    EXPECT_EQ(library.Run().status, 0);
+    EXPECT_EQ(library.Run().status, 0);
+}
