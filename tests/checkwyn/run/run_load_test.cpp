@@ -194,7 +194,10 @@ protected:
                            : " [" + failed.substr(0, cut) + " and " + std::to_string(errors - 20) + " more]";
         }
         EXPECT_EQ(lines.back(), summary);
-        EXPECT_EQ(stoppedLine.empty(), withoutVerdict == 0) << stoppedLine;
+        // (A cancel between two files stops the run with no file cut short.)
+        if (withoutVerdict > 0) {
+            EXPECT_FALSE(stoppedLine.empty());
+        }
         if (!stoppedLine.empty()) {
             EXPECT_EQ(stoppedLine.compare(0, 14 + std::to_string(files).size() + 4,
                                           "stopped after " + std::to_string(files) + " of "),

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -275,4 +276,152 @@ TEST(RunWithRecords, AFileWithoutASignatureIsGuardedByTheMd5OfItsFirstCheck)
     EXPECT_EQ(got[0].rfind("OK|", 0), 0u) << got[0];
     EXPECT_NE(got[0], "OK|" + first);
     EXPECT_EQ(verdicts()[0], got[0]);
+}
+
+namespace {
+
+// One run with a budget over the paths, on one worker; `pauseAfter`
+// checked files (not passed from the ledger) the worker sleeps past the
+// budget of one second, so that the budget ends the run there.
+ViewRun RunWithBudget(const std::vector<std::string>& paths, const std::string& ledger, const std::string& report,
+                      std::int64_t now, std::int64_t budgetSeconds, int sleepAfter)
+{
+    RecordOptions options;
+    options.ledgerPath = ledger;
+    options.reportPath = report;
+    options.budgetSeconds = budgetSeconds;
+    options.clock = [now] { return now; };
+    CRunRecords records(options);
+    std::string error;
+    EXPECT_TRUE(records.Open(error)) << error;
+    CRecordingView view;
+    view.bWholeLines = true;
+    bool bSlept = false;
+    view.hook = [&](const ViewEvent& e) {
+        // The event's text is the whole log so far.
+        if (e.kind != ViewEvent::Log || bSlept || sleepAfter == 0)
+            return;
+        int checked = 0;
+        for (std::size_t at = e.text.find("...OK"); at != std::string::npos; at = e.text.find("...OK", at + 1))
+            checked += e.text.compare(at, 15, "...OK (verified") != 0 ? 1 : 0;
+        if (checked >= sleepAfter) {
+            bSlept = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+        }
+    };
+    CVerifyRun run(view, 1);
+    run.SetRecords(&records);
+    for (const std::string& p : paths)
+        run.AppendPath(p);
+    EXPECT_TRUE(run.StartRun());
+    run.WaitForEnd();
+    return {view.Log(), view.Totals(), ReadJson(report)};
+}
+
+std::vector<std::string> CheckedNames(const ViewRun& run)
+{
+    std::vector<std::string> names;
+    for (const JsonValue& f : run.report["files"].items)
+        if (f["checked"].boolean)
+            names.push_back(std::filesystem::u8path(f["path"].text).filename().u8string());
+    return names;
+}
+
+} // namespace
+
+// Nightly slices: the never-checked files first, then the oldest checks; a
+// spent budget begins no file, says how many are still due and how old
+// the oldest check is; the next run carries on where it stopped.
+TEST(RunWithRecords, BudgetEndsMidLibraryAndTheNextRunCarriesOn)
+{
+    TempFolder folder("run-budget");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i)
+        paths.push_back(folder.Write("f" + std::to_string(i) + ".flac", SmallFile(2 + unsigned(i))));
+    const std::string ledger = folder.Join("l.db");
+    const std::string report = folder.Join("r.json");
+    const std::int64_t day = 86400, start = NowUnixSeconds();
+    // f2 checked five days before the start, f0 three, f3 and f1 one;
+    // f4 to f7 never.
+    RunWithBudget({paths[2]}, ledger, report, start - 5 * day, 0, 0);
+    RunWithBudget({paths[0]}, ledger, report, start - 3 * day, 0, 0);
+    RunWithBudget({paths[3], paths[1]}, ledger, report, start - day, 0, 0);
+    // A month on, every file is due.
+    const std::int64_t now = start + 30 * day;
+    struct Slice {
+        int sleepAfter;
+        std::vector<std::string> checked;
+        std::size_t stillDue;
+        std::int64_t oldest;
+    };
+    const Slice slices[] = {
+        {1, {"f4.flac"}, 7, start - 5 * day},
+        {3, {"f5.flac", "f6.flac", "f7.flac"}, 4, start - 5 * day},
+        {2, {"f2.flac", "f0.flac"}, 2, start - day},
+        {0, {"f1.flac", "f3.flac"}, 0, now}, // checked alike: list order; the budget is not reached
+    };
+    for (const Slice& slice : slices) {
+        SCOPED_TRACE(slice.checked[0]);
+        const ViewRun run = RunWithBudget(paths, ledger, report, now, 1, slice.sleepAfter);
+        EXPECT_EQ(CheckedNames(run), slice.checked) << run.log;
+        EXPECT_FALSE(run.totals.bStopped);
+        EXPECT_EQ(run.report["still_due"].number, double(slice.stillDue));
+        EXPECT_EQ(run.report["oldest_check"].text, FormatUtcTime(slice.oldest));
+        EXPECT_FALSE(run.report["interrupted"].boolean);
+        // The files done this run and before pass first, in list order; the
+        // summary says how many are still due and since when.
+        const std::vector<std::string> lines = LogLines(run.log);
+        ASSERT_FALSE(lines.empty());
+        const std::string tail = "; " + std::to_string(slice.stillDue) + " still due, oldest check " +
+                                 LocalDateText(slice.oldest);
+        EXPECT_EQ(lines.back().substr(lines.back().size() - std::min(lines.back().size(), tail.size())), tail)
+            << lines.back();
+    }
+}
+
+// A pause holds a run whose files pass from the ledger without a step.
+TEST(RunWithRecords, PauseHoldsARunThatSkips)
+{
+    TempFolder folder("run-pause-skips");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 200; ++i)
+        paths.push_back(folder.Write("s" + std::to_string(1000 + i) + ".flac", SmallFile(1)));
+    RecordOptions options;
+    options.ledgerPath = folder.Join("l.db");
+    CRunRecords records(options);
+    std::string error;
+    ASSERT_TRUE(records.Open(error)) << error;
+    {
+        CRecordingView first;
+        CVerifyRun run(first, 2);
+        run.SetRecords(&records);
+        for (const std::string& p : paths)
+            run.AppendPath(p);
+        ASSERT_TRUE(run.StartRun());
+        run.WaitForEnd();
+    }
+    CRecordingView view;
+    CVerifyRun run(view, 2);
+    run.SetRecords(&records);
+    bool bPaused = false;
+    view.hook = [&](const ViewEvent& e) {
+        if (!bPaused && e.kind == ViewEvent::Log && e.text.find("(verified ") != std::string::npos) {
+            bPaused = true;
+            run.PauseOrContinue();
+        }
+    };
+    for (const std::string& p : paths)
+        run.AppendPath(p);
+    ASSERT_TRUE(run.StartRun());
+    for (int i = 0; i < 5000 && !(bPaused && run.PausedWaiters() == run.RunningWorkers()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(bPaused);
+    EXPECT_EQ(run.PausedWaiters(), 2);
+    const std::size_t shown = view.Log().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(view.Log().size(), shown) << "the log grew while paused";
+    EXPECT_TRUE(run.IsBusy());
+    run.PauseOrContinue();
+    run.WaitForEnd();
+    EXPECT_EQ(CountOf(view.Log(), "...OK (verified "), paths.size());
 }
