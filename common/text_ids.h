@@ -113,6 +113,11 @@ enum class TextId : int {
     kCheckwynStart,
     kCheckwynClose,
     kCheckwynBrowse,
+    // What Start and Close read during a run, and the folder browser's prompt.
+    kCheckwynPause,
+    kCheckwynContinue,
+    kCheckwynCancel,
+    kCheckwynBrowseTitle,
 
     kCount  // not a text: the number of texts
 };

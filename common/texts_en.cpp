@@ -106,6 +106,10 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kCheckwynStart, L"Start"},
     {TextId::kCheckwynClose, L"Close"},
     {TextId::kCheckwynBrowse, L"Browse..."},
+    {TextId::kCheckwynPause, L"Pause"},
+    {TextId::kCheckwynContinue, L"Continue"},
+    {TextId::kCheckwynCancel, L"Cancel"},
+    {TextId::kCheckwynBrowseTitle, L"Choose a folder to scan for flac files:"},
     {TextId::kCount, nullptr},
 };
 

@@ -101,6 +101,10 @@ const TextEntry kChineseTexts[] = {
     {TextId::kCheckwynStart, L"开始"},
     {TextId::kCheckwynClose, L"关闭"},
     {TextId::kCheckwynBrowse, L"浏览"},
+    {TextId::kCheckwynPause, L"暂停"},
+    {TextId::kCheckwynContinue, L"继续"},
+    {TextId::kCheckwynCancel, L"取消"},
+    {TextId::kCheckwynBrowseTitle, L"选择要检查 FLAC 文件的文件夹："},
     {TextId::kCount, nullptr},
 };
 

@@ -6,6 +6,7 @@
 #include "checkwyn/run/run_collection.h"
 #include "common/drop_files_win32.h"
 #include "common/text_convert.h"
+#include "common/ui_texts.h"
 #include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
 #include "checkwyn/window/window_language_win32.h"
@@ -234,7 +235,8 @@ void CCheckwynDlg::OnBrowse()
     BROWSEINFOW info = {};
     info.hwndOwner = m_hWnd;
     info.pszDisplayName = displayName;
-    info.lpszTitle = L"Choose a folder to scan for flac files:";
+    const std::wstring title = common::Text(common::TextId::kCheckwynBrowseTitle);
+    info.lpszTitle = title.c_str();
     info.ulFlags = BIF_EDITBOX;
     PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info);
     if (item) {
@@ -323,8 +325,10 @@ void CCheckwynDlg::SetProgress(int value, bool bReset)
 
 void CCheckwynDlg::ShowState(RunState state)
 {
+    // In the language chosen now, also after a run.
     const RunButtonTexts texts = ButtonTextsFor(state);
-    Wake(m_updates.SetButtons(texts.ok, texts.cancel));
+    Wake(m_updates.SetButtons(common::WideToUtf8(common::Text(texts.ok)).c_str(),
+                              common::WideToUtf8(common::Text(texts.cancel)).c_str()));
 }
 
 void CCheckwynDlg::RunRefused(const std::string& why)

@@ -18,6 +18,13 @@ const FirstText kFirstTexts[] = {
     {IDC_BROWSE, common::TextId::kCheckwynBrowse},
 };
 
+// Every text a button can show, a run's states included.
+const FirstText kButtonTexts[] = {
+    {IDC_START, common::TextId::kCheckwynStart},       {IDC_START, common::TextId::kCheckwynPause},
+    {IDC_START, common::TextId::kCheckwynContinue},    {IDC_CLOSE, common::TextId::kCheckwynClose},
+    {IDC_CLOSE, common::TextId::kCheckwynCancel},      {IDC_BROWSE, common::TextId::kCheckwynBrowse},
+};
+
 } // namespace
 
 void ShowFirstTexts(HWND dialog)
@@ -35,7 +42,7 @@ bool OnLanguageCommand(HWND dialog, WPARAM command)
     const int old = common::CurrentLanguage();
     common::SetCurrentLanguage(language);
     common::CheckLanguageMenu(dialog, language);
-    for (const FirstText& t : kFirstTexts) {
+    for (const FirstText& t : kButtonTexts) {
         HWND control = GetDlgItem(dialog, t.control);
         if (common::WindowText(control) == common::TextIn(old, t.text))
             SetWindowTextW(control, common::Text(t.text).c_str());

@@ -9,6 +9,6 @@
 void ShowFirstTexts(HWND dialog);
 
 // A WM_SYSCOMMAND that chooses a language: makes it current and gives each
-// button that still shows a text of the old language the new one's (a
-// button that shows a run's state keeps it). False for other commands.
+// button the new language's word for what it shows (a run's state too).
+// False for other commands.
 bool OnLanguageCommand(HWND dialog, WPARAM command);

@@ -10,6 +10,9 @@
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "checkwyn/run/verify_run.h"
 
+#include "common/text_convert.h"
+#include "common/ui_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,7 +54,9 @@ public:
     {
         const RunButtonTexts texts = ButtonTextsFor(state);
         std::lock_guard<std::mutex> guard(m_lock);
-        m_buttons = std::string(texts.ok) + "|" + texts.cancel;
+        const int english = common::LanguageByCode(L"en");
+        m_buttons = common::WideToUtf8(common::TextIn(english, texts.ok)) + "|" +
+                    common::WideToUtf8(common::TextIn(english, texts.cancel));
     }
     std::string Log() const
     {

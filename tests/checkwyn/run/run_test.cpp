@@ -479,7 +479,9 @@ TEST_F(VerifyRunTest, PauseStopsEveryWorkerAndCancelEndsEveryFileInProgress)
     EXPECT_EQ(pview.Events().size(), eventsWhenPaused) << "a paused worker went on";
 
     prun.Cancel();
-    EXPECT_EQ(prun.State(), RunState::Stopping);
+    // Stopping, or already past it: the woken workers may end at once.
+    const RunState afterCancel = prun.State();
+    EXPECT_TRUE(afterCancel != RunState::Running && afterCancel != RunState::Paused) << int(afterCancel);
     prun.WaitForEnd();
     EXPECT_EQ(prun.State(), RunState::Idle);
     std::vector<std::string> lines = LogLines(pview.Log());

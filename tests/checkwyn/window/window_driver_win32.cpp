@@ -1,6 +1,7 @@
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include "common/text_convert.h"
+#include "common/ui_texts.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -170,7 +171,30 @@ RECT WindowRectOf(HWND hWnd)
     return rect;
 }
 
+namespace {
+
+// A button's text as the English word of the run state it shows, in
+// whichever language the window speaks.
+std::wstring StateWord(const std::wstring& text)
+{
+    using common::TextId;
+    const int english = common::LanguageByCode(L"en");
+    for (const TextId id : {TextId::kCheckwynStart, TextId::kCheckwynClose, TextId::kCheckwynPause,
+                            TextId::kCheckwynContinue, TextId::kCheckwynCancel})
+        for (int language = 0; language < common::LanguageCount(); ++language)
+            if (text == common::TextIn(language, id))
+                return common::TextIn(english, id);
+    return text;
+}
+
+} // namespace
+
 std::wstring ButtonTexts(HWND hDlg)
+{
+    return StateWord(ItemText(hDlg, IDOK)) + L"|" + StateWord(ItemText(hDlg, IDCANCEL));
+}
+
+std::wstring ShownButtonTexts(HWND hDlg)
 {
     return ItemText(hDlg, IDOK) + L"|" + ItemText(hDlg, IDCANCEL);
 }

@@ -63,8 +63,11 @@ bool SelectInFolderBrowser(HWND hBrowser, const std::wstring& itemName);
 // Top-level windows of a process with the given class (e.g. "#32770").
 using common::testing::WindowsOfProcess;
 
-// The two button texts as "ok|cancel".
+// The two button texts as "ok|cancel", each as the English word of the
+// state it shows ("Start|Close"), whatever the window's language.
 std::wstring ButtonTexts(HWND hDlg);
+// The two button texts as the window shows them.
+std::wstring ShownButtonTexts(HWND hDlg);
 // The run is over: the buttons show "Start" and "Close" and the log holds a
 // summary as its last line.
 bool RunFinished(HWND hDlg);

@@ -6,6 +6,8 @@
 #include "checkwyn/window/window_layout.h"
 #include "tests/checkwyn/fixtures/fake_file_system.h"
 
+#include "common/ui_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -146,15 +148,21 @@ TEST(WindowCommandLine, OptionsAndPathsAsTheConsoleTakesThem)
     EXPECT_EQ(records.reportPath, "r.json");
 }
 
-TEST(RunState, ButtonTextsFollowTheState)
+TEST(RunState, ButtonTextsFollowTheStateInEachLanguage)
 {
-    const std::tuple<RunState, const char*, const char*> table[] = {
-        {RunState::Idle, "Start", "Close"},       {RunState::Running, "Pause", "Cancel"},
-        {RunState::Paused, "Continue", "Cancel"}, {RunState::Stopping, "Pause", "Cancel"},
-        {RunState::Finishing, "Pause", "Cancel"},
+    const std::tuple<RunState, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*> table[] = {
+        {RunState::Idle, L"Start", L"Close", L"开始", L"关闭"},
+        {RunState::Running, L"Pause", L"Cancel", L"暂停", L"取消"},
+        {RunState::Paused, L"Continue", L"Cancel", L"继续", L"取消"},
+        {RunState::Stopping, L"Pause", L"Cancel", L"暂停", L"取消"},
+        {RunState::Finishing, L"Pause", L"Cancel", L"暂停", L"取消"},
     };
-    for (const auto& [state, ok, cancel] : table) {
-        EXPECT_STREQ(ButtonTextsFor(state).ok, ok) << RunStateName(state);
-        EXPECT_STREQ(ButtonTextsFor(state).cancel, cancel) << RunStateName(state);
+    const int english = common::LanguageByCode(L"en");
+    const int chinese = common::LanguageByCode(L"zh");
+    for (const auto& [state, ok, cancel, okZh, cancelZh] : table) {
+        EXPECT_EQ(common::TextIn(english, ButtonTextsFor(state).ok), ok) << RunStateName(state);
+        EXPECT_EQ(common::TextIn(english, ButtonTextsFor(state).cancel), cancel) << RunStateName(state);
+        EXPECT_EQ(common::TextIn(chinese, ButtonTextsFor(state).ok), okZh) << RunStateName(state);
+        EXPECT_EQ(common::TextIn(chinese, ButtonTextsFor(state).cancel), cancelZh) << RunStateName(state);
     }
 }

@@ -8,6 +8,8 @@
 #include "tests/checkwyn/fixtures/process.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
+#include "common/ui_texts.h"
+#include "common/ui_language_win32.h"
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -412,6 +414,11 @@ TEST_F(WindowTest, CommandLineStartsRun)
         ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
         EXPECT_EQ(ItemText(hDlg, 1006), c.expected);
         EXPECT_EQ(ButtonTexts(hDlg), L"Start|Close");
+        // After a run the buttons still speak the language the window
+        // started in (Chinese on a Chinese system).
+        const int language = common::StartLanguage(L"");
+        EXPECT_EQ(ShownButtonTexts(hDlg), common::TextIn(language, common::TextId::kCheckwynStart) + L"|" +
+                                              common::TextIn(language, common::TextId::kCheckwynClose));
         EXPECT_EQ(ProgressPos(hDlg), 0);
         EXPECT_EQ(ItemText(hDlg, 1004), L"") << "the folder box stays empty";
     }
