@@ -1,81 +1,110 @@
 #!/usr/bin/env bash
-# Prints the cost of checkwyn-cli's ledger (not a test): a run over 10,000
-# and over 100,000 small FLAC files that all pass from the ledger, the cost
-# per skipped file of each and their ratio, the same with --report, and the
-# first run that checks every file and fills the ledger.
-#   scripts/bench-ledger.sh [FILES]   default: 100000 (in folders of 1000)
-# Goals: the skipping run over 100,000 files under 10 s; the cost per
-# skipped file at 100,000 at most 1.5 times that at 10,000.
+# Prints the cost of checkwyn-cli's ledger (not a test), for each library
+# size given (default: 100,000 and 1,000,000 small FLAC files, in folders of
+# 1000): the first run that checks every file and fills the ledger, then
+# runs in which nothing is due (every file passes from the ledger), with
+# their time, peak memory and cost per skipped file, the same with
+# --report, and a run that finds 1% of the files missing and 1% moved.
+#   scripts/bench-ledger.sh [FILES...]
+# Goals: with nothing due, 1,000,000 files in at most 30 s and under 300 MB
+# at its peak; a skipped file at most 50 us; the cost per file does not
+# grow with the library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-files=${1:-100000}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000)
 per_folder=1000
-folders=$(( (files + per_folder - 1) / per_folder ))
-small_folders=$(( folders / 10 > 0 ? folders / 10 : 1 ))
-small=$(( small_folders * per_folder < files ? small_folders * per_folder : files ))
 
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j2 --target checkwyn-cli >/dev/null
 cli=build/native-release/checkwyn/cli/checkwyn-cli
 work=build/bench-ledger
-corpus=$work/corpus-$files
+mkdir -p "$work"
 
-if [ ! -e "$corpus/done" ]; then
-  echo "making $files files in $corpus ..."
-  rm -rf "$corpus" && mkdir -p "$corpus"
+if [ ! -s "$work/one.flac" ]; then
   # One small FLAC file (a quarter second of a tone), copied: real files,
   # each with its own size and time on disk.
-  python3 - "$work/one.wav" <<'EOF'
+  python3 - "$work/one.wav" <<'PY'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as w:
     w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
     w.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(i * 0.3))) for i in range(2000)))
-EOF
+PY
   flac -s -f -o "$work/one.flac" "$work/one.wav"
+fi
+
+make_corpus() { # FILES FOLDER
+  local files=$1 corpus=$2 folders d dir n
+  [ -e "$corpus/done" ] && return
+  echo "making $files files in $corpus ..."
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  folders=$(( (files + per_folder - 1) / per_folder ))
   for ((d = 0; d < folders; d++)); do
-    dir=$(printf '%s/d%03d' "$corpus" "$d")
+    dir=$(printf '%s/d%04d' "$corpus" "$d")
     mkdir -p "$dir"
     n=$(( files - d * per_folder < per_folder ? files - d * per_folder : per_folder ))
-    for ((i = 0; i < n; i++)); do printf '%s/%04d.flac\n' "$dir" "$i"; done | xargs -n 500 -P 2 sh -c 'for f; do cp "$0" "$f"; done' "$work/one.flac"
+    for ((i = 0; i < n; i++)); do printf '%s/%04d.flac\n' "$dir" "$i"; done |
+      xargs -n 500 -P 2 sh -c 'for f; do cp "$0" "$f"; done' "$work/one.flac"
   done
   touch "$corpus/done"
-fi
-small_args=()
-for ((d = 0; d < small_folders; d++)); do small_args+=("$(printf '%s/d%03d' "$corpus" "$d")"); done
-
-seconds_of() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
 }
-best() { printf '%s\n' "$@" | sort -g | head -1; }
+
+# Runs the program; prints "SECONDS PEAK_KB STATUS".
+measure() {
+  local out status
+  out=$(mktemp)
+  set +e
+  /usr/bin/time -f '%e %M' -o "$out" "$@" >/dev/null 2>&1
+  status=$?
+  set -e
+  echo "$(cat "$out") $status"
+  rm -f "$out"
+}
 
 echo "$(nproc) processors; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-for which in small large; do
-  if [ $which = small ]; then n=$small; args=("${small_args[@]}"); else n=$files; args=("$corpus"); fi
+for n in "${sizes[@]}"; do
+  corpus=$work/corpus-$n
+  make_corpus "$n" "$corpus"
   ledger=$work/ledger-$n.db
   if [ ! -s "$ledger" ]; then
-    t=$(seconds_of "$cli" --jobs 0 --ledger "$ledger" "${args[@]}")
-    printf 'first run, %6d files (checks all, fills the ledger): %7.2f s, %6.1f us per file\n' \
-      "$n" "$t" "$(echo "$t * 1000000 / $n" | bc -l)"
+    read -r t kb status < <(measure "$cli" --jobs 0 --ledger "$ledger" "$corpus")
+    printf '%8d files, first run (checks all, fills the ledger): %7.2f s, peak %5d MB, %6.1f us per file\n' \
+      "$n" "$t" $((kb / 1024)) "$(echo "$t * 1000000 / $n" | bc -l)"
   fi
-  skipped=$("$cli" --jobs 0 --ledger "$ledger" "${args[@]}" | grep -c '\.\.\.OK (verified ' || true)
+  skipped=$("$cli" --jobs 0 --ledger "$ledger" "$corpus" | grep -c '\.\.\.OK (verified ' || true)
   [ "$skipped" = "$n" ] || { echo "expected $n files passed from the ledger, got $skipped"; exit 1; }
-  t=(); r=()
+  best_t=; best_kb=; best_r=; best_rkb=
   for round in 1 2 3; do
-    t+=("$(seconds_of "$cli" --jobs 0 --ledger "$ledger" "${args[@]}")")
-    r+=("$(seconds_of "$cli" --jobs 0 --ledger "$ledger" --report "$work/report-$n.json" "${args[@]}")")
+    read -r t kb status < <(measure "$cli" --jobs 0 --ledger "$ledger" "$corpus")
+    if [ -z "$best_t" ] || (( $(echo "$t < $best_t" | bc -l) )); then best_t=$t; best_kb=$kb; fi
+    read -r t kb status < <(measure "$cli" --jobs 0 --ledger "$ledger" --report "$work/report-$n.json" "$corpus")
+    if [ -z "$best_r" ] || (( $(echo "$t < $best_r" | bc -l) )); then best_r=$t; best_rkb=$kb; fi
   done
-  b=$(best "${t[@]}"); br=$(best "${r[@]}")
-  printf 'skipping run, %6d files: %6.2f s (best of 3: %s), %6.1f us per file\n' \
-    "$n" "$b" "${t[*]}" "$(echo "$b * 1000000 / $n" | bc -l)"
-  printf '  with --report        : %6.2f s, %6.1f us per file, report %s bytes\n' \
-    "$br" "$(echo "$br * 1000000 / $n" | bc -l)" "$(stat -c %s "$work/report-$n.json")"
-  eval "per_$which=\$(echo \"\$b / \$n\" | bc -l)"
-  eval "total_$which=\$b"
+  printf '%8d files, nothing due: %6.2f s (best of 3), peak %4d MB, %5.1f us per skipped file\n' \
+    "$n" "$best_t" $((best_kb / 1024)) "$(echo "$best_t * 1000000 / $n" | bc -l)"
+  printf '          with --report: %6.2f s, peak %4d MB, report %s bytes\n' \
+    "$best_r" $((best_rkb / 1024)) "$(stat -c %s "$work/report-$n.json")"
+  # 1% of the files moved to another folder, 1% deleted: the run finds and
+  # matches them (the moved ones are checked, being new where they are).
+  k=$(( n / 100 ))
+  scratch=$work/changed-$n
+  rm -rf "$scratch" && cp -al "$corpus" "$scratch" 2>/dev/null || cp -a "$corpus" "$scratch"
+  cp "$ledger" "$work/ledger-changed-$n.db"
+  mkdir -p "$scratch/moved"
+  find "$scratch" -name '*.flac' | head -n $((2 * k)) > "$work/chosen-$n.txt"
+  head -n "$k" "$work/chosen-$n.txt" | while read -r f; do mv "$f" "$scratch/moved/$(basename "$(dirname "$f")")-$(basename "$f")"; done
+  tail -n "$k" "$work/chosen-$n.txt" | xargs rm -f
+  # The ledger knows the files under the copy's paths: rename its rows' folder.
+  python3 - "$work/ledger-changed-$n.db" "$(realpath "$corpus")" "$(realpath "$scratch")" <<'PY'
+import sqlite3, sys
+db, old, new = sys.argv[1:]
+c = sqlite3.connect(db)
+c.execute("UPDATE checks SET path = ?2 || substr(path, length(?1) + 1), identity = ?2 || substr(identity, length(?1) + 1)", (old, new))
+c.commit()
+PY
+  read -r t kb status < <(measure "$cli" --jobs 0 --ledger "$work/ledger-changed-$n.db" --report "$work/report-changed-$n.json" "$scratch")
+  printf '          1%% moved and 1%% missing: %6.2f s, peak %4d MB, exit status %s; report: %s\n' "$t" $((kb / 1024)) "$status" \
+    "$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print(len(r["missing"]), "missing,", len(r["moved"]), "moved,", len(r["new"]), "new")' "$work/report-changed-$n.json")"
+  rm -rf "$scratch" "$work/ledger-changed-$n.db"
 done
-printf 'per-file cost ratio %d vs %d files: %.2f (goal <= 1.5); %d files in %.2f s (goal < 10 s)\n' \
-  "$files" "$small" "$(echo "$per_large / $per_small" | bc -l)" "$files" "$total_large"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
