@@ -24,6 +24,12 @@ void CRunOrder::Finish(std::size_t index, const FileCheckResult& result)
     ++m_nFinished;
 }
 
+void CRunOrder::Release(std::size_t index)
+{
+    std::string().swap(m_entries[index].header);
+    std::string().swap(m_entries[index].verdict);
+}
+
 void CRunOrder::Count(std::size_t index)
 {
     // Counted as they come out in list order, so the failed numbers rise.
@@ -48,6 +54,7 @@ std::string CRunOrder::TakeLogText()
             break;
         text += entry.verdict;
         Count(m_nNext);
+        Release(m_nNext);
         ++m_nNext;
         m_bHeaderTaken = false;
     }
@@ -62,6 +69,7 @@ std::vector<std::string> CRunOrder::TakeLines()
     while (m_nNext < m_entries.size() && m_entries[m_nNext].bFinished && !m_entries[m_nNext].bStopped) {
         lines.push_back(m_entries[m_nNext].header + m_entries[m_nNext].verdict);
         Count(m_nNext);
+        Release(m_nNext);
         ++m_nNext;
     }
     if (!lines.empty())

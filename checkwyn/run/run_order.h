@@ -8,6 +8,7 @@
 #include "checkwyn/core/file_check.h"
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,11 @@ private:
         std::string verdict;
     };
     void Count(std::size_t index);
+    // An entry taken out whole keeps only its flags.
+    void Release(std::size_t index);
 
-    std::vector<Entry> m_entries;
+    // A deque: a run over a million files grows it without copying it whole.
+    std::deque<Entry> m_entries;
     std::size_t m_nNext = 0;     // first entry not yet taken out whole
     bool m_bHeaderTaken = false; // its header went out already
     bool m_bLogEmpty = true;
