@@ -160,11 +160,16 @@ std::string FormatReportJson(const RunReport& report)
     doc["unreadable"] = PathList(changes.unreadable);
     doc["still_due"] = OrNull(changes.bBudget, changes.nStillDue);
     doc["oldest_check"] = OrNull(changes.oldestCheck != 0, changes.oldestCheck ? FormatUtcTime(changes.oldestCheck) : "");
-    Json files = Json::array();
-    for (const ReportEntry& entry : report.files)
-        files.push_back(EntryJson(entry));
-    doc["files"] = std::move(files);
-    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // The files last, one object a line, each written on its own: a report
+    // of a million files is never held as one document.
+    std::string out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    out.resize(out.size() - 2); // "\n}"
+    out += ",\n  \"files\": [";
+    for (std::size_t i = 0; i < report.files.size(); ++i)
+        out += (i ? ",\n    " : "\n    ") +
+               EntryJson(report.files[i]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += report.files.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
 }
 
 bool LooksLikeReport(const std::string& head)

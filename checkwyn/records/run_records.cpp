@@ -130,10 +130,11 @@ bool CRunRecords::EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupt
             report.files.push_back(m_pChecks->Entry(i));
             report.nErrors += report.files.back().bOk ? 0 : 1;
         }
-        m_plan.Clear();
         std::string why;
         if (!ReplaceFileContents(m_options.reportPath, FormatReportJson(report), why))
             error += (error.empty() ? "" : "\n") + ("report " + m_options.reportPath + ": " + why);
     }
+    // The run's look-ups are not needed once it has ended.
+    m_plan.Clear();
     return error.empty();
 }
