@@ -164,8 +164,8 @@ TEST(CliLibrary, ChangesBetweenRuns)
          "0 missing, 0 moved, 0 new"},
         {"replace with other audio, and a copy added",
          [](Library& l) {
-             fs::copy_file(fs::u8path(l.Lib("b.flac")), fs::u8path(l.Lib("a.flac")),
-                           fs::copy_options::overwrite_existing);
+             fs::remove(fs::u8path(l.Lib("a.flac")));
+             fs::copy_file(fs::u8path(l.Lib("b.flac")), fs::u8path(l.Lib("a.flac")));
              fs::copy_file(fs::u8path(l.Lib("b.flac")), fs::u8path(l.Lib("b copy.flac")));
          },
          {},

@@ -98,13 +98,12 @@ TEST(HostedWindow, DropWhileIdleReplacesTheListAndStartsRun)
     EXPECT_EQ(ItemText(hDlg, 1006), Header(1, 1, other) + L"OK\r\n1 files, 0 errors");
 
     // A folder, one file twice and a file of another kind: the list is
-    // replaced, the file is checked twice.
+    // replaced, the file named twice is checked once.
     PostDrop(hDlg, {W(root.Join("album")), W(other), W(other), W(root.Join("album/cover.jpg"))});
     std::vector<std::string> all = FilesUnder(root.Join("album"));
     ASSERT_EQ(all.size(), 3u) << "the dot folder is skipped";
     all.push_back(other);
-    all.push_back(other);
-    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"[1/5]") == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"[1/4]") == 0; }));
     std::wstring expected;
     std::wstring failed;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -114,7 +113,7 @@ TEST(HostedWindow, DropWhileIdleReplacesTheListAndStartsRun)
         if (isBad)
             failed = std::to_wstring(i + 1);
     }
-    expected += L"5 files, 1 errors [" + failed + L"]";
+    expected += L"4 files, 1 errors [" + failed + L"]";
     EXPECT_EQ(ItemText(hDlg, 1006), expected);
     EXPECT_EQ(ButtonTexts(hDlg), L"Start|Close");
 
@@ -154,18 +153,19 @@ TEST(HostedWindow, FilesDroppedDuringRunJoinIt)
     ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }, 60000));
 
     // Headers written before the drop landed count 3 files, the later ones
-    // count the two dropped files too, which the same run checks. Where the
-    // drop lands depends on the machine's speed (the pause may take effect
-    // before or inside the first file), so every split point is allowed; the
-    // dropped files' own headers always count 5.
-    const std::string names[] = {paths[0], paths[1], paths[2], late, late};
+    // count the dropped file too (a folder and the file in it: one file),
+    // which the same run checks. Where the drop lands depends on the
+    // machine's speed (the pause may take effect before or inside the first
+    // file), so every split point is allowed; the dropped file's own header
+    // always counts 4.
+    const std::string names[] = {paths[0], paths[1], paths[2], late};
     const std::wstring log = ItemText(hDlg, 1006);
     bool matched = false;
     for (int before = 0; before <= 3 && !matched; ++before) {
         std::wstring expected;
-        for (int i = 1; i <= 5; ++i)
-            expected += Header(i, i <= before ? 3 : 5, names[i - 1]) + L"OK\r\n";
-        expected += L"5 files, 0 errors";
+        for (int i = 1; i <= 4; ++i)
+            expected += Header(i, i <= before ? 3 : 4, names[i - 1]) + L"OK\r\n";
+        expected += L"4 files, 0 errors";
         matched = log == expected;
     }
     EXPECT_TRUE(matched) << L"log:\n" << log;

@@ -138,7 +138,7 @@ TEST_F(WindowTest, StartsIdleWithoutArguments)
     // Start with an empty folder box does nothing.
     Click(hDlg, IDOK);
     Sleep(300);
-    EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
+    EXPECT_EQ(ShownButtonTexts(hDlg), L"开始|关闭");
     EXPECT_EQ(ItemText(hDlg, 1006), L"");
 }
 
@@ -440,21 +440,21 @@ TEST_F(WindowTest, CommandLineWithoutFlacFiles)
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);
         Sleep(500);
-        EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
+        EXPECT_EQ(ShownButtonTexts(hDlg), L"开始|关闭");
         EXPECT_EQ(ItemText(hDlg, 1006), words + W(path));
     }
     CCheckwynProcess checkwyn(L"\"" + W(root.Join("other")) + L"\"");
     HWND hDlg = checkwyn.Dialog();
     ASSERT_TRUE(hDlg);
     Sleep(500);
-    EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
+    EXPECT_EQ(ShownButtonTexts(hDlg), L"开始|关闭");
     EXPECT_EQ(ItemText(hDlg, 1006), L"");
     // A wrong option is said as checkwyn-cli says it, and starts nothing.
     CCheckwynProcess badJobs(L"--jobs x \"" + W(root.Join("other")) + L"\"");
     ASSERT_TRUE(badJobs.Dialog());
     Sleep(500);
     EXPECT_EQ(ItemText(badJobs.Dialog(), 1006), L"bad number of jobs: x (try --help)");
-    EXPECT_EQ(ButtonTexts(badJobs.Dialog()), L"开始|关闭");
+    EXPECT_EQ(ShownButtonTexts(badJobs.Dialog()), L"开始|关闭");
 }
 
 // Several paths and checkwyn-cli's options: each name that gives nothing
@@ -469,8 +469,11 @@ TEST_F(WindowTest, CommandLineWithSeveralPathsAndOptions)
     HWND hDlg = checkwyn.Dialog();
     ASSERT_TRUE(hDlg);
     ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
+    // The path not found is named again after the files, and the summary
+    // does not read as clean.
     EXPECT_EQ(ItemText(hDlg, 1006), L"not found: " + W(missing) + L"\r\nnot a FLAC file: " + W(other) + L"\r\n" +
-                                        Header(1, 1, good) + L"OK\r\n1 files, 0 errors");
+                                        Header(1, 1, good) + L"OK\r\ncannot be read: " + W(missing) +
+                                        L"\r\n1 files, 0 errors; 1 folders not read");
 }
 
 // The window keeps a ledger and writes a report as checkwyn-cli does:
@@ -504,7 +507,9 @@ TEST_F(WindowTest, LedgerAndReportAsTheConsoleKeepsThem)
     ASSERT_EQ(paths.size(), 2u);
 
     const std::string first = finalLog();
-    EXPECT_EQ(first, "[1/2]\t" + paths[0] + "...OK\r\n[2/2]\t" + paths[1] + "...OK\r\n2 files, 0 errors");
+    // Both files are new to the ledger.
+    EXPECT_EQ(first, "[1/2]\t" + paths[0] + "...OK\r\n[2/2]\t" + paths[1] +
+                         "...OK\r\n2 files, 0 errors; 0 missing, 0 moved, 2 new");
     JsonValue doc = readReport();
     EXPECT_EQ(doc["files_total"].number, 2);
     EXPECT_EQ(doc["skipped"].number, 0);
@@ -552,13 +557,13 @@ TEST_F(WindowTest, LedgerAndReportAsTheConsoleKeepsThem)
     const std::wstring said = ItemText(hDlg, 1006);
     EXPECT_EQ(said.rfind(L"ledger " + W(garbage) + L": ", 0), 0u) << common::WideToUtf8(said);
     EXPECT_EQ(said.find(L"files,"), std::wstring::npos);
-    EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
+    EXPECT_EQ(ShownButtonTexts(hDlg), L"开始|关闭");
     // Start says it again and checks nothing; the window stays usable.
     SetWindowTextW(GetDlgItem(hDlg, 1004), W(folder).c_str());
     Click(hDlg, IDOK);
     Sleep(500);
     EXPECT_EQ(ItemText(hDlg, 1006).rfind(L"ledger " + W(garbage) + L": ", 0), 0u);
-    EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭");
+    EXPECT_EQ(ShownButtonTexts(hDlg), L"开始|关闭");
     std::ifstream in(std::filesystem::u8path(garbage), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
               std::string(3000, 'x'));
@@ -619,23 +624,26 @@ protected:
         FAIL() << "never paused inside a file";
     }
 
-    // The run was cancelled during file n: its line ends with "...".
-    void ExpectCancelledAt(HWND hDlg)
+    // The run was cancelled during file n: its line ends with "...", the
+    // stop is said as the console says it, and only the files with
+    // verdicts count. Returns n.
+    int ExpectCancelledAt(HWND hDlg, const std::wstring& summaryTail = std::wstring())
     {
         const std::wstring log = ItemText(hDlg, 1006);
-        const std::size_t summaryStart = log.rfind(L"\r\n");
-        ASSERT_NE(summaryStart, std::wstring::npos);
-        const std::wstring summary = log.substr(summaryStart + 2);
-        const int begun = std::stoi(summary);
-        ASSERT_GE(begun, 1);
-        ASSERT_LT(begun, int(paths.size()));
+        int begun = 0;
+        for (std::size_t at = 0; (at = log.find(L"\t", at)) != std::wstring::npos; ++at)
+            ++begun;
+        EXPECT_GE(begun, 1);
+        EXPECT_LT(begun, int(paths.size()));
         // Every header counts all the files of the list.
         std::wstring expected;
         for (int i = 0; i < begun; ++i)
             expected += Header(i + 1, paths.size(), paths[std::size_t(i)]) + (i + 1 < begun ? L"OK" : L"") + L"\r\n";
-        expected += std::to_wstring(begun) + L" files, 0 errors";
+        const std::wstring done = std::to_wstring(begun - 1);
+        expected += L"stopped after " + done + L" of " + std::to_wstring(paths.size()) + L" files\r\n";
+        expected += done + L" files, 0 errors" + summaryTail;
         EXPECT_EQ(log, expected);
-        EXPECT_EQ(summary, std::to_wstring(begun) + L" files, 0 errors");
+        return begun;
     }
 
     std::string folder;
@@ -681,9 +689,8 @@ TEST_F(LongRunTest, CancelWritesTheReportOfTheFilesDone)
     ContinueThenPause(hDlg);
     Click(hDlg, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
-    ExpectCancelledAt(hDlg);
-    const std::wstring log = ItemText(hDlg, 1006);
-    const int begun = std::stoi(log.substr(log.rfind(L"\r\n") + 2));
+    // Every file found was new to the ledger.
+    const int begun = ExpectCancelledAt(hDlg, L"; 0 missing, 0 moved, " + std::to_wstring(paths.size()) + L" new");
 
     // Read and closed again: a report held open cannot be replaced.
     const std::string text = [&] {
@@ -712,7 +719,9 @@ TEST_F(LongRunTest, CancelWritesTheReportOfTheFilesDone)
          at = next.find("...OK (verified ", at + 1))
         ++verified;
     EXPECT_EQ(verified, std::size_t(begun - 1)) << next;
-    EXPECT_EQ(next.substr(next.rfind("\r\n") + 2), "8 files, 0 errors");
+    // The files not done in the cancelled run were new to the ledger.
+    EXPECT_EQ(next.substr(next.rfind("\r\n") + 2),
+              "8 files, 0 errors; 0 missing, 0 moved, " + std::to_string(8 - (begun - 1)) + " new");
 }
 
 TEST_F(LongRunTest, CloseDuringRunCancelsAndSecondCloseCloses)
@@ -785,7 +794,7 @@ TEST_F(WindowTest, BrowseFillsTheFolderBoxAndStartRuns)
     PostMessageW(hBrowser, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hBrowser); }));
     EXPECT_EQ(ItemText(hDlg, 1004), wanted);
-    EXPECT_EQ(ButtonTexts(hDlg), L"开始|关闭") << "choosing a folder starts nothing";
+    EXPECT_EQ(ShownButtonTexts(hDlg), L"开始|关闭") << "choosing a folder starts nothing";
     // The caret stands before the last character.
     const LRESULT selection = SendMessageW(GetDlgItem(hDlg, 1004), EM_GETSEL, 0, 0);
     EXPECT_EQ(LOWORD(selection), wanted.size() - 1);
@@ -794,7 +803,8 @@ TEST_F(WindowTest, BrowseFillsTheFolderBoxAndStartRuns)
     // Start on a folder without FLAC files: a run with only the summary.
     Click(hDlg, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
-    EXPECT_EQ(ItemText(hDlg, 1006), L"0 files, 0 errors");
+    // It says that the folder holds no FLAC file.
+    EXPECT_EQ(ItemText(hDlg, 1006), L"no FLAC file in: " + wanted + L"\r\n0 files, 0 errors");
 }
 
 // Each control's edges: which follow the right edge of the window, which the bottom.
@@ -906,7 +916,9 @@ TEST_F(LongRunTest, TwoAtOncePauseAndCancel)
 
     Click(hDlg, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
-    EXPECT_EQ(ItemText(hDlg, 1006), bothGoing + L"\r\n2 files, 0 errors");
+    // The cancelled files have no verdicts and do not count, as in the console.
+    EXPECT_EQ(ItemText(hDlg, 1006),
+              bothGoing + L"\r\nstopped after 0 of " + std::to_wstring(paths.size()) + L" files\r\n0 files, 0 errors");
     EXPECT_EQ(ButtonTexts(hDlg), L"Start|Close");
     EXPECT_EQ(ProgressPos(hDlg), 0);
 }
