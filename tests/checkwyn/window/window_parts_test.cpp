@@ -148,6 +148,30 @@ TEST(WindowCommandLine, OptionsAndPathsAsTheConsoleTakesThem)
     EXPECT_EQ(records.reportPath, "r.json");
 }
 
+// --budget and --forget-missing, in the window as in the console: a
+// duration is a whole number with s, m or h; anything else is refused.
+TEST(WindowCommandLine, BudgetAndForgetMissing)
+{
+    CFakeFileSystem fs;
+    const std::pair<const char*, std::int64_t> durations[] = {
+        {"45s", 45}, {"90m", 5400}, {"2h", 7200}, {"10000h", 36000000},
+    };
+    for (const auto& [text, seconds] : durations) {
+        const CheckwynOptions parsed =
+            ParseWindowCommandLine(std::string("--ledger l.db --forget-missing --budget ") + text, fs);
+        EXPECT_EQ(parsed.action, CheckwynOptions::Action::Verify) << text << ": " << parsed.error;
+        EXPECT_EQ(parsed.budgetSeconds, seconds) << text;
+        EXPECT_TRUE(parsed.bForgetMissing);
+    }
+    for (const char* bad : {"0m", "-5m", "90", "1.5h", "2d", "h", "10001h", "99999999999h"}) {
+        const CheckwynOptions parsed = ParseWindowCommandLine(std::string("--ledger l.db --budget=") + bad, fs);
+        EXPECT_EQ(parsed.action, CheckwynOptions::Action::UsageError) << bad;
+        EXPECT_EQ(parsed.error.rfind("bad duration: ", 0), 0u) << parsed.error;
+    }
+    EXPECT_EQ(ParseWindowCommandLine("--budget 2h", fs).error, "--budget needs --ledger (try --help)");
+    EXPECT_EQ(ParseWindowCommandLine("--forget-missing", fs).error, "--forget-missing needs --ledger (try --help)");
+}
+
 TEST(RunState, ButtonTextsFollowTheStateInEachLanguage)
 {
     const std::tuple<RunState, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*> table[] = {
