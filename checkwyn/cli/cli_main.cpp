@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     bool bNamedNothing = false;
     CollectionScope scope;
     // A path named twice, or inside a folder also named, is checked once.
-    for (const std::string& name : DistinctNames(options.paths, [](const std::string& p) { return PlatformFileSystem().IdentityOf(p); })) {
+    for (const std::string& name :
+         DistinctNames(options.paths, [](const std::string& p) { return PlatformFileSystem().IdentityOf(p); })) {
         // A drop quietly ignores a name that is not there or is another
         // kind of file; a script that names one should hear of it and not
         // see success.
@@ -79,7 +80,8 @@ int main(int argc, char** argv)
             SayError(complaint);
             bNamedNothing = true;
         }
-        CollectNamed(PlatformFileSystem(), name, [&](const std::string& path) { run.AppendPath(path); }, scope);
+        CollectNamed(
+            PlatformFileSystem(), name, [&](const std::string& path) { run.AppendPath(path); }, scope);
     }
     run.SetScope(scope);
 

@@ -25,8 +25,8 @@ void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink
 // that could not be searched (nothing under them is taken as missing, and
 // the run says so) and named folders without a FLAC file.
 struct CollectionScope {
-    std::vector<std::string> folders;    // named folders that were searched
-    std::vector<std::string> unreadable; // not found, or not searchable (sub-folders included)
+    std::vector<std::string> folders;      // named folders that were searched
+    std::vector<std::string> unreadable;   // not found, or not searchable (sub-folders included)
     std::vector<std::string> emptyFolders; // named folders that hold no FLAC file
     void Clear() { *this = CollectionScope(); }
 };

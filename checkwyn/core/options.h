@@ -11,9 +11,9 @@ struct CheckwynOptions {
     enum class Action { Verify, Help, Version, UsageError } action = Action::Verify;
     unsigned jobs = 0; // 0: one per processor
     std::vector<std::string> paths;
-    std::string reportPath; // --report: JSON written when a run ends
-    std::string ledgerPath; // --ledger: SQLite database of checks
-    int recheckDays = 30;   // --recheck-after: a pass older than this is checked again
+    std::string reportPath;         // --report: JSON written when a run ends
+    std::string ledgerPath;         // --ledger: SQLite database of checks
+    int recheckDays = 30;           // --recheck-after: a pass older than this is checked again
     std::int64_t budgetSeconds = 0; // --budget: no file is begun after this long (0: no budget)
     bool bForgetMissing = false;    // --forget-missing: missing files leave the ledger
     bool HasRecords() const { return !reportPath.empty() || !ledgerPath.empty(); }

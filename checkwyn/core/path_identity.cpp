@@ -68,9 +68,9 @@ std::string NormalWindowsPath(const std::string& fullPath)
         if (server == std::string::npos)
             return "\\\\" + path.substr(2);
         const std::size_t share = path.find_first_of("\\/", server + 1);
-        const std::string root = "\\\\" + path.substr(2, server - 2) + "\\" +
-                                 path.substr(server + 1, share == std::string::npos ? std::string::npos
-                                                                                    : share - server - 1);
+        const std::string root =
+            "\\\\" + path.substr(2, server - 2) + "\\" +
+            path.substr(server + 1, share == std::string::npos ? std::string::npos : share - server - 1);
         if (share == std::string::npos)
             return root;
         const std::string rest = JoinNames(std::string(), path.substr(share + 1), '\\', IsSlash);

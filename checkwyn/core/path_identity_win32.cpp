@@ -45,8 +45,8 @@ std::wstring ShareOfDrive(wchar_t letter)
             using GetConnection = DWORD(WINAPI*)(LPCWSTR, LPWSTR, LPDWORD);
             // mpr.dll is loaded only when a network drive is met.
             if (HMODULE mpr = LoadLibraryW(L"mpr.dll")) {
-                const auto get = reinterpret_cast<GetConnection>(
-                    reinterpret_cast<void*>(GetProcAddress(mpr, "WNetGetConnectionW")));
+                const auto get =
+                    reinterpret_cast<GetConnection>(reinterpret_cast<void*>(GetProcAddress(mpr, "WNetGetConnectionW")));
                 if (get && get(drive, remote, &size) == NO_ERROR && remote[0] == L'\\' && remote[1] == L'\\')
                     shares[i] = remote;
             }

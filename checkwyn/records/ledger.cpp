@@ -212,14 +212,15 @@ bool CLedger::Upgrade(std::int64_t version, std::string& error)
         // Rows of one file under several spellings become one: the one
         // checked first stays, so that an audio MD5 taken before a change
         // stays the reference and the change is found.
-        ok = Exec("ALTER TABLE checks ADD COLUMN identity TEXT;"
-                  "UPDATE checks SET identity = checkwyn_identity(path);"
-                  "CREATE INDEX checks_upgrade ON checks(identity, checked_at, path);"
-                  "DELETE FROM checks WHERE EXISTS (SELECT 1 FROM checks AS o WHERE o.identity = checks.identity"
-                  " AND (o.checked_at < checks.checked_at OR (o.checked_at = checks.checked_at AND o.path < checks.path)));"
-                  "DROP INDEX checks_upgrade;"
-                  "CREATE UNIQUE INDEX checks_identity ON checks(identity)",
-                  error);
+        ok = Exec(
+            "ALTER TABLE checks ADD COLUMN identity TEXT;"
+            "UPDATE checks SET identity = checkwyn_identity(path);"
+            "CREATE INDEX checks_upgrade ON checks(identity, checked_at, path);"
+            "DELETE FROM checks WHERE EXISTS (SELECT 1 FROM checks AS o WHERE o.identity = checks.identity"
+            " AND (o.checked_at < checks.checked_at OR (o.checked_at = checks.checked_at AND o.path < checks.path)));"
+            "DROP INDEX checks_upgrade;"
+            "CREATE UNIQUE INDEX checks_identity ON checks(identity)",
+            error);
     }
     if (ok)
         ok = Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), error);
@@ -375,9 +376,10 @@ bool CLedger::ReadRange(const std::string& from, const std::string& to,
         EndBatch();
     sqlite3_stmt* statement = nullptr;
     // No message: it is not needed for what is missing, and it is the longest column.
-    const std::string sql = "SELECT size, modified_ns, passed, '', checked_at, md5_signature, samples, sample_rate,"
-                            " audio_md5, path, identity FROM checks WHERE identity >= ?1 AND identity < ?2"
-                            " ORDER BY identity";
+    const std::string sql =
+        "SELECT size, modified_ns, passed, '', checked_at, md5_signature, samples, sample_rate,"
+        " audio_md5, path, identity FROM checks WHERE identity >= ?1 AND identity < ?2"
+        " ORDER BY identity";
     if (sqlite3_prepare_v2(m_pDb, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_text(statement, 1, from.data(), int(from.size()), SQLITE_STATIC);

@@ -28,7 +28,7 @@ struct sqlite3_stmt;
 struct LedgerRecord {
     std::string path;     // full path
     std::string identity; // PathIdentity(path); filled by Record when empty
-    FileStamp stamp;  // size -1: not known when checked
+    FileStamp stamp;      // size -1: not known when checked
     bool bPassed = false;
     std::string message;
     std::int64_t checkedAt = 0; // seconds since 1970 UTC
@@ -65,8 +65,7 @@ public:
                   const std::function<void(std::size_t, const LedgerRecord&)>& found);
     // Every row whose identity lies in [from, to), in identity order, in
     // one read transaction (the message is left empty).
-    bool ReadRange(const std::string& from, const std::string& to,
-                   const std::function<void(const LedgerRecord&)>& row);
+    bool ReadRange(const std::string& from, const std::string& to, const std::function<void(const LedgerRecord&)>& row);
     // Removes a file's row (in the current batch, as Record does).
     void Forget(const std::string& identity);
     // Adds the verdict to the current batch; a verdict that cannot be kept
@@ -90,7 +89,7 @@ private:
     bool ReadInt(const char* sql, std::int64_t& value, std::string& error);
     bool CheckIntact(std::string& error);
     bool Upgrade(std::int64_t version, std::string& error);
-    bool BeginBatch(); // m_lock held
+    bool BeginBatch();                 // m_lock held
     void AfterBatchStatement(bool ok); // m_lock held
     static void ReadRow(sqlite3_stmt* statement, int first, LedgerRecord& record);
     void EndBatch();                                             // m_lock held

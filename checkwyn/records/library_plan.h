@@ -21,10 +21,10 @@
 #include <vector>
 
 struct PlannedFile {
-    FileStamp now;           // size -1: could not be looked at
-    bool bKnown = false;     // the ledger has a row
-    bool bSkip = false;      // still verified: passes without decoding
-    bool bDue = false;       // to be checked
+    FileStamp now;       // size -1: could not be looked at
+    bool bKnown = false; // the ledger has a row
+    bool bSkip = false;  // still verified: passes without decoding
+    bool bDue = false;   // to be checked
     std::int64_t checkedAt = 0;
     std::int64_t samples = -1; // -1: not known
     unsigned sampleRate = 0;
@@ -42,15 +42,12 @@ public:
               std::int64_t now, bool bByNeed, std::vector<std::size_t>& order);
     // The plan of the file now at `index` of the (re-ordered) list; null
     // for a file not planned (one dropped during the run).
-    const PlannedFile* At(std::size_t index) const
-    {
-        return index < m_files.size() ? &m_files[index] : nullptr;
-    }
+    const PlannedFile* At(std::size_t index) const { return index < m_files.size() ? &m_files[index] : nullptr; }
     // After the run: entryOf(i) is the entry of the file at i (its path
     // empty when it got no verdict).
     LibraryChanges Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
-                             const std::function<ReportEntry(std::size_t)>& entryOf, bool bForgetMissing,
-                             bool bBudget, std::int64_t now);
+                             const std::function<ReportEntry(std::size_t)>& entryOf, bool bForgetMissing, bool bBudget,
+                             std::int64_t now);
     void Clear();
 
 private:

@@ -57,9 +57,9 @@ Json EntryJson(const ReportEntry& entry)
     out["checked"] = entry.bChecked;
     out["samples"] = OrNull(bKnownLength, bKnownLength ? *entry.totalSamples : 0);
     out["sample_rate"] = OrNull(entry.sampleRate != 0, entry.sampleRate);
-    out["seconds"] = OrNull(bKnownLength && entry.sampleRate,
-                            bKnownLength && entry.sampleRate ? Rounded(double(*entry.totalSamples) / entry.sampleRate, 3)
-                                                             : 0.0);
+    out["seconds"] =
+        OrNull(bKnownLength && entry.sampleRate,
+               bKnownLength && entry.sampleRate ? Rounded(double(*entry.totalSamples) / entry.sampleRate, 3) : 0.0);
     out["audio_md5"] = OrNull(!entry.audioMd5.empty(), entry.audioMd5);
     out["check_seconds"] = Rounded(entry.checkSeconds, 6);
     out["verified_at"] = OrNull(entry.verifiedAt != 0, entry.verifiedAt ? FormatUtcTime(entry.verifiedAt) : "");
@@ -159,7 +159,8 @@ std::string FormatReportJson(const RunReport& report)
     doc["forgotten"] = std::move(forgotten);
     doc["unreadable"] = PathList(changes.unreadable);
     doc["still_due"] = OrNull(changes.bBudget, changes.nStillDue);
-    doc["oldest_check"] = OrNull(changes.oldestCheck != 0, changes.oldestCheck ? FormatUtcTime(changes.oldestCheck) : "");
+    doc["oldest_check"] =
+        OrNull(changes.oldestCheck != 0, changes.oldestCheck ? FormatUtcTime(changes.oldestCheck) : "");
     // The files last, one object a line, each written on its own: a report
     // of a million files is never held as one document.
     std::string out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

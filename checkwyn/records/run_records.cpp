@@ -75,8 +75,7 @@ void CRunRecords::Plan(const std::vector<std::string>& paths, const CollectionSc
     if (!m_pLedger)
         return;
     const bool bByNeed = m_options.budgetSeconds > 0;
-    m_bPlanned =
-        m_plan.Make(*m_pLedger, paths, scope, m_options.recheckDays, m_options.clock(), bByNeed, order);
+    m_bPlanned = m_plan.Make(*m_pLedger, paths, scope, m_options.recheckDays, m_options.clock(), bByNeed, order);
     if (!bByNeed)
         order.clear();
     // The budget counts from the first file on.

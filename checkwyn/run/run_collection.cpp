@@ -8,7 +8,8 @@ bool CollectForStart(const IFileSystem& fs, const std::string& folderText, CVeri
         return false;
     run.ClearPaths();
     CollectionScope scope;
-    CollectNamed(fs, folderText, [&](const std::string& path) { run.AppendPath(path); }, scope);
+    CollectNamed(
+        fs, folderText, [&](const std::string& path) { run.AppendPath(path); }, scope);
     run.SetScope(scope);
     return run.StartRun();
 }
@@ -25,7 +26,8 @@ bool CollectCommandLine(const IFileSystem& fs, const std::vector<std::string>& p
         const std::string complaint = NothingToCheckText(fs, path);
         if (!complaint.empty())
             complaints.push_back(complaint);
-        CollectNamed(fs, path, [&](const std::string& found) { run.AppendPath(found); }, scope);
+        CollectNamed(
+            fs, path, [&](const std::string& found) { run.AppendPath(found); }, scope);
     }
     run.SetScope(scope);
     return run.PathCount() > 0 && run.StartRun();
@@ -40,7 +42,8 @@ bool CollectDrop(const IFileSystem& fs, const std::vector<std::string>& names, C
     // can still reach it.
     CollectionScope scope;
     for (const std::string& name : DistinctNames(names, [&](const std::string& p) { return fs.IdentityOf(p); }))
-        CollectNamed(fs, name, [&](const std::string& path) { run.AppendPath(path); }, scope);
+        CollectNamed(
+            fs, name, [&](const std::string& path) { run.AppendPath(path); }, scope);
     if (bIdle)
         run.SetScope(scope);
     return run.PathCount() > 0 && !run.IsBusy() && run.StartRun();

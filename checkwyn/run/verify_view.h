@@ -15,13 +15,13 @@
 
 // How a run ended, for the view's last word.
 struct RunTotals {
-    int nFiles = 0;             // the summary's count
-    int nErrors = 0;            // the summary's errors
-    std::size_t nFound = 0;     // entries the list held
-    bool bStopped = false;      // cancelled before every file had its verdict
-    std::size_t nMissing = 0;   // files the ledger knows under the named folders that are gone
+    int nFiles = 0;              // the summary's count
+    int nErrors = 0;             // the summary's errors
+    std::size_t nFound = 0;      // entries the list held
+    bool bStopped = false;       // cancelled before every file had its verdict
+    std::size_t nMissing = 0;    // files the ledger knows under the named folders that are gone
     std::size_t nUnreadable = 0; // folders that could not be read
-    std::string recordsTrouble; // what the ledger or the report could not keep, one line each; empty when all was kept
+    std::string recordsTrouble;  // what the ledger or the report could not keep, one line each; empty when all was kept
 };
 
 class IVerifyView {

@@ -20,9 +20,9 @@ const FirstText kFirstTexts[] = {
 
 // Every text a button can show, a run's states included.
 const FirstText kButtonTexts[] = {
-    {IDC_START, common::TextId::kCheckwynStart},       {IDC_START, common::TextId::kCheckwynPause},
-    {IDC_START, common::TextId::kCheckwynContinue},    {IDC_CLOSE, common::TextId::kCheckwynClose},
-    {IDC_CLOSE, common::TextId::kCheckwynCancel},      {IDC_BROWSE, common::TextId::kCheckwynBrowse},
+    {IDC_START, common::TextId::kCheckwynStart},    {IDC_START, common::TextId::kCheckwynPause},
+    {IDC_START, common::TextId::kCheckwynContinue}, {IDC_CLOSE, common::TextId::kCheckwynClose},
+    {IDC_CLOSE, common::TextId::kCheckwynCancel},   {IDC_BROWSE, common::TextId::kCheckwynBrowse},
 };
 
 } // namespace

@@ -71,7 +71,8 @@ class Library {
 public:
     Library() : root(u8"库 &%")
     {
-        for (const auto& [name, blocks] : {std::pair<const char*, int>{"a.flac", 4}, {"b.flac", 5}, {"sub/c.flac", 6}}) {
+        for (const auto& [name, blocks] :
+             {std::pair<const char*, int>{"a.flac", 4}, {"b.flac", 5}, {"sub/c.flac", 6}}) {
             FlacRecipe recipe;
             recipe.sampleRate = 8000;
             recipe.totalSamples = 4096ull * unsigned(blocks);
@@ -282,12 +283,13 @@ TEST(CliLibrary, EarlierSchemaLedgerIsUpgradedInPlace)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(library.ledger.c_str(), &db), SQLITE_OK);
     // The ledger's application id is "CwnL".
-    const std::string create = "CREATE TABLE checks (path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL,"
-                         " modified_ns INTEGER NOT NULL, passed INTEGER NOT NULL, message TEXT NOT NULL,"
-                         " checked_at INTEGER NOT NULL, md5_signature INTEGER, samples INTEGER,"
-                         " sample_rate INTEGER, audio_md5 TEXT) WITHOUT ROWID;"
-                         "PRAGMA user_version=2;PRAGMA application_id=" +
-                               std::to_string(0x43776E4C);
+    const std::string create =
+        "CREATE TABLE checks (path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL,"
+        " modified_ns INTEGER NOT NULL, passed INTEGER NOT NULL, message TEXT NOT NULL,"
+        " checked_at INTEGER NOT NULL, md5_signature INTEGER, samples INTEGER,"
+        " sample_rate INTEGER, audio_md5 TEXT) WITHOUT ROWID;"
+        "PRAGMA user_version=2;PRAGMA application_id=" +
+        std::to_string(0x43776E4C);
     ASSERT_EQ(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     const std::int64_t now = NowUnixSeconds();
     sqlite3_stmt* insert = nullptr;

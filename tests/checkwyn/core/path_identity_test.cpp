@@ -48,14 +48,10 @@ TEST(PathIdentity, InsideAndRanges)
         bool bInside;
     };
     const Case cases[] = {
-        {"C:\\MUSIC\\A.FLAC", "C:\\MUSIC", true},
-        {"C:\\MUSIC", "C:\\MUSIC", true},
-        {"C:\\MUSIC2\\A.FLAC", "C:\\MUSIC", false},
-        {"C:\\MUSIC\\A.FLAC", "C:\\", true},
-        {"/music/a.flac", "/music", true},
-        {"/music2/a.flac", "/music", false},
-        {"/music\\x/a.flac", "/music", false},
-        {"/music/a.flac", "/", true},
+        {"C:\\MUSIC\\A.FLAC", "C:\\MUSIC", true},   {"C:\\MUSIC", "C:\\MUSIC", true},
+        {"C:\\MUSIC2\\A.FLAC", "C:\\MUSIC", false}, {"C:\\MUSIC\\A.FLAC", "C:\\", true},
+        {"/music/a.flac", "/music", true},          {"/music2/a.flac", "/music", false},
+        {"/music\\x/a.flac", "/music", false},      {"/music/a.flac", "/", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSameOrInside(c.inner, c.outer), c.bInside) << c.inner << " in " << c.outer;

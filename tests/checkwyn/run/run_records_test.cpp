@@ -372,8 +372,8 @@ TEST(RunWithRecords, BudgetEndsMidLibraryAndTheNextRunCarriesOn)
         // summary says how many are still due and since when.
         const std::vector<std::string> lines = LogLines(run.log);
         ASSERT_FALSE(lines.empty());
-        const std::string tail = "; " + std::to_string(slice.stillDue) + " still due, oldest check " +
-                                 LocalDateText(slice.oldest);
+        const std::string tail =
+            "; " + std::to_string(slice.stillDue) + " still due, oldest check " + LocalDateText(slice.oldest);
         EXPECT_EQ(lines.back().substr(lines.back().size() - std::min(lines.back().size(), tail.size())), tail)
             << lines.back();
     }

@@ -154,7 +154,10 @@ TEST(WindowCommandLine, BudgetAndForgetMissing)
 {
     CFakeFileSystem fs;
     const std::pair<const char*, std::int64_t> durations[] = {
-        {"45s", 45}, {"90m", 5400}, {"2h", 7200}, {"10000h", 36000000},
+        {"45s", 45},
+        {"90m", 5400},
+        {"2h", 7200},
+        {"10000h", 36000000},
     };
     for (const auto& [text, seconds] : durations) {
         const CheckwynOptions parsed =
