@@ -91,7 +91,8 @@ for n in "${sizes[@]}"; do
   rm -rf "$scratch" && cp -al "$corpus" "$scratch" 2>/dev/null || cp -a "$corpus" "$scratch"
   cp "$ledger" "$work/ledger-changed-$n.db"
   mkdir -p "$scratch/moved"
-  find "$scratch" -name '*.flac' | head -n $((2 * k)) > "$work/chosen-$n.txt"
+  # (awk reads to the end: no broken pipe under pipefail)
+  find "$scratch" -name '*.flac' | awk -v m=$((2 * k)) 'NR <= m' > "$work/chosen-$n.txt"
   head -n "$k" "$work/chosen-$n.txt" | while read -r f; do mv "$f" "$scratch/moved/$(basename "$(dirname "$f")")-$(basename "$f")"; done
   tail -n "$k" "$work/chosen-$n.txt" | xargs rm -f
   # The ledger knows the files under the copy's paths: rename its rows' folder.
