@@ -25,6 +25,12 @@ public:
         const std::string prefix = IsSeparator(folder.back()) ? folder : folder + '/';
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
+            // The entry's type from the listing where the file system gives
+            // it: one call less per file in a library of a million.
+            if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
+                onEntry(name, entry->d_type == DT_DIR);
+                continue;
+            }
             struct stat st;
             if (::lstat((prefix + name).c_str(), &st) != 0)
                 continue;
