@@ -57,7 +57,8 @@ measure() {
   /usr/bin/time -f '%e %M' -o "$out" "$@" >/dev/null 2>&1
   status=$?
   set -e
-  echo "$(cat "$out") $status"
+  # (time puts "Command exited with non-zero status" before its figures)
+  echo "$(tail -n 1 "$out") $status"
   rm -f "$out"
 }
 
