@@ -39,7 +39,8 @@ int main(int argc, char** argv)
         CliWriteOut(UsageText("checkwyn-cli") +
                     "\n"
                     "Exit status: 0 all files passed, 1 a file failed (with --strict: or has\n"
-                    "findings) or a name was not found or is not a FLAC file, 2 usage error, or the ledger or the report could\n"
+                    "findings) or a name was not found or is not a FLAC file, 2 usage error, or the ledger or the "
+                    "report could\n"
                     "not be used, 130 stopped with Ctrl+C.\n");
         return 0;
     case CheckwynOptions::Action::Version:

@@ -10,8 +10,8 @@
 
 struct Finding {
     enum class Place { Time, Byte } place = Place::Byte;
-    std::string word;       // upper case, never "ERROR_"
-    std::uint64_t nAt = 0;  // whole seconds of audio, or the byte offset in the file
+    std::string word;         // upper case, never "ERROR_"
+    std::uint64_t nAt = 0;    // whole seconds of audio, or the byte offset in the file
     std::uint64_t nBytes = 0; // how many bytes, where the word counts some (trailing data)
 
     static Finding AtByte(const std::string& word, std::uint64_t offset, std::uint64_t bytes = 0)

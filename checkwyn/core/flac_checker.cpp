@@ -144,12 +144,11 @@ bool CFlacChecker::Open(const std::string& path)
     FLAC__stream_decoder_set_md5_checking(m_pDecoder, true);
 
     const FLAC__StreamDecoderInitStatus init =
-        m_bOgg ? FLAC__stream_decoder_init_ogg_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback,
-                                                      LengthCallback, EofCallback, WriteCallback, MetadataCallback,
-                                                      ErrorCallback, this)
-               : FLAC__stream_decoder_init_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback,
-                                                  LengthCallback, EofCallback, WriteCallback, MetadataCallback,
-                                                  ErrorCallback, this);
+        m_bOgg
+            ? FLAC__stream_decoder_init_ogg_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback, LengthCallback,
+                                                   EofCallback, WriteCallback, MetadataCallback, ErrorCallback, this)
+            : FLAC__stream_decoder_init_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback, LengthCallback,
+                                               EofCallback, WriteCallback, MetadataCallback, ErrorCallback, this);
     if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
         // The decoder state says nothing here; the init status names the failure.
         if (m_strMessage.empty())
@@ -212,8 +211,9 @@ bool CFlacChecker::Open(const std::string& path)
     if (m_bOgg && !m_bStreamInfo) {
         // An Ogg stream whose first packet is not FLAC's ("\x7FFLAC") holds
         // other audio; one cut before that packet is complete was FLAC.
-        static const char kOggFlac[] = "\x7F"
-                                       "FLAC";
+        static const char kOggFlac[] =
+            "\x7F"
+            "FLAC";
         const auto found = std::search(m_head.begin(), m_head.end(), kOggFlac, kOggFlac + 5);
         start = found != m_head.end() ? StreamStart::CutFlac : StreamStart::NotFlac;
     }
@@ -473,16 +473,16 @@ void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoder
             self->m_strMessage = kBadMetadataWord;
         else
             self->AppendErrorTime();
-        self->m_bSyncLostAfterFrame = status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC &&
-                                      !self->m_bError && self->m_walk.Frames() > 0;
+        self->m_bSyncLostAfterFrame =
+            status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && !self->m_bError && self->m_walk.Frames() > 0;
     } else {
         self->m_bSyncLostAfterFrame = false;
     }
     self->m_bError = true;
 }
 
-FLAC__StreamDecoderReadStatus CFlacChecker::ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[],
-                                                         size_t* bytes, void* clientData)
+FLAC__StreamDecoderReadStatus CFlacChecker::ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                         void* clientData)
 {
     auto* self = static_cast<CFlacChecker*>(clientData);
     if (*bytes == 0)

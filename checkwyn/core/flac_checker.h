@@ -133,7 +133,7 @@ private:
     // The error seen is lost sync after a frame with no frame after it
     // yet: bytes after the stream rather than damage, unless a frame follows.
     bool m_bSyncLostAfterFrame = false;
-    bool m_bLostSyncOnly = false;       // the error seen is lost sync, which a later one may name better
+    bool m_bLostSyncOnly = false;        // the error seen is lost sync, which a later one may name better
     bool m_bMetadataLengthWrong = false; // errors before the first frame come from it
     // libFLAC fills frames missing by their numbers with silence; the
     // first such place, in samples (-1: none).

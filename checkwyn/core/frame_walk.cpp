@@ -9,8 +9,8 @@ constexpr unsigned kForbiddenBlock = 65536;
 
 } // namespace
 
-void CFrameWalk::Begin(const StreamInfoFacts& info, const std::vector<SeekPoint>& seekPoints,
-                       std::uint64_t audioStart, bool bOffsets)
+void CFrameWalk::Begin(const StreamInfoFacts& info, const std::vector<SeekPoint>& seekPoints, std::uint64_t audioStart,
+                       bool bOffsets)
 {
     *this = CFrameWalk();
     m_info = info;

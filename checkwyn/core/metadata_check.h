@@ -28,7 +28,7 @@ struct SeekPoint {
 struct MetadataFacts {
     std::uint64_t nMarkerAt = 0; // "fLaC" (after an ID3v2 tag)
     bool bMarker = false;
-    bool bChainIntact = false; // every block header read, the last one marked last
+    bool bChainIntact = false;     // every block header read, the last one marked last
     std::uint64_t nAudioStart = 0; // where the chain ends (valid when intact)
     bool bMetadataLengthWrong = false;
     StreamInfoFacts info;

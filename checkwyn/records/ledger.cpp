@@ -175,13 +175,13 @@ bool CLedger::Open(const std::string& path, std::string& error)
             }
         }
     }
-    if (ok &&
-        (sqlite3_prepare_v2(m_pDb,
-                            "SELECT size, modified_ns, passed, message, checked_at, md5_signature, samples,"
-                            " sample_rate, audio_md5, findings FROM checks WHERE path = ?1",
-                            -1, &m_pFind, nullptr) != SQLITE_OK ||
-         sqlite3_prepare_v2(m_pDb, "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)", -1,
-                            &m_pRecord, nullptr) != SQLITE_OK))
+    if (ok && (sqlite3_prepare_v2(m_pDb,
+                                  "SELECT size, modified_ns, passed, message, checked_at, md5_signature, samples,"
+                                  " sample_rate, audio_md5, findings FROM checks WHERE path = ?1",
+                                  -1, &m_pFind, nullptr) != SQLITE_OK ||
+               sqlite3_prepare_v2(m_pDb,
+                                  "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                                  -1, &m_pRecord, nullptr) != SQLITE_OK))
         ok = Fail("not a checkwyn-cli ledger", error);
     if (!ok) {
         Close();

@@ -120,20 +120,17 @@ FlacImage WithId3Tag(FlacImage image)
 TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
 {
     const FindingCase cases[] = {
-        {"good", [] { return Made{Good(), "OK"}; }},
+        {"good",
+         [] {
+             return Made{Good(), "OK"};
+         }},
         {"seek_table_good", [] { return WithSeekTable([](auto&) {}, "", 0); }},
         {"seek_point_shifted",
-         [] {
-             return WithSeekTable([](auto& t) { t[kSeekPoint * 2 + 15] += 1; }, "SEEKPOINT_OFF_FRAME", 2);
-         }},
+         [] { return WithSeekTable([](auto& t) { t[kSeekPoint * 2 + 15] += 1; }, "SEEKPOINT_OFF_FRAME", 2); }},
         {"seek_point_wrong_sample",
-         [] {
-             return WithSeekTable([](auto& t) { t[kSeekPoint * 3 + 7] += 1; }, "SEEKPOINT_WRONG_SAMPLE", 3);
-         }},
+         [] { return WithSeekTable([](auto& t) { t[kSeekPoint * 3 + 7] += 1; }, "SEEKPOINT_WRONG_SAMPLE", 3); }},
         {"seek_point_wrong_frame_samples",
-         [] {
-             return WithSeekTable([](auto& t) { t[kSeekPoint * 1 + 17] ^= 1; }, "SEEKPOINT_WRONG_SAMPLE", 1);
-         }},
+         [] { return WithSeekTable([](auto& t) { t[kSeekPoint * 1 + 17] ^= 1; }, "SEEKPOINT_WRONG_SAMPLE", 1); }},
         {"seek_points_swapped",
          [] {
              return WithSeekTable(
@@ -152,13 +149,14 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
          }},
         {"seek_point_past_the_end",
          [] {
-             return WithSeekTable([](auto& t) { PutBig(t, kSeekPoint * 7 + 8, 10000000, 8); },
-                                  "SEEKPOINT_OFF_FRAME", 7);
+             return WithSeekTable([](auto& t) { PutBig(t, kSeekPoint * 7 + 8, 10000000, 8); }, "SEEKPOINT_OFF_FRAME",
+                                  7);
          }},
         {"placeholder_before_a_point",
          [] {
-             return WithSeekTable([](auto& t) { std::fill(t.begin() + kSeekPoint * 4, t.begin() + kSeekPoint * 4 + 8, 0xFF); },
-                                  "SEEKPOINT_ORDER", 5);
+             return WithSeekTable(
+                 [](auto& t) { std::fill(t.begin() + kSeekPoint * 4, t.begin() + kSeekPoint * 4 + 8, 0xFF); },
+                 "SEEKPOINT_ORDER", 5);
          }},
         {"placeholders_at_the_end",
          [] {
@@ -239,7 +237,10 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
              made.expected = "ERROR_BAD_METADATA; METADATA_LENGTH" + Byte(header);
              return made;
          }},
-        {"leading_id3v2", [] { return Made{WithId3Tag(Good()), "OK; ID3V2_BEFORE_STREAM @ byte 0"}; }},
+        {"leading_id3v2",
+         [] {
+             return Made{WithId3Tag(Good()), "OK; ID3V2_BEFORE_STREAM @ byte 0"};
+         }},
         {"trailing_id3v1",
          [] {
              Made made{Good(), ""};
@@ -378,7 +379,8 @@ TEST(FlacFindings, WhatFollowsTheLastFrame)
         {"one byte", {0}, "; TRAILING_BYTES (1 bytes) @ byte 1000"},
         {"id3v1", id3, "; ID3V1_AFTER_STREAM @ byte 1000"},
         // "TAG" not where a tag of 128 bytes would begin: just bytes.
-        {"short tag", std::vector<std::uint8_t>(id3.begin(), id3.end() - 1), "; TRAILING_BYTES (127 bytes) @ byte 1000"},
+        {"short tag", std::vector<std::uint8_t>(id3.begin(), id3.end() - 1),
+         "; TRAILING_BYTES (127 bytes) @ byte 1000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFindings(ClassifyTail(1000, c.tail.size(), c.tail)), c.expected) << c.name;
@@ -399,11 +401,11 @@ TEST(FlacFindings, Utf8AsTheFormatWantsIt)
         {"", true},
         {"plain", true},
         {u8"测试 ünï 🎵", true},
-        {"\xE9t\xE9", false},          // Latin-1
-        {"\xC0\xAF", false},           // overlong
-        {"\xED\xA0\x80", false},       // surrogate
-        {"\xF4\x90\x80\x80", false},   // past U+10FFFF
-        {"\xE6\xB5", false},           // cut short
+        {"\xE9t\xE9", false},        // Latin-1
+        {"\xC0\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xE6\xB5", false},         // cut short
     };
     for (const auto& [text, ok] : cases)
         EXPECT_EQ(IsUtf8(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), ok) << text;
