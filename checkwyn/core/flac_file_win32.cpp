@@ -13,7 +13,7 @@ std::FILE* OpenFileForReading(const std::string& path)
 
 bool SeekFileTo(std::FILE* file, std::uint64_t offset)
 {
-    return _fseeki64(file, __int64(offset), SEEK_SET) == 0;
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
 }
 
 bool TellFile(std::FILE* file, std::uint64_t& offset)
