@@ -104,6 +104,25 @@ std::vector<std::uint8_t> ApeTag()
     return item;
 }
 
+// A picture block's content: type, MIME type, description, 1x1x24, 3 bytes of data.
+std::vector<std::uint8_t> PictureOf(std::uint32_t type, const std::string& mime, const std::string& description)
+{
+    std::vector<std::uint8_t> content;
+    auto put32 = [&](std::uint32_t value) {
+        for (int i = 3; i >= 0; --i)
+            content.push_back(std::uint8_t(value >> (8 * i)));
+    };
+    put32(type);
+    put32(std::uint32_t(mime.size()));
+    content.insert(content.end(), mime.begin(), mime.end());
+    put32(std::uint32_t(description.size()));
+    content.insert(content.end(), description.begin(), description.end());
+    for (std::uint32_t v : {1u, 1u, 24u, 0u, 3u})
+        put32(v);
+    content.insert(content.end(), {1, 2, 3});
+    return content;
+}
+
 // An ID3v2 tag of 100 bytes before the image's bytes.
 FlacImage WithId3Tag(FlacImage image)
 {
@@ -226,6 +245,42 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
          [] {
              Made made{Good(), "OK"};
              AppendMetadataBlock(made.image, kVorbisComment, VorbisCommentOf("me", {u8"TITLE=测试 & 100%!"}));
+             return made;
+         }},
+        {"picture_type_and_description",
+         [] {
+             Made made{Good(), ""};
+             const std::size_t header = AppendMetadataBlock(made.image, 6, PictureOf(99, "image/png", "caf\xE9"));
+             made.expected = "OK; PICTURE_TYPE" + Byte(header + 4) + "; PICTURE_DESCRIPTION_NOT_UTF8" +
+                             Byte(header + 4 + 8 + 9 + 4);
+             return made;
+         }},
+        {"picture_well_formed",
+         [] {
+             Made made{Good(), "OK"};
+             AppendMetadataBlock(made.image, 6, PictureOf(3, "image/jpeg", u8"封面 & 100%"));
+             return made;
+         }},
+        {"picture_length_wrong",
+         [] {
+             Made made{Good(), ""};
+             std::vector<std::uint8_t> picture = PictureOf(3, "image/png", "x");
+             picture.push_back(0); // one byte more than its fields say
+             made.expected = "OK; METADATA_LENGTH" + Byte(AppendMetadataBlock(made.image, 6, picture));
+             return made;
+         }},
+        {"padding_not_zero",
+         [] {
+             Made made{Good(), ""};
+             const std::size_t header = AppendMetadataBlock(made.image, 1, {0, 0, 7, 0});
+             made.expected = "OK; PADDING_NOT_ZERO" + Byte(header + 4);
+             return made;
+         }},
+        // Too short for its own id: libFLAC stops at it, as `flac -t` does.
+        {"application_too_short",
+         [] {
+             Made made{Good(), ""};
+             made.expected = "ERROR_BAD_METADATA; METADATA_LENGTH" + Byte(AppendMetadataBlock(made.image, 2, {'a', 'b'}));
              return made;
          }},
         // The block's length runs 2 bytes into the first frame.
