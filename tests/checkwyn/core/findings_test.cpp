@@ -280,7 +280,8 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
         {"application_too_short",
          [] {
              Made made{Good(), ""};
-             made.expected = "ERROR_BAD_METADATA; METADATA_LENGTH" + Byte(AppendMetadataBlock(made.image, 2, {'a', 'b'}));
+             made.expected =
+                 "ERROR_BAD_METADATA; METADATA_LENGTH" + Byte(AppendMetadataBlock(made.image, 2, {'a', 'b'}));
              return made;
          }},
         // The block's length runs 2 bytes into the first frame.

@@ -914,8 +914,10 @@ TEST_F(WindowTest, TwoAtOnceWritesTheConsoleProgramsLog)
     FlacImage trailing = SmallFile();
     AppendBytes(trailing, 7, 0x20);
     for (int i = 0; i < 9; ++i)
-        root.Write("lib/" + std::to_string(i) + ".flac",
-                   i % 4 == 1 ? bad : i % 4 == 2 ? cut : i % 4 == 3 ? trailing : SmallFile());
+        root.Write("lib/" + std::to_string(i) + ".flac", i % 4 == 1   ? bad
+                                                         : i % 4 == 2 ? cut
+                                                         : i % 4 == 3 ? trailing
+                                                                      : SmallFile());
     root.Write("lib/broken.flac", std::vector<std::uint8_t>{'n', 'o', 't'});
     const std::string folder = root.Join("lib");
 
