@@ -39,9 +39,10 @@ int main(int argc, char** argv)
     case CheckwynOptions::Action::Help:
         CliWriteOut(UsageText("checkwyn-cli") +
                     "\n"
-                    "Exit status: 0 all files passed, 1 a file failed, a file is missing, a folder\n"
-                    "could not be read, or a name was not found or is not a FLAC file; 2 usage\n"
-                    "error, or the ledger or the report could not be used; 130 stopped with Ctrl+C.\n");
+                    "Exit status: 0 all files passed, 1 a file failed (with --strict: or has\n"
+                    "findings), a file is missing, a folder could not be read, or a name was not\n"
+                    "found or is not a FLAC file; 2 usage error, or the ledger or the report\n"
+                    "could not be used; 130 stopped with Ctrl+C.\n");
         return 0;
     case CheckwynOptions::Action::Version:
         CliWriteOut("checkwyn-cli " CHECKWYN_VERSION "\n");
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     CConsoleView view(CliStderrIsTerminal());
     CVerifyRun run(view, JobsOrOnePerProcessor(options.jobs));
     run.SetRecords(records.get());
+    run.SetStrict(options.bStrict);
     bool bNamedNothing = false;
     CollectionScope scope;
     // A path named twice, or inside a folder also named, is checked once.

@@ -99,6 +99,8 @@ CheckwynOptions ParseOptions(const std::vector<std::string>& args, bool bPathsRe
         } else if (arg == "--version") {
             options.action = CheckwynOptions::Action::Version;
             return options;
+        } else if (arg == "--strict") {
+            options.bStrict = true;
         } else if (arg == "--jobs" || arg == "-j") {
             if (i + 1 >= args.size())
                 return Error(arg + " needs a number");
@@ -155,8 +157,8 @@ std::string UsageText(const std::string& program)
            " [--jobs N] PATH...\n"
            "   or: " +
            program +
-           " [--jobs N] [--ledger FILE [--recheck-after DAYS] [--budget TIME] [--forget-missing]]\n"
-           "       [--report FILE] PATH...\n"
+           " [--jobs N] [--strict] [--ledger FILE [--recheck-after DAYS] [--budget TIME]\n"
+           "       [--forget-missing]] [--report FILE] PATH...\n"
            "Verifies FLAC files by decoding them completely with MD5 checking.\n"
            "Folders are searched through all sub-folders for .flac and .fla files. With\n"
            "--ledger, files the ledger knows under those folders that are gone are reported\n"
@@ -175,6 +177,8 @@ std::string UsageText(const std::string& program)
            "                            longer there leave the ledger (they are listed once)\n"
            "      --report FILE         write a JSON report of the run to FILE when it ends,\n"
            "                            also when it is stopped (Ctrl+C, Cancel)\n"
+           "      --strict              count a file that breaks a rule of the FLAC format\n"
+           "                            (a finding, shown after its verdict) as failed\n"
            "  -h, --help                show this help\n"
            "      --version             show the version\n";
 }

@@ -7,8 +7,9 @@
 
 // "[n/count]\t" path "..."
 std::string FormatRunHeader(int nFile, std::size_t nCount, const std::string& path);
-// "n files, e errors" and " [list]" when files failed.
-std::string FormatRunSummary(int nFiles, int nErrors, const std::string& failedList);
+// "n files, e errors", " [list]" when files failed, and "; f with
+// findings" when files broke rules of the format.
+std::string FormatRunSummary(int nFiles, int nErrors, const std::string& failedList, int nWithFindings = 0);
 // "stopped after n of count files": a run that was cancelled or interrupted.
 std::string FormatStoppedAfter(std::size_t nDone, std::size_t nCount);
 // How many failed numbers the summary lists before "and N more".

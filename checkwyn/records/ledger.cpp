@@ -12,8 +12,10 @@ namespace {
 // never written into.
 constexpr std::int64_t kApplicationId = 0x43776E4C;
 // 2 added audio_md5, 3 the identity of each file (one row per file,
-// whatever the spelling of its path); an older ledger gains them when opened.
-constexpr std::int64_t kSchemaVersion = 3;
+// whatever the spelling of its path), 4 the findings of each check. An older
+// ledger gains what it lacks when opened; which columns it has, not only
+// its version, says what: ledgers of two 3s were once written.
+constexpr std::int64_t kSchemaVersion = 4;
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS checks ("
@@ -27,12 +29,15 @@ constexpr const char* kCreate =
     " samples INTEGER,"
     " sample_rate INTEGER,"
     " audio_md5 TEXT,"
-    " identity TEXT"
+    " identity TEXT,"
+    " findings TEXT"
     ") WITHOUT ROWID;"
     "CREATE UNIQUE INDEX IF NOT EXISTS checks_identity ON checks(identity)";
 
+// By name everywhere: an upgraded ledger's columns may stand in another order.
 constexpr const char* kColumns =
-    "size, modified_ns, passed, message, checked_at, md5_signature, samples, sample_rate, audio_md5, path, identity";
+    "size, modified_ns, passed, message, checked_at, md5_signature, samples, sample_rate,"
+    " audio_md5, path, identity, findings";
 
 // checkwyn_identity(path), for giving an older ledger's rows their identities.
 void IdentityFunction(sqlite3_context* context, int, sqlite3_value** values)
@@ -186,11 +191,11 @@ bool CLedger::Open(const std::string& path, std::string& error)
         }
     }
     const std::string find = std::string("SELECT ") + kColumns + " FROM checks WHERE identity = ?1";
+    const std::string record = std::string("INSERT OR REPLACE INTO checks (") + kColumns +
+                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
     if (ok &&
         (sqlite3_prepare_v2(m_pDb, find.c_str(), -1, &m_pFind, nullptr) != SQLITE_OK ||
-         sqlite3_prepare_v2(m_pDb,
-                            "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)", -1,
-                            &m_pRecord, nullptr) != SQLITE_OK ||
+         sqlite3_prepare_v2(m_pDb, record.c_str(), -1, &m_pRecord, nullptr) != SQLITE_OK ||
          sqlite3_prepare_v2(m_pDb, "DELETE FROM checks WHERE identity = ?1", -1, &m_pForget, nullptr) != SQLITE_OK))
         ok = Fail("not a checkwyn-cli ledger", error);
     if (!ok) {
@@ -206,9 +211,12 @@ bool CLedger::Upgrade(std::int64_t version, std::string& error)
     // Another run may be doing the same at this moment: once, in a write
     // transaction, and nothing is lost if it fails half-way.
     bool ok = Exec("BEGIN IMMEDIATE", error) && ReadInt("PRAGMA user_version", version, error);
-    if (ok && version < 2)
+    bool bAudioMd5 = false, bIdentity = false, bFindings = false;
+    if (ok && version < kSchemaVersion)
+        ok = ReadColumns(bAudioMd5, bIdentity, bFindings, error);
+    if (ok && version < kSchemaVersion && !bAudioMd5)
         ok = Exec("ALTER TABLE checks ADD COLUMN audio_md5 TEXT", error);
-    if (ok && version < 3) {
+    if (ok && version < kSchemaVersion && !bIdentity) {
         // Rows of one file under several spellings become one: the one
         // checked first stays, so that an audio MD5 taken before a change
         // stays the reference and the change is found.
@@ -222,7 +230,10 @@ bool CLedger::Upgrade(std::int64_t version, std::string& error)
             "CREATE UNIQUE INDEX checks_identity ON checks(identity)",
             error);
     }
-    if (ok)
+    // NULL findings: those rows' checks did not look for them.
+    if (ok && version < kSchemaVersion && !bFindings)
+        ok = Exec("ALTER TABLE checks ADD COLUMN findings TEXT", error);
+    if (ok && version < kSchemaVersion)
         ok = Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), error);
     std::string ignored;
     if (ok)
@@ -230,6 +241,25 @@ bool CLedger::Upgrade(std::int64_t version, std::string& error)
     else
         Exec("ROLLBACK", ignored);
     return ok;
+}
+
+bool CLedger::ReadColumns(bool& bAudioMd5, bool& bIdentity, bool& bFindings, std::string& error)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_pDb, "SELECT name FROM pragma_table_info('checks')", -1, &statement, nullptr) != SQLITE_OK)
+        return Fail("cannot be used", error);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        const std::string name = text ? reinterpret_cast<const char*>(text) : "";
+        bAudioMd5 = bAudioMd5 || name == "audio_md5";
+        bIdentity = bIdentity || name == "identity";
+        bFindings = bFindings || name == "findings";
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        return Fail("cannot be used", error);
+    return true;
 }
 
 void CLedger::FlushWhenDue()
@@ -309,6 +339,9 @@ void CLedger::ReadRow(sqlite3_stmt* statement, int first, LedgerRecord& record)
     record.path = path ? reinterpret_cast<const char*>(path) : "";
     const unsigned char* identity = sqlite3_column_text(q, c + 10);
     record.identity = identity ? reinterpret_cast<const char*>(identity) : "";
+    const unsigned char* findings = sqlite3_column_text(q, c + 11);
+    record.bFindingsKnown = findings != nullptr;
+    record.findings = findings ? DecodeFindings(reinterpret_cast<const char*>(findings)) : std::vector<Finding>();
 }
 
 bool CLedger::Find(const std::string& path, LedgerRecord& record)
@@ -378,7 +411,7 @@ bool CLedger::ReadRange(const std::string& from, const std::string& to,
     // No message: it is not needed for what is missing, and it is the longest column.
     const std::string sql =
         "SELECT size, modified_ns, passed, '', checked_at, md5_signature, samples, sample_rate,"
-        " audio_md5, path, identity FROM checks WHERE identity >= ?1 AND identity < ?2"
+        " audio_md5, path, identity, findings FROM checks WHERE identity >= ?1 AND identity < ?2"
         " ORDER BY identity";
     if (sqlite3_prepare_v2(m_pDb, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         return false;
@@ -448,26 +481,32 @@ void CLedger::Record(const LedgerRecord& record)
         return;
     const std::string identity = record.identity.empty() ? PathIdentity(record.path) : record.identity;
     sqlite3_stmt* s = m_pRecord;
-    sqlite3_bind_text(s, 1, record.path.data(), int(record.path.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 2, record.stamp.size);
-    sqlite3_bind_int64(s, 3, record.stamp.modified);
-    sqlite3_bind_int(s, 4, record.bPassed ? 1 : 0);
-    sqlite3_bind_text(s, 5, record.message.data(), int(record.message.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 6, record.checkedAt);
+    sqlite3_bind_int64(s, 1, record.stamp.size);
+    sqlite3_bind_int64(s, 2, record.stamp.modified);
+    sqlite3_bind_int(s, 3, record.bPassed ? 1 : 0);
+    sqlite3_bind_text(s, 4, record.message.data(), int(record.message.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 5, record.checkedAt);
     if (record.md5Signature)
-        sqlite3_bind_int(s, 7, *record.md5Signature ? 1 : 0);
+        sqlite3_bind_int(s, 6, *record.md5Signature ? 1 : 0);
+    else
+        sqlite3_bind_null(s, 6);
+    if (record.totalSamples)
+        sqlite3_bind_int64(s, 7, std::int64_t(*record.totalSamples));
     else
         sqlite3_bind_null(s, 7);
-    if (record.totalSamples)
-        sqlite3_bind_int64(s, 8, std::int64_t(*record.totalSamples));
-    else
-        sqlite3_bind_null(s, 8);
-    sqlite3_bind_int64(s, 9, record.sampleRate);
+    sqlite3_bind_int64(s, 8, record.sampleRate);
     if (!record.audioMd5.empty())
-        sqlite3_bind_text(s, 10, record.audioMd5.data(), int(record.audioMd5.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 9, record.audioMd5.data(), int(record.audioMd5.size()), SQLITE_TRANSIENT);
     else
-        sqlite3_bind_null(s, 10);
+        sqlite3_bind_null(s, 9);
+    const std::string findings = EncodeFindings(record.findings);
+    sqlite3_bind_text(s, 10, record.path.data(), int(record.path.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 11, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
+    // NULL findings: that check did not look for them.
+    if (record.bFindingsKnown)
+        sqlite3_bind_text(s, 12, findings.data(), int(findings.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(s, 12);
     const bool ok = sqlite3_step(s) == SQLITE_DONE;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -476,7 +515,7 @@ void CLedger::Record(const LedgerRecord& record)
 
 bool IsStillVerified(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds)
 {
-    if (!record.bPassed || recheckDays <= 0 || record.stamp.size < 0)
+    if (!record.bPassed || !record.bFindingsKnown || recheckDays <= 0 || record.stamp.size < 0)
         return false;
     if (record.stamp.size != now.size || record.stamp.modified != now.modified)
         return false;

@@ -1,26 +1,27 @@
 // The ledger: an SQLite database of checks, so that a scheduled run can
 // pass over files that passed recently and have not changed since, and
 // can tell which files went missing. One row per file, keyed by its
-// identity (path_identity.h), with the full UTF-8 path it was last seen at. Verdicts are committed in small
-// batches (at most kBatchSize of them, none waiting longer than
-// kBatchDelayMs), so a run that is killed keeps nearly all it did while a
+// identity (path_identity.h), with the full UTF-8 path it was last seen
+// at. Verdicts are committed in small batches (at most kBatchSize of them,
+// none waiting longer than kBatchDelayMs), so a run that is killed keeps nearly all it did while a
 // run over many small files does not wait for the disk after each one.
 // Several runs may share one ledger: SQLite's locking, with a wait when the
 // file is busy.
 #pragma once
 
+#include "checkwyn/core/finding.h"
 #include "checkwyn/records/file_identity.h"
 
 #include <chrono>
-#include <functional>
-#include <vector>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,6 +40,10 @@ struct LedgerRecord {
     // computed at its first check when the file stores none (then kept as
     // it was found, so that a later change of the audio shows).
     std::string audioMd5;
+    // The rules of the format the file broke at that check. Not known for
+    // a row kept before findings were: such a pass is checked again.
+    bool bFindingsKnown = false;
+    std::vector<Finding> findings;
 };
 
 class CLedger {
@@ -89,6 +94,7 @@ private:
     bool ReadInt(const char* sql, std::int64_t& value, std::string& error);
     bool CheckIntact(std::string& error);
     bool Upgrade(std::int64_t version, std::string& error);
+    bool ReadColumns(bool& bAudioMd5, bool& bIdentity, bool& bFindings, std::string& error);
     bool BeginBatch();                 // m_lock held
     void AfterBatchStatement(bool ok); // m_lock held
     static void ReadRow(sqlite3_stmt* statement, int first, LedgerRecord& record);

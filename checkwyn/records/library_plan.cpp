@@ -77,6 +77,8 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, 
         file.bAudioMd5 = record.audioMd5.size() == file.audioMd5.size();
         if (file.bAudioMd5)
             std::copy(record.audioMd5.begin(), record.audioMd5.end(), file.audioMd5.begin());
+        if (!record.findings.empty())
+            file.pFindings = std::make_shared<const std::vector<Finding>>(record.findings);
     });
     if (!bRead) {
         Clear();

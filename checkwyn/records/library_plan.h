@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct PlannedFile {
     std::int8_t md5Signature = -1; // -1 unknown, 0 no, 1 yes
     std::array<char, 32> audioMd5{};
     bool bAudioMd5 = false;
+    // The findings of its check, shown again when it passes from the
+    // ledger; null for the many files without any, to keep a plan small.
+    std::shared_ptr<const std::vector<Finding>> pFindings;
 };
 
 class CLibraryPlan {

@@ -45,6 +45,25 @@ Json OrNull(bool bKnown, Json value)
     return bKnown ? value : Json(nullptr);
 }
 
+Json FindingsArray(const std::vector<Finding>& findings)
+{
+    Json out = Json::array();
+    for (const Finding& finding : findings) {
+        Json item = Json::object();
+        item["word"] = Clean(finding.word);
+        if (finding.place == Finding::Place::Time) {
+            item["time"] = FormatMinutesSeconds(finding.nAt);
+            item["seconds"] = finding.nAt;
+        } else {
+            item["offset"] = finding.nAt;
+        }
+        if (finding.nBytes)
+            item["bytes"] = finding.nBytes;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
 // One file's object. A field more is one line here.
 Json EntryJson(const ReportEntry& entry)
 {
@@ -63,6 +82,7 @@ Json EntryJson(const ReportEntry& entry)
     out["audio_md5"] = OrNull(!entry.audioMd5.empty(), entry.audioMd5);
     out["check_seconds"] = Rounded(entry.checkSeconds, 6);
     out["verified_at"] = OrNull(entry.verifiedAt != 0, entry.verifiedAt ? FormatUtcTime(entry.verifiedAt) : "");
+    out["findings"] = FindingsArray(entry.findings);
     return out;
 }
 
@@ -85,6 +105,11 @@ Json PathList(const std::vector<std::string>& paths)
 }
 
 } // namespace
+
+std::string FindingsJson(const std::vector<Finding>& findings)
+{
+    return FindingsArray(findings).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string JsonString(const std::string& text)
 {
@@ -135,9 +160,11 @@ std::string FormatUtcTime(std::int64_t unixSeconds)
 
 std::string FormatReportJson(const RunReport& report)
 {
-    int nSkipped = 0;
-    for (const ReportEntry& entry : report.files)
+    int nSkipped = 0, nWithFindings = 0;
+    for (const ReportEntry& entry : report.files) {
         nSkipped += entry.bChecked ? 0 : 1;
+        nWithFindings += entry.findings.empty() ? 0 : 1;
+    }
     const LibraryChanges& changes = report.changes;
     // files_total first: LooksLikeReport knows a report by it.
     Json doc = Json::object();
@@ -145,6 +172,7 @@ std::string FormatReportJson(const RunReport& report)
     doc["errors"] = report.nErrors;
     doc["skipped"] = nSkipped;
     doc["files_found"] = report.nFound;
+    doc["files_with_findings"] = nWithFindings;
     doc["interrupted"] = report.bInterrupted;
     Json missing = Json::array(), forgotten = Json::array(), moved = Json::array();
     for (const MissingFile& file : changes.missing)

@@ -65,6 +65,13 @@ int CVerifyRun::PausedWaiters() const
     return m_nPausedWaiters;
 }
 
+void CVerifyRun::SetStrict(bool bStrict)
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_state == RunState::Idle)
+        m_bStrict = bStrict;
+}
+
 void CVerifyRun::SetRecords(CRunRecords* pRecords)
 {
     std::lock_guard<std::mutex> guard(m_stateLock);
@@ -75,6 +82,7 @@ void CVerifyRun::SetRecords(CRunRecords* pRecords)
 bool CVerifyRun::StartRun()
 {
     unsigned jobs = 0;
+    bool bStrict = false;
     bool bRefused = false;
     std::string refusal;
     {
@@ -87,6 +95,7 @@ bool CVerifyRun::StartRun()
             m_state = RunState::Running;
             m_bCancelled = false;
             jobs = m_nJobs;
+            bStrict = m_bStrict;
             // Counted before they start, so that no moment shows a busy
             // run without workers.
             m_nRunningWorkers = int(jobs);
@@ -104,6 +113,7 @@ bool CVerifyRun::StartRun()
     {
         std::lock_guard<std::mutex> logGuard(m_logLock);
         m_order.Clear();
+        m_order.SetStrict(bStrict);
         m_inProgress.clear();
         m_partUnits.clear();
         m_nDoneUnits = 0;
@@ -438,6 +448,7 @@ void CVerifyRun::RunThread(unsigned jobs)
             m_view.ShowLog(text, false);
         }
         totals.nErrors = m_order.Errors();
+        totals.nWithFindings = m_order.WithFindings();
         // The report holds the files with verdicts up to the first one
         // stopped, as the console's lines do.
         if (m_pRecords)

@@ -273,9 +273,9 @@ TEST(CliLibrary, ChangesBetweenRuns)
     }
 }
 
-// A ledger in the schema the program wrote before files had identities
-// (version 2), with a file under two spellings: it is upgraded in place,
-// loses no check, keeps one row per file, and passes the files it knew.
+// A ledger in the schema the program wrote before files had identities and
+// findings (version 2), with a file under two spellings: it is upgraded in
+// place, loses no check, keeps one row per file, and knows its files.
 TEST(CliLibrary, EarlierSchemaLedgerIsUpgradedInPlace)
 {
     Library library;
@@ -316,14 +316,11 @@ TEST(CliLibrary, EarlierSchemaLedgerIsUpgradedInPlace)
     sqlite3_finalize(insert);
     sqlite3_close(db);
 
-    const ProcessResult result = library.Run();
-    EXPECT_EQ(result.status, 0) << result.out << result.err;
-    const std::vector<std::string> lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 4u) << result.out;
-    for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_NE(lines[i].find("...OK (verified "), std::string::npos) << lines[i];
-    EXPECT_EQ(SummaryTail(lines), "0 missing, 0 moved, 0 new");
-
+    // Opened by a run over another folder: upgraded, and nothing of the
+    // library checked yet.
+    std::error_code ec;
+    fs::create_directories(fs::u8path(library.root.Join("elsewhere")), ec);
+    library.Run({}, library.root.Join("elsewhere"));
     ASSERT_EQ(sqlite3_open(library.ledger.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* query = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), min(checked_at) FROM checks", -1, &query, nullptr), SQLITE_OK);
@@ -334,9 +331,25 @@ TEST(CliLibrary, EarlierSchemaLedgerIsUpgradedInPlace)
     sqlite3_finalize(query);
     ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &query, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(query, 0), 3);
+    EXPECT_EQ(sqlite3_column_int(query, 0), 4);
     sqlite3_finalize(query);
     sqlite3_close(db);
+
+    // Its passes did not look for findings: checked once more, and known
+    // files all the same (none new, none missing); then passed from it.
+    for (const char* verdict : {"...OK", "...OK (verified "}) {
+        const ProcessResult result = library.Run();
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), 4u) << result.out;
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_NE(lines[i].find("..."), std::string::npos) << lines[i];
+            EXPECT_EQ(lines[i].substr(lines[i].find("...")).rfind(verdict, 0), 0u) << lines[i];
+            if (std::string(verdict) == "...OK")
+                EXPECT_EQ(lines[i].find("verified"), std::string::npos) << lines[i];
+        }
+        EXPECT_EQ(SummaryTail(lines), "0 missing, 0 moved, 0 new");
+    }
 }
 
 // Bad budgets are usage errors; a read-only ledger says why; a report

@@ -1,6 +1,7 @@
 // The ledger's database on the platform's own paths: what it keeps, which
 // files it refuses (and leaves alone), several writers at once, and the
 // console run's use of it.
+#include "checkwyn/core/path_identity.h"
 #include "checkwyn/run/verify_run.h"
 #include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/records/ledger.h"
@@ -40,6 +41,9 @@ LedgerRecord Sample(const std::string& path, bool bPassed, std::int64_t checkedA
     record.md5Signature = bPassed;
     record.totalSamples = 44100;
     record.sampleRate = 44100;
+    record.bFindingsKnown = true;
+    if (bPassed)
+        record.findings = {Finding::AtByte("SEEKTABLE_EMPTY", 42), Finding::AtTime("FRAME_NUMBER_GAP", 65)};
     return record;
 }
 
@@ -90,6 +94,8 @@ TEST(Ledger, KeepsEveryFieldUnderUnicodePaths)
         EXPECT_EQ(found.stamp.modified, expected.stamp.modified);
         EXPECT_EQ(found.bPassed, expected.bPassed);
         EXPECT_EQ(found.message, expected.message);
+        EXPECT_TRUE(found.bFindingsKnown);
+        EXPECT_EQ(found.findings, expected.findings);
         EXPECT_EQ(found.checkedAt, expected.checkedAt);
         EXPECT_EQ(found.md5Signature, expected.md5Signature);
         EXPECT_EQ(found.totalSamples, expected.totalSamples);
@@ -135,11 +141,14 @@ TEST(Ledger, StillVerifiedOnlyWhenPassedUnchangedAndRecent)
         {"recheck 0", true, 0, same, 0, false},
         {"a day in the future", true, -day, same, 30, true},
         {"far in the future", true, -2 * day, same, 30, false},
+        // Checked before findings were kept: checked again, once.
+        {"findings not known", true, 10 * day, same, 30, false},
     };
     for (const Case& c : cases) {
         LedgerRecord record = base;
         record.bPassed = c.bPassed;
         record.checkedAt = now - c.age;
+        record.bFindingsKnown = std::string(c.what) != "findings not known";
         EXPECT_EQ(IsStillVerified(record, c.stamp, c.days, now), c.expected) << c.what;
     }
     LedgerRecord unknown = base;
@@ -222,7 +231,11 @@ TEST(Ledger, AnEarlierVersionGainsTheAudioMd5)
         EXPECT_EQ(record.stamp.size, 10);
         EXPECT_EQ(record.message, "OK");
         EXPECT_EQ(record.audioMd5, "");
+        // Its pass did not look for findings: not still verified.
+        EXPECT_FALSE(record.bFindingsKnown);
         record.audioMd5 = "00112233445566778899aabbccddeeff";
+        record.bFindingsKnown = true;
+        record.findings = {Finding::AtByte("TRAILING_BYTES", 99, 3)};
         ledger.Record(record);
         ledger.Flush();
         EXPECT_EQ(ledger.Failures(), 0u);
@@ -233,6 +246,80 @@ TEST(Ledger, AnEarlierVersionGainsTheAudioMd5)
     LedgerRecord record;
     ASSERT_TRUE(again.Find("/m/a.flac", record));
     EXPECT_EQ(record.audioMd5, "00112233445566778899aabbccddeeff");
+    EXPECT_TRUE(record.bFindingsKnown);
+    EXPECT_EQ(record.findings, std::vector<Finding>{Finding::AtByte("TRAILING_BYTES", 99, 3)});
+}
+
+// Two layouts were once both written as version 3: one with the files'
+// identities, one with the findings. Either gains what it lacks, keeps
+// what it had, and takes new rows whatever the order of its columns.
+TEST(Ledger, EitherEarlierVersionThreeGainsWhatItLacks)
+{
+    const std::string common =
+        "CREATE TABLE checks (path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL,"
+        " modified_ns INTEGER NOT NULL, passed INTEGER NOT NULL, message TEXT NOT NULL,"
+        " checked_at INTEGER NOT NULL, md5_signature INTEGER, samples INTEGER,"
+        " sample_rate INTEGER, audio_md5 TEXT, ";
+    const std::string md5 = "'00112233445566778899aabbccddeeff'";
+    const std::vector<Finding> kept = {Finding::AtByte("TRAILING_BYTES", 99, 3)};
+    struct Case {
+        const char* name;
+        std::string sql;
+        bool bFindingsKnown;
+    } cases[] = {
+        {"identity",
+         common + "identity TEXT) WITHOUT ROWID; CREATE UNIQUE INDEX checks_identity ON checks(identity);" +
+             "INSERT INTO checks VALUES ('/m/a.flac', 10, 20, 1, 'OK', 30, 0, 40, 8000, " + md5 + ", '" +
+             PathIdentity("/m/a.flac") + "');",
+         false},
+        {"findings",
+         common + "findings TEXT) WITHOUT ROWID;" +
+             "INSERT INTO checks VALUES ('/m/a.flac', 10, 20, 1, 'OK', 30, 0, 40, 8000, " + md5 + ", '" +
+             EncodeFindings(kept) + "');",
+         true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder(std::string("ledger-v3-") + c.name);
+        const std::string path = folder.Join("v3.db");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql = c.sql + "PRAGMA application_id=1131900492; PRAGMA user_version=3";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.name;
+        sqlite3_close(db);
+        {
+            CLedger ledger;
+            std::string error;
+            ASSERT_TRUE(ledger.Open(path, error)) << c.name << ": " << error;
+            LedgerRecord record;
+            ASSERT_TRUE(ledger.Find("/m/a.flac", record)) << c.name;
+            EXPECT_EQ(record.stamp.size, 10) << c.name;
+            EXPECT_EQ(record.checkedAt, 30) << c.name;
+            EXPECT_EQ(record.audioMd5, "00112233445566778899aabbccddeeff") << c.name;
+            EXPECT_EQ(record.bFindingsKnown, c.bFindingsKnown) << c.name;
+            EXPECT_EQ(record.findings, c.bFindingsKnown ? kept : std::vector<Finding>()) << c.name;
+            ledger.Record(Sample("/m/b.flac", true, 50));
+            ledger.Flush();
+            EXPECT_EQ(ledger.Failures(), 0u) << c.name << ": " << ledger.FirstFailure();
+        }
+        CLedger again;
+        std::string error;
+        ASSERT_TRUE(again.Open(path, error)) << c.name << ": " << error;
+        LedgerRecord record;
+        ASSERT_TRUE(again.Find("/m/b.flac", record)) << c.name;
+        const LedgerRecord written = Sample("/m/b.flac", true, 50);
+        EXPECT_EQ(record.path, written.path) << c.name;
+        EXPECT_EQ(record.message, written.message) << c.name;
+        EXPECT_EQ(record.stamp.modified, written.stamp.modified) << c.name;
+        EXPECT_TRUE(record.bFindingsKnown) << c.name;
+        EXPECT_EQ(record.findings, written.findings) << c.name;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* query = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &query, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(query, 0), 4) << c.name;
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+    }
 }
 
 TEST(Ledger, EmptyOrMissingFileBecomesALedger)
