@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -403,7 +404,8 @@ TEST(RunWithRecords, PauseHoldsARunThatSkips)
     CRecordingView view;
     CVerifyRun run(view, 2);
     run.SetRecords(&records);
-    bool bPaused = false;
+    // Set on a worker, read here.
+    std::atomic<bool> bPaused{false};
     view.hook = [&](const ViewEvent& e) {
         if (!bPaused && e.kind == ViewEvent::Log && e.text.find("(verified ") != std::string::npos) {
             bPaused = true;
