@@ -23,7 +23,7 @@ const std::string& ScratchPath() {
     return path;
 }
 
-[[noreturn]] void Finding(const char* what, const std::string& detail) {
+[[noreturn]] void Report(const char* what, const std::string& detail) {
     std::fprintf(stderr, "finding: %s (%s)\n", what, detail.c_str());
     std::abort();
 }
@@ -35,16 +35,16 @@ FileCheckResult CheckBounded(CFlacChecker& checker, std::size_t size) {
     std::size_t steps = 0;
     FileCheckHooks hooks;
     hooks.keepGoing = [&] {
-        if (++steps > limit) Finding("no verdict within the step limit", std::to_string(limit));
+        if (++steps > limit) Report("no verdict within the step limit", std::to_string(limit));
         return true;
     };
     return CheckFile(checker, ScratchPath(), hooks);
 }
 
 void ExpectSound(const FileCheckResult& r) {
-    if (r.verdict == FileVerdict::Stopped) Finding("a file ended without a verdict", r.text);
-    if (r.verdict == FileVerdict::Passed && r.text != "OK") Finding("a passed file does not read OK", r.text);
-    if (r.verdict == FileVerdict::Failed && r.text.empty()) Finding("a failed file has no message", "");
+    if (r.verdict == FileVerdict::Stopped) Report("a file ended without a verdict", r.text);
+    if (r.verdict == FileVerdict::Passed && r.text != "OK") Report("a passed file does not read OK", r.text);
+    if (r.verdict == FileVerdict::Failed && r.text.empty()) Report("a failed file has no message", "");
 }
 
 }  // namespace
@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExpectSound(first);
     const FileCheckResult second = CheckBounded(checker, size);
     if (second.verdict != first.verdict || second.text != first.text)
-        Finding("a reused checker answers differently", first.text + " / " + second.text);
+        Report("a reused checker answers differently", first.text + " / " + second.text);
     return 0;
 }
