@@ -3,7 +3,9 @@
 # with two against `flac -t` on the same generated corpus, as ratios, the
 # cost of computing the MD5 of files that store none (the same corpus
 # without signatures), and the cost of the run log per file over 100,000
-# one-frame files.
+# one-frame files, and the cost of the format checks (findings): this
+# checkwyn-cli against one built from a revision without them, on the same
+# files (CHECKWYN_BENCH_BASE names it; default: where this branch left main).
 #   scripts/bench-checkwyn.sh [FILES SECONDS]   default: 60 files of 20 s (~212 MB of audio)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +63,34 @@ done
 s=$(best "${t_signed[@]}"); u=$(best "${t_unsigned[@]}")
 printf 'with MD5 signature   : %6.2f s (best of 3: %s)\n' "$s" "${t_signed[*]}"
 printf 'without, MD5 computed: %6.2f s (best of 3: %s)  ratio %.3f\n' "$u" "${t_unsigned[*]}" "$(echo "$u / $s" | bc -l)"
+
+# The checks ride on the one decode: the same run with and without them.
+base=${CHECKWYN_BENCH_BASE:-$(git merge-base HEAD main 2>/dev/null || true)}
+if [ -n "$base" ] && git cat-file -e "$base^{commit}" 2>/dev/null; then
+  before=build/bench-checkwyn/before-$(git rev-parse --short "$base")
+  if [ ! -x "$before/checkwyn-cli" ]; then
+    echo "building checkwyn-cli of $(git rev-parse --short "$base") in $before ..."
+    rm -rf "$before" && mkdir -p "$before/src"
+    git archive "$base" | tar -x -C "$before/src"
+    cmake -S "$before/src" -B "$before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$before/build" -j2 --target checkwyn-cli >/dev/null
+    cp "$before/build/checkwyn/cli/checkwyn-cli" "$before/checkwyn-cli"
+  fi
+  t_before=(); t_after=()
+  for round in 1 2 3; do
+    t_before+=("$(seconds_of "$before/checkwyn-cli" --jobs 1 "$corpus")")
+    t_after+=("$(seconds_of "$bin/checkwyn-cli" --jobs 1 "$corpus")")
+  done
+  b=$(best "${t_before[@]}"); a=$(best "${t_after[@]}")
+  printf 'without the format checks (%s): %6.2f s (best of 3: %s)\n' "$(git rev-parse --short "$base")" "$b" "${t_before[*]}"
+  printf 'with them (this tree)          : %6.2f s (best of 3: %s)  ratio %.3f\n' "$a" "${t_after[*]}" "$(echo "$a / $b" | bc -l)"
+  if [ -x /usr/bin/time ]; then
+    echo "processor time (user+sys): without $(cpu_of "$before/checkwyn-cli" --jobs 1 "$corpus") s," \
+         "with $(cpu_of "$bin/checkwyn-cli" --jobs 1 "$corpus") s"
+  fi
+else
+  echo "cost of the format checks: no revision to compare with (set CHECKWYN_BENCH_BASE)"
+fi
 
 echo "run log cost:"
 build/native-release/bench/checkwyn-bench log 100000 "build/bench-checkwyn/one-frame.flac"

@@ -38,8 +38,9 @@ int main(int argc, char** argv)
     case CheckwynOptions::Action::Help:
         CliWriteOut(UsageText("checkwyn-cli") +
                     "\n"
-                    "Exit status: 0 all files passed, 1 a file failed or a name was not found\n"
-                    "or is not a FLAC file, 2 usage error, or the ledger or the report could\n"
+                    "Exit status: 0 all files passed, 1 a file failed (with --strict: or has\n"
+                    "findings) or a name was not found or is not a FLAC file, 2 usage error, or the ledger or the "
+                    "report could\n"
                     "not be used, 130 stopped with Ctrl+C.\n");
         return 0;
     case CheckwynOptions::Action::Version:
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     CConsoleView view(CliStderrIsTerminal());
     CVerifyRun run(view, JobsOrOnePerProcessor(options.jobs));
     run.SetRecords(records.get());
+    run.SetStrict(options.bStrict);
     bool bNamedNothing = false;
     for (const std::string& name : options.paths) {
         // A drop quietly ignores a name that is not there or is another

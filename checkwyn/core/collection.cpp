@@ -31,6 +31,15 @@ bool IsFlacFile(const std::string& path)
     return EqualsNoCase(ext, "flac") || EqualsNoCase(ext, "fla");
 }
 
+bool IsOggFile(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string ext = path.substr(dot + 1);
+    return EqualsNoCase(ext, "oga") || EqualsNoCase(ext, "ogg");
+}
+
 void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink)
 {
     if (folder.empty())
@@ -52,7 +61,7 @@ void CollectPath(const IFileSystem& fs, const std::string& path, const PathSink&
     // A path that does not exist is searched like a folder and adds nothing.
     if (fs.KindOf(path) != IFileSystem::PathKind::File)
         ScanFolder(fs, path, sink);
-    else if (IsFlacFile(path))
+    else if (IsFlacFile(path) || IsOggFile(path))
         sink(path);
 }
 
@@ -62,7 +71,7 @@ std::string NothingToCheckText(const IFileSystem& fs, const std::string& path)
     case IFileSystem::PathKind::Missing:
         return "not found: " + path;
     case IFileSystem::PathKind::File:
-        return IsFlacFile(path) ? std::string() : "not a FLAC file: " + path;
+        return IsFlacFile(path) || IsOggFile(path) ? std::string() : "not a FLAC file: " + path;
     case IFileSystem::PathKind::Folder:
     default:
         return std::string();

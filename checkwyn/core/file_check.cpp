@@ -6,6 +6,7 @@ FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const 
     if (!checker.Open(path)) {
         result.verdict = FileVerdict::Failed;
         result.text = checker.Message();
+        result.findings = checker.Findings();
         return result;
     }
     result.bOpened = true;
@@ -30,5 +31,7 @@ FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const 
         if (hooks.afterStep)
             hooks.afterStep(int(position));
     }
+    if (result.verdict != FileVerdict::Stopped)
+        result.findings = checker.Findings();
     return result;
 }

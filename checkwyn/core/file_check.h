@@ -2,11 +2,13 @@
 // say between frames (pause, cancel, progress).
 #pragma once
 
+#include "checkwyn/core/finding.h"
 #include "checkwyn/core/flac_checker.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 enum class FileVerdict { Passed, Failed, Stopped };
 
@@ -14,6 +16,8 @@ struct FileCheckResult {
     FileVerdict verdict = FileVerdict::Stopped;
     std::string text; // "OK", the checker's message, or empty when stopped
     bool bOpened = false;
+    // The rules of the format the file breaks; they never change the verdict.
+    std::vector<Finding> findings;
 };
 
 struct FileCheckHooks {

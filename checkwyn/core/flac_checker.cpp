@@ -1,7 +1,8 @@
 #include "checkwyn/core/flac_checker.h"
 
-#include "checkwyn/core/long_path.h"
+#include "checkwyn/core/flac_file.h"
 #include "checkwyn/core/stream_start.h"
+#include "checkwyn/core/stream_tail.h"
 
 #include <algorithm>
 #include <iterator>
@@ -58,6 +59,7 @@ void CFlacChecker::Reset()
         FLAC__stream_decoder_finish(m_pDecoder);
         m_bInitialised = false;
     }
+    CloseFile();
     m_nLastBlock = 0;
     m_nTotalSamples = 0;
     m_nStreamSampleRate = 0;
@@ -68,6 +70,51 @@ void CFlacChecker::Reset()
     m_nSamplesDecoded = 0;
     m_bError = false;
     m_strMessage.clear();
+    m_bOgg = false;
+    m_bCapture = false;
+    m_head.clear();
+    m_bInMetadata = false;
+    m_info = StreamInfoFacts();
+    m_walk = CFrameWalk();
+    m_nFrameStart = 0;
+    m_bOffsets = false;
+    m_bSyncLostAfterFrame = false;
+    m_bLostSyncOnly = false;
+    m_bMetadataLengthWrong = false;
+    m_nFilledAt = -1;
+    m_findings.clear();
+}
+
+bool CFlacChecker::OpenFile(const std::string& path)
+{
+    m_pFile = OpenFileForReading(path);
+    if (!m_pFile || !FileLength(m_pFile, m_nFileSize)) {
+        CloseFile();
+        return false;
+    }
+    // The kind of stream by its first bytes, whatever the file is called.
+    char magic[4] = {};
+    m_bOgg = std::fread(magic, 1, 4, m_pFile) == 4 && std::equal(magic, magic + 4, "OggS");
+    return SeekFileTo(m_pFile, 0);
+}
+
+void CFlacChecker::CloseFile()
+{
+    if (m_pFile)
+        std::fclose(m_pFile);
+    m_pFile = nullptr;
+    m_nFileSize = 0;
+}
+
+void CFlacChecker::AddFindings(const std::vector<Finding>& findings)
+{
+    for (const Finding& finding : findings) {
+        bool bKnown = false;
+        for (const Finding& known : m_findings)
+            bKnown = bKnown || known.word == finding.word;
+        if (!bKnown)
+            m_findings.push_back(finding);
+    }
 }
 
 bool CFlacChecker::Open(const std::string& path)
@@ -87,35 +134,95 @@ bool CFlacChecker::Open(const std::string& path)
     }
     m_bDecoderUsed = true;
 
-    // Settings first (they only take on an uninitialised decoder); the file
-    // name, client data and callbacks go with the init call in this libFLAC.
+    if (!OpenFile(path)) {
+        m_strMessage = FLAC__StreamDecoderInitStatusString[FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE];
+        return false;
+    }
+    // Settings first (they only take on an uninitialised decoder).
     FLAC__stream_decoder_set_metadata_ignore_all(m_pDecoder);
     FLAC__stream_decoder_set_metadata_respond(m_pDecoder, FLAC__METADATA_TYPE_STREAMINFO);
     FLAC__stream_decoder_set_md5_checking(m_pDecoder, true);
 
-    const FLAC__StreamDecoderInitStatus init = FLAC__stream_decoder_init_file(
-        m_pDecoder, SystemPath(path).c_str(), WriteCallback, MetadataCallback, ErrorCallback, this);
+    const FLAC__StreamDecoderInitStatus init =
+        m_bOgg
+            ? FLAC__stream_decoder_init_ogg_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback, LengthCallback,
+                                                   EofCallback, WriteCallback, MetadataCallback, ErrorCallback, this)
+            : FLAC__stream_decoder_init_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback, LengthCallback,
+                                               EofCallback, WriteCallback, MetadataCallback, ErrorCallback, this);
     if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
         // The decoder state says nothing here; the init status names the failure.
         if (m_strMessage.empty())
             m_strMessage = FLAC__StreamDecoderInitStatusString[init];
         FLAC__stream_decoder_finish(m_pDecoder);
+        CloseFile();
         return false;
     }
 
+    // The bytes the metadata comes in, kept as they are read (Ogg pages wrap
+    // them: only native FLAC's are checked block by block).
+    m_bCapture = true;
+    m_bInMetadata = true;
     FLAC__stream_decoder_process_until_end_of_metadata(m_pDecoder);
+    m_bInMetadata = false;
+    m_bCapture = false;
     m_nState = FLAC__stream_decoder_get_state(m_pDecoder);
     const DecoderOutcome outcome = ClassifyDecoderState(FLAC__StreamDecoderState(m_nState));
-    if (outcome == DecoderOutcome::GoOn && m_bStreamInfo) {
+
+    MetadataFacts meta;
+    if (!m_bOgg) {
+        meta = CheckMetadata(m_head);
+        AddFindings(meta.findings);
+        m_bMetadataLengthWrong = meta.bMetadataLengthWrong;
+        // The decoder may have met the effect before this was known.
+        if (m_bMetadataLengthWrong && m_bError)
+            m_strMessage = kBadMetadataWord;
+    }
+    FLAC__uint64 audioStart = 0;
+    m_bOffsets = !m_bOgg && FLAC__stream_decoder_get_decode_position(m_pDecoder, &audioStart);
+    m_nFrameStart = audioStart;
+
+    // A stream that begins with a frame: no marker, no STREAMINFO, but
+    // audio that libFLAC decodes (as `flac` does, with a warning). libFLAC
+    // has gone on into that frame; the walk starts at its first byte.
+    bool bBareFrames = false;
+    if (!m_bStreamInfo && outcome == DecoderOutcome::GoOn && !m_bOgg && !m_bError) {
+        const std::size_t at = std::size_t(meta.nMarkerAt);
+        if (!meta.bMarker && at + 2 <= m_head.size() && m_head[at] == 0xFF && (m_head[at + 1] & 0xFE) == 0xF8) {
+            bBareFrames = true;
+            m_nFrameStart = at;
+            AddFindings({Finding::AtByte(FindingWords::kNoStreamMarker, at),
+                         Finding::AtByte(FindingWords::kStreamInfoMissing, at)});
+        } else if (meta.bMarker && meta.bChainIntact) {
+            // Marker and metadata, but no STREAMINFO among them: the frames
+            // may still carry all they need.
+            bBareFrames = true;
+        }
+    }
+    if ((outcome == DecoderOutcome::GoOn && m_bStreamInfo) || bBareFrames) {
+        std::vector<std::uint8_t>().swap(m_head);
+        m_walk.Begin(m_info, meta.seekPoints, m_nFrameStart, m_bOffsets);
         m_bInitialised = true;
         return true;
     }
     // Without stream information libFLAC may still have found something
     // that looks like a frame in any kind of data; the file's first bytes
     // tell a FLAC file cut inside its header from a file of another kind.
-    const StreamStart start = m_bStreamInfo ? StreamStart::Flac : ReadStreamStart(path);
+    StreamStart start = m_bStreamInfo ? StreamStart::Flac : ReadStreamStart(path);
+    if (m_bOgg && !m_bStreamInfo) {
+        // An Ogg stream whose first packet is not FLAC's ("\x7FFLAC") holds
+        // other audio; one cut before that packet is complete was FLAC.
+        static const char kOggFlac[] =
+            "\x7F"
+            "FLAC";
+        const auto found = std::search(m_head.begin(), m_head.end(), kOggFlac, kOggFlac + 5);
+        start = found != m_head.end() ? StreamStart::CutFlac : StreamStart::NotFlac;
+    }
+    std::vector<std::uint8_t>().swap(m_head);
     if (start == StreamStart::NotFlac) {
         m_strMessage = kNotFlacWord;
+    } else if (meta.bMetadataLengthWrong || m_strMessage.rfind(kBadMetadataWord, 0) == 0) {
+        // Its blocks do not add up: no cut, whatever the decoder ran into.
+        m_strMessage = kBadMetadataWord;
     } else if (start == StreamStart::CutFlac || outcome == DecoderOutcome::EndOfStream) {
         // Its audio has not begun: cut at 0m 0s.
         m_strMessage = kTruncatedWord;
@@ -124,6 +231,7 @@ bool CFlacChecker::Open(const std::string& path)
         SetMessageFromState();
     }
     FLAC__stream_decoder_finish(m_pDecoder);
+    CloseFile();
     return false;
 }
 
@@ -148,8 +256,22 @@ int CFlacChecker::Step()
     default:
         m_nLastBlock = -1;
         SetMessageFromState();
+        AddFindings(m_walk.Findings());
         return -1;
     }
+}
+
+void CFlacChecker::JudgeTail()
+{
+    // Only what lies after the last frame is looked at, and only its end.
+    if (!m_bOffsets || m_nFrameStart >= m_nFileSize || m_walk.Frames() == 0)
+        return;
+    const std::uint64_t size = m_nFileSize - m_nFrameStart;
+    std::vector<std::uint8_t> last(std::size_t(std::min<std::uint64_t>(size, kTailBytes)));
+    if (!SeekFileTo(m_pFile, m_nFileSize - last.size()) ||
+        std::fread(last.data(), 1, last.size(), m_pFile) != last.size())
+        return;
+    AddFindings(ClassifyTail(m_nFrameStart, size, last));
 }
 
 int CFlacChecker::JudgeEnd()
@@ -163,11 +285,19 @@ int CFlacChecker::JudgeEnd()
     m_bInitialised = false;
     const bool bMd5Ok = FLAC__stream_decoder_finish(m_pDecoder);
     const std::uint64_t decoded = std::uint64_t(m_nSamplesDecoded);
-    // A stated length that the audio does not reach is the damage to report
-    // even when the signature differs too: the signature of a cut-short
-    // file cannot match, and "cut short" tells the user to copy it again.
-    // Files without a signature are caught only here.
-    if (m_nTotalSamples != 0 && decoded != m_nTotalSamples) {
+    // Lost sync after the last frame with no frame after it: bytes after
+    // the stream, judged below as findings. Any other error met in the last
+    // frame has no later frame to stop at: it is the verdict.
+    const bool bDamage = m_bError && !m_bSyncLostAfterFrame;
+    m_walk.End();
+    AddFindings(m_walk.Findings());
+    if (bDamage) {
+        m_nLastBlock = -1;
+    } else if (m_nTotalSamples != 0 && decoded != m_nTotalSamples) {
+        // A stated length that the audio does not reach is the damage to
+        // report even when the signature differs too: the signature of a
+        // cut-short file cannot match, and "cut short" tells the user to
+        // copy it again. Files without a signature are caught only here.
         m_nLastBlock = -1;
         if (decoded < m_nTotalSamples) {
             m_strMessage = kTruncatedWord;
@@ -176,14 +306,24 @@ int CFlacChecker::JudgeEnd()
             m_strMessage = "ERROR_EXTRA_SAMPLES";
             AppendTime(std::int64_t(m_nTotalSamples), rate); // where it should have stopped
         }
-    } else if (bMd5Ok) {
+    } else if ((bMd5Ok || !m_bMd5Signature) && m_nFilledAt >= 0) {
+        // Every length and signature agreed, but frames are missing by
+        // their numbers and libFLAC filled them with silence.
+        m_nLastBlock = -1;
+        m_strMessage = kFramesMissingWord;
+        AppendTime(m_nFilledAt, rate);
+    } else if (bMd5Ok || !m_bMd5Signature) {
+        // Without STREAMINFO libFLAC compares against an empty signature.
         m_nLastBlock = 0;
+        m_strMessage.clear();
         if (!m_bMd5Signature)
             m_audioMd5 = Md5Hex(m_md5.Finish());
+        JudgeTail();
     } else {
         m_nLastBlock = -1;
         m_strMessage = kMd5Word;
     }
+    CloseFile();
     return m_nLastBlock;
 }
 
@@ -195,9 +335,14 @@ void CFlacChecker::SetMessageFromState()
 
 void CFlacChecker::AppendErrorTime()
 {
-    if (m_strMessage.empty() || !m_pDecoder)
-        return;
-    AppendTime(m_nSamplesDecoded, FLAC__stream_decoder_get_sample_rate(m_pDecoder));
+    if (m_strMessage.empty() || !m_pDecoder || m_bInMetadata)
+        return; // an error in the metadata has no place in the audio
+    // Before the first frame the decoder knows no rate: STREAMINFO's, and
+    // failing that 0m 0s, as nothing was decoded yet.
+    unsigned rate = FLAC__stream_decoder_get_sample_rate(m_pDecoder);
+    if (rate == 0)
+        rate = m_nStreamSampleRate ? m_nStreamSampleRate : 1;
+    AppendTime(m_nSamplesDecoded, rate);
 }
 
 void CFlacChecker::AppendTime(std::int64_t samples, unsigned rate)
@@ -226,26 +371,78 @@ void CFlacChecker::AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const b
     m_md5.Update(m_md5Bytes.data(), m_md5Bytes.size());
 }
 
+void CFlacChecker::OnFrame(const FLAC__Frame* frame)
+{
+    const FLAC__FrameHeader& header = frame->header;
+    FrameFacts facts;
+    facts.nOffset = m_nFrameStart;
+    FLAC__uint64 end = 0;
+    // Called from the write callback, the decode position is the frame's end.
+    if (m_bOffsets && FLAC__stream_decoder_get_decode_position(m_pDecoder, &end) && end >= m_nFrameStart)
+        facts.nSize = end - m_nFrameStart;
+    if (m_bOffsets && m_walk.Frames() > 0 && end == m_nFrameStart) {
+        // No byte read for it: silence libFLAC made up for missing frames.
+        if (m_nFilledAt < 0)
+            m_nFilledAt = std::int64_t(header.number.sample_number);
+        return;
+    }
+    m_nFrameStart = end;
+    // libFLAC turns frame numbers into sample numbers.
+    facts.nFirstSample = header.number.sample_number;
+    facts.nBlockSize = header.blocksize;
+    facts.nSampleRate = header.sample_rate;
+    facts.nChannels = header.channels;
+    facts.nBitsPerSample = header.bits_per_sample;
+    m_walk.AddFrame(facts);
+    if (m_frameObserver)
+        m_frameObserver(facts);
+}
+
 FLAC__StreamDecoderWriteStatus CFlacChecker::WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                            const FLAC__int32* const buffer[], void* clientData)
 {
     auto* self = static_cast<CFlacChecker*>(clientData);
+    // A frame after lost sync: the lost bytes lay inside the stream.
+    self->m_bSyncLostAfterFrame = false;
+    if (!self->m_bError) {
+        self->OnFrame(frame);
+        const FLAC__FrameHeader& header = frame->header;
+        const StreamInfoFacts& info = self->m_info;
+        if (self->m_bStreamInfo && (header.sample_rate != info.nSampleRate || header.channels != info.nChannels ||
+                                    header.bits_per_sample != info.nBitsPerSample)) {
+            self->m_strMessage = kStreamInfoMismatchWord;
+            self->AppendErrorTime();
+            self->m_bError = true;
+        }
+    }
     if (!self->m_bMd5Signature && !self->m_bError)
         self->AddToMd5(frame, buffer);
     self->m_nLastBlock = int(frame->header.blocksize);
-    self->m_nSamplesDecoded += frame->header.blocksize;
+    if (!self->m_bError)
+        self->m_nSamplesDecoded += frame->header.blocksize;
     // Aborting is what stops the file at its first error.
     return self->m_bError ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
 void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData)
 {
-    // Only STREAMINFO is passed on.
+    // Only STREAMINFO is passed on; a second one (a finding) changes nothing.
     auto* self = static_cast<CFlacChecker*>(clientData);
+    if (self->m_bStreamInfo)
+        return;
     const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
     self->m_nTotalSamples = info.total_samples;
     self->m_nStreamSampleRate = info.sample_rate;
     self->m_bStreamInfo = true;
+    self->m_info.bPresent = true;
+    self->m_info.nMinBlock = info.min_blocksize;
+    self->m_info.nMaxBlock = info.max_blocksize;
+    self->m_info.nMinFrame = info.min_framesize;
+    self->m_info.nMaxFrame = info.max_framesize;
+    self->m_info.nSampleRate = info.sample_rate;
+    self->m_info.nChannels = info.channels;
+    self->m_info.nBitsPerSample = info.bits_per_sample;
+    self->m_info.nTotalSamples = info.total_samples;
     // An encoder that could not compute the signature leaves it all zeros.
     self->m_bMd5Signature = false;
     for (FLAC__byte b : info.md5sum)
@@ -263,10 +460,70 @@ void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoder
     // libFLAC reports lost sync while it searches for the next frame after a
     // frame that failed its checks; that search is part of the earlier
     // error, not a new one.
-    const bool bResync = self->m_bError && status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC;
+    // After a damaged frame libFLAC searches again from inside it and may
+    // take its bytes for a bad header: the first damage stands, and only
+    // lost sync gives way to a better name for the same place.
+    const bool bResync =
+        self->m_bError && (status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC || !self->m_bLostSyncOnly);
     if (!bResync) {
         self->m_strMessage = ErrorStatusWord(status);
-        self->AppendErrorTime();
+        self->m_bLostSyncOnly = status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC;
+        // Blocks that do not add up put the decoder off before any frame.
+        if (self->m_bMetadataLengthWrong && self->m_walk.Frames() == 0)
+            self->m_strMessage = kBadMetadataWord;
+        else
+            self->AppendErrorTime();
+        self->m_bSyncLostAfterFrame =
+            status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && !self->m_bError && self->m_walk.Frames() > 0;
+    } else {
+        self->m_bSyncLostAfterFrame = false;
     }
     self->m_bError = true;
+}
+
+FLAC__StreamDecoderReadStatus CFlacChecker::ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                         void* clientData)
+{
+    auto* self = static_cast<CFlacChecker*>(clientData);
+    if (*bytes == 0)
+        return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+    *bytes = std::fread(buffer, 1, *bytes, self->m_pFile);
+    if (std::ferror(self->m_pFile))
+        return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+    if (*bytes == 0)
+        return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    if (self->m_bCapture)
+        self->m_head.insert(self->m_head.end(), buffer, buffer + *bytes);
+    return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+}
+
+FLAC__StreamDecoderSeekStatus CFlacChecker::SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset,
+                                                         void* clientData)
+{
+    auto* self = static_cast<CFlacChecker*>(clientData);
+    return SeekFileTo(self->m_pFile, offset) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+                                             : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+}
+
+FLAC__StreamDecoderTellStatus CFlacChecker::TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset,
+                                                         void* clientData)
+{
+    auto* self = static_cast<CFlacChecker*>(clientData);
+    std::uint64_t at = 0;
+    if (!TellFile(self->m_pFile, at))
+        return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
+    *offset = at;
+    return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+}
+
+FLAC__StreamDecoderLengthStatus CFlacChecker::LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length,
+                                                             void* clientData)
+{
+    *length = static_cast<CFlacChecker*>(clientData)->m_nFileSize;
+    return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+}
+
+FLAC__bool CFlacChecker::EofCallback(const FLAC__StreamDecoder*, void* clientData)
+{
+    return std::feof(static_cast<CFlacChecker*>(clientData)->m_pFile) ? true : false;
 }

@@ -2,11 +2,16 @@
 // checking on, one frame per Step so the caller can react between frames.
 #pragma once
 
+#include "checkwyn/core/finding.h"
+#include "checkwyn/core/frame_walk.h"
 #include "checkwyn/core/md5.h"
+#include "checkwyn/core/metadata_check.h"
 
 #include <FLAC/stream_decoder.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,13 @@ std::string ErrorStatusWord(FLAC__StreamDecoderErrorStatus status);
 inline constexpr const char* kNotFlacWord = "ERROR_NOT_FLAC";    // not a FLAC file at all
 inline constexpr const char* kTruncatedWord = "ERROR_TRUNCATED"; // cut short, with the time its audio stops
 inline constexpr const char* kMd5Word = "ERROR_MD5_CHECK";       // decoded, but not the audio signed for
+// A frame whose sample rate, channels or bit depth is not STREAMINFO's: a
+// player that trusts STREAMINFO plays it wrong.
+inline constexpr const char* kStreamInfoMismatchWord = "ERROR_STREAMINFO_MISMATCH";
+// libFLAC's word for metadata whose content and length disagree.
+inline constexpr const char* kBadMetadataWord = "ERROR_BAD_METADATA";
+// Frames missing inside the stream (their numbers jump), where they are missing.
+inline constexpr const char* kFramesMissingWord = "ERROR_FRAMES_MISSING";
 
 class CFlacChecker {
 public:
@@ -33,7 +45,7 @@ public:
     CFlacChecker& operator=(const CFlacChecker&) = delete;
 
     // true: open, metadata read, Step may be called. false: m_strMessage says why.
-    // The path is UTF-8 (libFLAC opens UTF-8 names on Windows too).
+    // The path is UTF-8. Native FLAC and Ogg-FLAC are told apart by content.
     bool Open(const std::string& path);
     // >0: one more frame, the value is the block size to add to the progress;
     // 0: done and passed; -1: failed, m_strMessage says why.
@@ -52,10 +64,22 @@ public:
     const std::string& Message() const { return m_strMessage; }
     bool HasDecoder() const { return m_pDecoder != nullptr; }
     bool IsInitialised() const { return m_bInitialised; }
+    bool IsOgg() const { return m_bOgg; }
+    // The rules of the format the file breaks, as far as it was read:
+    // complete once Step has returned 0 or -1 (or Open false).
+    const std::vector<Finding>& Findings() const { return m_findings; }
+    // Called with every frame decoded, in order (for tools that need the
+    // frames' places; the checks do not need it).
+    void SetFrameObserver(std::function<void(const FrameFacts&)> observer) { m_frameObserver = std::move(observer); }
 
 private:
     void SetMessageFromState();
     void AppendErrorTime();
+    bool OpenFile(const std::string& path);
+    void CloseFile();
+    void AddFindings(const std::vector<Finding>& findings);
+    void JudgeTail();
+    void OnFrame(const FLAC__Frame* frame);
     void AppendTime(std::int64_t samples, unsigned rate);
     // The end of the stream was reached: the stated length against what was
     // decoded, then the MD5 signature.
@@ -67,6 +91,15 @@ private:
                                                         const FLAC__int32* const buffer[], void* clientData);
     static void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData);
     static void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData);
+    static FLAC__StreamDecoderReadStatus ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                      void* clientData);
+    static FLAC__StreamDecoderSeekStatus SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset,
+                                                      void* clientData);
+    static FLAC__StreamDecoderTellStatus TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset,
+                                                      void* clientData);
+    static FLAC__StreamDecoderLengthStatus LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length,
+                                                          void* clientData);
+    static FLAC__bool EofCallback(const FLAC__StreamDecoder*, void* clientData);
 
     std::uint64_t m_nTotalSamples = 0;
     unsigned m_nStreamSampleRate = 0;
@@ -84,4 +117,27 @@ private:
     bool m_bDecoderUsed = false; // an earlier Open used this decoder
     FLAC__StreamDecoder* m_pDecoder = nullptr;
     int m_nState = 0;
+
+    std::FILE* m_pFile = nullptr;
+    std::uint64_t m_nFileSize = 0;
+    bool m_bOgg = false;
+    // The bytes read while the metadata is read, kept for its checks, so
+    // that nothing of the file is read twice.
+    bool m_bCapture = false;
+    std::vector<std::uint8_t> m_head;
+    bool m_bInMetadata = false;
+    StreamInfoFacts m_info; // as the decoder took it
+    CFrameWalk m_walk;
+    std::uint64_t m_nFrameStart = 0; // where the next frame begins
+    bool m_bOffsets = false;         // the decoder's positions are file offsets
+    // The error seen is lost sync after a frame with no frame after it
+    // yet: bytes after the stream rather than damage, unless a frame follows.
+    bool m_bSyncLostAfterFrame = false;
+    bool m_bLostSyncOnly = false;        // the error seen is lost sync, which a later one may name better
+    bool m_bMetadataLengthWrong = false; // errors before the first frame come from it
+    // libFLAC fills frames missing by their numbers with silence; the
+    // first such place, in samples (-1: none).
+    std::int64_t m_nFilledAt = -1;
+    std::vector<Finding> m_findings;
+    std::function<void(const FrameFacts&)> m_frameObserver;
 };

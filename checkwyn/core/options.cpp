@@ -71,6 +71,8 @@ CheckwynOptions ParseOptions(const std::vector<std::string>& args, bool bPathsRe
         } else if (arg == "--version") {
             options.action = CheckwynOptions::Action::Version;
             return options;
+        } else if (arg == "--strict") {
+            options.bStrict = true;
         } else if (arg == "--jobs" || arg == "-j") {
             if (i + 1 >= args.size())
                 return Error(arg + " needs a number");
@@ -116,7 +118,7 @@ std::string UsageText(const std::string& program)
            " [--jobs N] PATH...\n"
            "   or: " +
            program +
-           " [--jobs N] [--ledger FILE [--recheck-after DAYS]] [--report FILE] PATH...\n"
+           " [--jobs N] [--strict] [--ledger FILE [--recheck-after DAYS]] [--report FILE] PATH...\n"
            "Verifies FLAC files by decoding them completely with MD5 checking.\n"
            "Folders are searched through all sub-folders for .flac and .fla files.\n"
            "\n"
@@ -128,6 +130,8 @@ std::string UsageText(const std::string& program)
            "                            DAYS days old (default 30; 0 checks every file)\n"
            "      --report FILE         write a JSON report of the run to FILE when it ends,\n"
            "                            also when it is stopped (Ctrl+C, Cancel)\n"
+           "      --strict              count a file that breaks a rule of the FLAC format\n"
+           "                            (a finding, shown after its verdict) as failed\n"
            "  -h, --help                show this help\n"
            "      --version             show the version\n";
 }

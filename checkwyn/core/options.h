@@ -13,6 +13,7 @@ struct CheckwynOptions {
     std::string reportPath; // --report: JSON written when a run ends
     std::string ledgerPath; // --ledger: SQLite database of checks
     int recheckDays = 30;   // --recheck-after: a pass older than this is checked again
+    bool bStrict = false;   // --strict: a file with findings counts as failed
     bool HasRecords() const { return !reportPath.empty() || !ledgerPath.empty(); }
     std::string error; // one line, for UsageError
 };

@@ -7,8 +7,9 @@
 
 // "[n/count]\t" path "..."
 std::string FormatRunHeader(int nFile, std::size_t nCount, const std::string& path);
-// "n files, e errors" and " [list]" when files failed.
-std::string FormatRunSummary(int nFiles, int nErrors, const std::string& failedList);
+// "n files, e errors" and " [list]" when files failed, and "; f with
+// findings" when files broke rules of the format.
+std::string FormatRunSummary(int nFiles, int nErrors, const std::string& failedList, int nWithFindings = 0);
 // Adds a run number to the comma-separated failed-index list.
 void AppendFailedIndex(std::string& failedList, int nFile);
 

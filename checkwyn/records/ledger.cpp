@@ -7,8 +7,9 @@ namespace {
 // "CwnL": marks the database as a ledger, so another program's database is
 // never written into.
 constexpr std::int64_t kApplicationId = 0x43776E4C;
-// 2 added audio_md5; a ledger of version 1 gains the column when opened.
-constexpr std::int64_t kSchemaVersion = 2;
+// 2 added audio_md5, 3 findings; an older ledger gains the columns when
+// opened.
+constexpr std::int64_t kSchemaVersion = 3;
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS checks ("
@@ -21,7 +22,8 @@ constexpr const char* kCreate =
     " md5_signature INTEGER,"
     " samples INTEGER,"
     " sample_rate INTEGER,"
-    " audio_md5 TEXT"
+    " audio_md5 TEXT,"
+    " findings TEXT"
     ") WITHOUT ROWID";
 
 } // namespace
@@ -144,6 +146,9 @@ bool CLedger::Open(const std::string& path, std::string& error)
         ok = Exec("BEGIN IMMEDIATE", error) && ReadInt("PRAGMA user_version", version, error);
         if (ok && version < 2)
             ok = Exec("ALTER TABLE checks ADD COLUMN audio_md5 TEXT;PRAGMA user_version=2", error);
+        // NULL findings: that row's check did not look for them.
+        if (ok && version < 3)
+            ok = Exec("ALTER TABLE checks ADD COLUMN findings TEXT;PRAGMA user_version=3", error);
         std::string ignored;
         if (ok)
             ok = Exec("COMMIT", error);
@@ -170,13 +175,13 @@ bool CLedger::Open(const std::string& path, std::string& error)
             }
         }
     }
-    if (ok &&
-        (sqlite3_prepare_v2(m_pDb,
-                            "SELECT size, modified_ns, passed, message, checked_at, md5_signature, samples,"
-                            " sample_rate, audio_md5 FROM checks WHERE path = ?1",
-                            -1, &m_pFind, nullptr) != SQLITE_OK ||
-         sqlite3_prepare_v2(m_pDb, "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)", -1,
-                            &m_pRecord, nullptr) != SQLITE_OK))
+    if (ok && (sqlite3_prepare_v2(m_pDb,
+                                  "SELECT size, modified_ns, passed, message, checked_at, md5_signature, samples,"
+                                  " sample_rate, audio_md5, findings FROM checks WHERE path = ?1",
+                                  -1, &m_pFind, nullptr) != SQLITE_OK ||
+               sqlite3_prepare_v2(m_pDb,
+                                  "INSERT OR REPLACE INTO checks VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                                  -1, &m_pRecord, nullptr) != SQLITE_OK))
         ok = Fail("not a checkwyn-cli ledger", error);
     if (!ok) {
         Close();
@@ -264,6 +269,9 @@ bool CLedger::Find(const std::string& path, LedgerRecord& record)
         record.sampleRate = unsigned(sqlite3_column_int64(m_pFind, 7));
         const unsigned char* md5 = sqlite3_column_text(m_pFind, 8);
         record.audioMd5 = md5 ? reinterpret_cast<const char*>(md5) : "";
+        const unsigned char* findings = sqlite3_column_text(m_pFind, 9);
+        record.bFindingsKnown = findings != nullptr;
+        record.findings = findings ? DecodeFindings(reinterpret_cast<const char*>(findings)) : std::vector<Finding>();
     }
     // Reset at once: a statement left open would hold the read lock.
     sqlite3_reset(m_pFind);
@@ -308,6 +316,11 @@ void CLedger::Record(const LedgerRecord& record)
         sqlite3_bind_text(s, 10, record.audioMd5.data(), int(record.audioMd5.size()), SQLITE_TRANSIENT);
     else
         sqlite3_bind_null(s, 10);
+    const std::string findings = EncodeFindings(record.findings);
+    if (record.bFindingsKnown)
+        sqlite3_bind_text(s, 11, findings.data(), int(findings.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(s, 11);
     const bool ok = sqlite3_step(s) == SQLITE_DONE;
     if (!ok)
         NoteFailure(1, sqlite3_errmsg(m_pDb));
@@ -323,7 +336,7 @@ void CLedger::Record(const LedgerRecord& record)
 
 bool IsStillVerified(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds)
 {
-    if (!record.bPassed || recheckDays <= 0 || record.stamp.size < 0)
+    if (!record.bPassed || !record.bFindingsKnown || recheckDays <= 0 || record.stamp.size < 0)
         return false;
     if (record.stamp.size != now.size || record.stamp.modified != now.modified)
         return false;

@@ -8,6 +8,7 @@
 // file is busy.
 #pragma once
 
+#include "checkwyn/core/finding.h"
 #include "checkwyn/records/file_identity.h"
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,6 +37,10 @@ struct LedgerRecord {
     // computed at its first check when the file stores none (then kept as
     // it was found, so that a later change of the audio shows).
     std::string audioMd5;
+    // The rules of the format the file broke at that check. Not known for
+    // a row kept before findings were: such a pass is checked again.
+    bool bFindingsKnown = false;
+    std::vector<Finding> findings;
 };
 
 class CLedger {

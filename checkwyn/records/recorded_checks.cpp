@@ -47,6 +47,8 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
             FileCheckResult result;
             result.verdict = FileVerdict::Passed;
             result.text = FormatVerifiedEarlier(record.checkedAt);
+            result.findings = record.findings;
+            entry.findings = record.findings;
             entry.bOk = true;
             entry.message = result.text;
             entry.bChecked = false;
@@ -90,6 +92,7 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
     entry.message = result.text;
     entry.bChecked = true;
     entry.verifiedAt = m_settings.clock();
+    entry.findings = result.findings;
     if (result.bOpened) {
         entry.md5Signature = checker.HasMd5Signature();
         entry.totalSamples = checker.TotalSamples();
@@ -108,6 +111,8 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
         record.sampleRate = entry.sampleRate;
         // A failed check computes none: the reference stays.
         record.audioMd5 = entry.audioMd5.empty() ? knownMd5 : entry.audioMd5;
+        record.bFindingsKnown = true;
+        record.findings = entry.findings;
         m_settings.pLedger->Record(record);
     }
     return result;

@@ -44,10 +44,29 @@ std::string EntryJson(const ReportEntry& entry)
     out += ", \"audio_md5\": " + (entry.audioMd5.empty() ? std::string("null") : JsonString(entry.audioMd5));
     out += ", \"check_seconds\": " + Number(entry.checkSeconds, 6);
     out += ", \"verified_at\": " + (entry.verifiedAt ? JsonString(FormatUtcTime(entry.verifiedAt)) : "null");
+    out += ", \"findings\": " + FindingsJson(entry.findings);
     return out + "}";
 }
 
 } // namespace
+
+std::string FindingsJson(const std::vector<Finding>& findings)
+{
+    std::string out = "[";
+    for (const Finding& finding : findings) {
+        out += out.size() > 1 ? ", " : "";
+        out += "{\"word\": " + JsonString(finding.word);
+        if (finding.place == Finding::Place::Time)
+            out += ", \"time\": " + JsonString(FormatMinutesSeconds(finding.nAt)) +
+                   ", \"seconds\": " + std::to_string(finding.nAt);
+        else
+            out += ", \"offset\": " + std::to_string(finding.nAt);
+        if (finding.nBytes)
+            out += ", \"bytes\": " + std::to_string(finding.nBytes);
+        out += "}";
+    }
+    return out + "]";
+}
 
 std::string JsonString(const std::string& text)
 {
@@ -98,14 +117,17 @@ std::string FormatUtcTime(std::int64_t unixSeconds)
 
 std::string FormatReportJson(const RunReport& report)
 {
-    int nSkipped = 0;
-    for (const ReportEntry& entry : report.files)
+    int nSkipped = 0, nWithFindings = 0;
+    for (const ReportEntry& entry : report.files) {
         nSkipped += entry.bChecked ? 0 : 1;
+        nWithFindings += entry.findings.empty() ? 0 : 1;
+    }
     std::string out = "{\n";
     out += "  \"files_total\": " + std::to_string(report.files.size()) + ",\n";
     out += "  \"errors\": " + std::to_string(report.nErrors) + ",\n";
     out += "  \"skipped\": " + std::to_string(nSkipped) + ",\n";
     out += "  \"files_found\": " + std::to_string(report.nFound) + ",\n";
+    out += "  \"files_with_findings\": " + std::to_string(nWithFindings) + ",\n";
     out += std::string("  \"interrupted\": ") + (report.bInterrupted ? "true" : "false") + ",\n";
     out += "  \"files\": [";
     for (std::size_t i = 0; i < report.files.size(); ++i)

@@ -2,6 +2,8 @@
 // scripts, spreadsheets and monitoring jobs that should not parse the log.
 #pragma once
 
+#include "checkwyn/core/finding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +24,7 @@ struct ReportEntry {
     std::string audioMd5;        // stored or computed; empty: not known
     double checkSeconds = 0;     // how long the check took
     std::int64_t verifiedAt = 0; // when the verdict was reached, seconds since 1970 UTC; 0: unknown
+    std::vector<Finding> findings;
 };
 
 struct RunReport {
@@ -32,6 +35,11 @@ struct RunReport {
 };
 
 std::string FormatReportJson(const RunReport& report);
+
+// A file's "findings" list: [] when there are none; each item
+// {"word": ..., "time": "1m 5s"} or {"word": ..., "offset": 4242}, and
+// "bytes" where the word counts some.
+std::string FindingsJson(const std::vector<Finding>& findings);
 
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(const std::string& text);

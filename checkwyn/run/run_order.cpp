@@ -4,7 +4,9 @@
 
 void CRunOrder::Clear()
 {
+    const bool bStrict = m_bStrict;
     *this = CRunOrder();
+    m_bStrict = bStrict;
 }
 
 void CRunOrder::Begin(std::size_t index, std::size_t count, const std::string& path)
@@ -18,15 +20,18 @@ void CRunOrder::Finish(std::size_t index, const FileCheckResult& result)
 {
     Entry& entry = m_entries.at(index);
     entry.bFinished = true;
-    entry.bFailed = result.verdict == FileVerdict::Failed;
     entry.bStopped = result.verdict == FileVerdict::Stopped;
-    entry.verdict = result.text;
+    entry.bFindings = !entry.bStopped && !result.findings.empty();
+    entry.bFailed = result.verdict == FileVerdict::Failed || (m_bStrict && entry.bFindings);
+    entry.verdict = result.text + FormatFindings(result.findings);
     ++m_nFinished;
 }
 
 void CRunOrder::Count(std::size_t index)
 {
     // Counted as they come out in list order, so the failed numbers rise.
+    if (m_entries[index].bFindings)
+        ++m_nWithFindings;
     if (m_entries[index].bFailed) {
         ++m_nErrors;
         AppendFailedIndex(m_failedList, int(index + 1));
@@ -83,12 +88,12 @@ std::string CRunOrder::Summary() const
 {
     // Entries still unfinished here were stopped by a cancel: files without
     // a verdict, and no errors.
-    return FormatRunSummary(Files(), m_nErrors, m_failedList);
+    return FormatRunSummary(Files(), m_nErrors, m_failedList, m_nWithFindings);
 }
 
 std::string CRunOrder::SummaryOfLines() const
 {
-    return FormatRunSummary(int(m_nNext), m_nErrors, m_failedList);
+    return FormatRunSummary(int(m_nNext), m_nErrors, m_failedList, m_nWithFindings);
 }
 
 std::size_t CRunOrder::LeadingVerdicts() const

@@ -13,7 +13,9 @@
 
 class CRunOrder {
 public:
+    // Keeps the strictness: a file with findings counts as failed.
     void Clear();
+    void SetStrict(bool bStrict) { m_bStrict = bStrict; }
     // Entry `index` (0-based, begun in rising order) with the number of
     // entries the list holds now.
     void Begin(std::size_t index, std::size_t count, const std::string& path);
@@ -42,6 +44,7 @@ public:
 
     int Files() const { return int(m_entries.size()); }
     int Errors() const { return m_nErrors; }
+    int WithFindings() const { return m_nWithFindings; }
     const std::string& FailedList() const { return m_failedList; }
     std::size_t Finished() const { return m_nFinished; }
     std::size_t Taken() const { return m_nNext; }
@@ -52,7 +55,8 @@ private:
         bool bFinished = false;
         bool bFailed = false;
         bool bStopped = false; // finished without a verdict
-        std::string verdict;
+        bool bFindings = false;
+        std::string verdict; // and the findings after it
     };
     void Count(std::size_t index);
 
@@ -61,6 +65,8 @@ private:
     bool m_bHeaderTaken = false; // its header went out already
     bool m_bLogEmpty = true;
     int m_nErrors = 0;
+    int m_nWithFindings = 0;
+    bool m_bStrict = false;
     std::size_t m_nFinished = 0;
     std::string m_failedList;
 };

@@ -64,6 +64,13 @@ int CVerifyRun::PausedWaiters() const
     return m_nPausedWaiters;
 }
 
+void CVerifyRun::SetStrict(bool bStrict)
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_state == RunState::Idle)
+        m_bStrict = bStrict;
+}
+
 void CVerifyRun::SetRecords(CRunRecords* pRecords)
 {
     std::lock_guard<std::mutex> guard(m_stateLock);
@@ -74,6 +81,7 @@ void CVerifyRun::SetRecords(CRunRecords* pRecords)
 bool CVerifyRun::StartRun()
 {
     unsigned jobs = 0;
+    bool bStrict = false;
     bool bRefused = false;
     std::string refusal;
     {
@@ -86,6 +94,7 @@ bool CVerifyRun::StartRun()
             m_state = RunState::Running;
             m_bCancelled = false;
             jobs = m_nJobs;
+            bStrict = m_bStrict;
             // Counted before they start, so that no moment shows a busy
             // run without workers.
             m_nRunningWorkers = int(jobs);
@@ -103,6 +112,7 @@ bool CVerifyRun::StartRun()
     {
         std::lock_guard<std::mutex> logGuard(m_logLock);
         m_order.Clear();
+        m_order.SetStrict(bStrict);
         m_inProgress.clear();
         m_partUnits.clear();
         m_nDoneUnits = 0;
@@ -367,6 +377,7 @@ void CVerifyRun::RunThread(unsigned jobs)
             m_view.ShowLog(text, false);
         }
         totals.nErrors = m_order.Errors();
+        totals.nWithFindings = m_order.WithFindings();
         totals.nFound = PathCount();
         const std::size_t nWithVerdicts = m_order.LeadingVerdicts();
         totals.bStopped = bCancelled && nWithVerdicts < totals.nFound;

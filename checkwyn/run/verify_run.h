@@ -40,6 +40,10 @@ public:
     void SetJobs(unsigned jobs);
     unsigned Jobs() const;
 
+    // Strict runs count a file with findings as failed. Ignored while a
+    // run goes on.
+    void SetStrict(bool bStrict);
+
     // The records every later run keeps and uses (none: nothing is kept).
     // The owner keeps them alive; ignored while a run goes on.
     void SetRecords(CRunRecords* pRecords);
@@ -102,6 +106,7 @@ private:
     bool m_bCancelled = false; // this run was cancelled
     int m_nPausedWaiters = 0;
     int m_nRunningWorkers = 0;
+    bool m_bStrict = false;
 
     mutable std::mutex m_listLock; // the path list and where the run stands in it
     std::vector<std::string> m_pathList;

@@ -17,6 +17,7 @@
 struct RunTotals {
     int nFiles = 0;             // the summary's count
     int nErrors = 0;            // the summary's errors
+    int nWithFindings = 0;      // files that broke rules of the format
     std::size_t nFound = 0;     // entries the list held
     bool bStopped = false;      // cancelled before every file had its verdict
     std::string recordsTrouble; // what the ledger or the report could not keep, one line each; empty when all was kept

@@ -104,6 +104,7 @@ BOOL CCheckwynDlg::OnInitDialog()
         break;
     case CheckwynOptions::Action::Verify:
         m_run.SetJobs(options.jobs);
+        m_run.SetStrict(options.bStrict);
         if (options.HasRecords()) {
             m_pRecords = std::make_unique<CRunRecords>(RecordOptionsOf(options));
             // Set even when they cannot be used: every start then says why

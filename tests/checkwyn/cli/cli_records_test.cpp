@@ -57,6 +57,19 @@ int CountErrors(const std::string& summary)
     return comma == std::string::npos ? -1 : std::atoi(summary.c_str() + comma + 2);
 }
 
+// The findings of a report entry as the log line shows them after the verdict.
+std::string FindingsText(const JsonValue& entry)
+{
+    std::string text;
+    for (const JsonValue& f : entry["findings"].items) {
+        text += "; " + f["word"].text;
+        if (f.Has("bytes"))
+            text += " (" + f["bytes"].text + " bytes)";
+        text += f.Has("time") ? " @ " + f["time"].text : " @ byte " + f["offset"].text;
+    }
+    return text;
+}
+
 // The report says what the log says: one entry per file line, in order,
 // with the line's path and verdict, and the summary's counts.
 void ExpectReportIsTheLog(const JsonValue& doc, const std::vector<std::string>& lines)
@@ -74,7 +87,7 @@ void ExpectReportIsTheLog(const JsonValue& doc, const std::vector<std::string>& 
         const JsonValue& f = files[i];
         const std::string header =
             "[" + std::to_string(i + 1) + "/" + std::to_string(std::size_t(doc["files_found"].number)) + "]\t";
-        EXPECT_EQ(lines[i], header + f["path"].text + "..." + f["message"].text);
+        EXPECT_EQ(lines[i], header + f["path"].text + "..." + f["message"].text + FindingsText(f));
         const bool bOk = f["message"].text.compare(0, 2, "OK") == 0;
         EXPECT_EQ(f["ok"].boolean, bOk) << lines[i];
         nErrors += bOk ? 0 : 1;
@@ -468,4 +481,68 @@ TEST_F(CliLongRun, TwoRunsAtOnceOnOneLedger)
     }
     const ProcessResult third = RunProcess(CliPath(), {"--ledger", ledger, root.Join("lib")});
     EXPECT_EQ(CountWith(Lines(third.out), "...OK (verified "), std::size_t(kFiles));
+}
+
+// Findings beside the verdicts, through the whole program: the log line,
+// the summary, the report, the ledger that skips such a file as a pass,
+// and --strict, for which such a file fails.
+TEST(CliFindings, LogReportLedgerAndStrict)
+{
+    TempFolder root(u8"发现");
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.totalSamples = 8000 * 3;
+    const FlacImage good = EncodeFlac(recipe);
+    root.Write("lib/1 good.flac", good);
+    FlacImage emptyTable = good;
+    const std::size_t header = AppendMetadataBlock(emptyTable, 3, {});
+    root.Write("lib/2 seek & 100%.flac", emptyTable);
+    FlacImage tagged = good;
+    AppendBytes(tagged, 5, 0x20);
+    root.Write("lib/3 trailing.flac", tagged);
+    const std::string ledger = root.Join("ledger.db"), report = root.Join("report.json");
+    const std::vector<std::string> args = {"--jobs", "2", "--ledger", ledger, "--report", report, root.Join("lib")};
+
+    for (int round = 0; round < 2; ++round) {
+        const ProcessResult result = RunProcess(CliPath(), args);
+        EXPECT_EQ(result.status, 0) << result.err; // findings alone fail nothing
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), 4u) << result.out;
+        // The folder's order is the file system's: each line found by its name.
+        const auto lineOf = [&](const std::string& name) {
+            for (const std::string& line : lines)
+                if (line.find(name + "...") != std::string::npos)
+                    return line.substr(line.find(name + "...") + name.size() + 3);
+            return std::string("(no line)");
+        };
+        const std::string verdict = round == 0 ? "OK" : std::string("OK (verified ");
+        EXPECT_EQ(lineOf("1 good.flac").find(';'), std::string::npos) << lineOf("1 good.flac");
+        for (const std::string& name : {"1 good.flac", "2 seek & 100%.flac", "3 trailing.flac"})
+            EXPECT_EQ(lineOf(name).compare(0, verdict.size(), verdict), 0) << lineOf(name);
+        const std::string seek = lineOf("2 seek & 100%.flac");
+        EXPECT_EQ(seek.substr(seek.find(';')), "; SEEKTABLE_EMPTY @ byte " + std::to_string(header));
+        const std::string trailing = lineOf("3 trailing.flac");
+        EXPECT_EQ(trailing.substr(trailing.find(';')),
+                  "; TRAILING_BYTES (5 bytes) @ byte " + std::to_string(good.bytes.size()));
+        EXPECT_EQ(lines[3], "3 files, 0 errors; 2 with findings");
+        const JsonValue doc = ReadReport(report);
+        ExpectReportIsTheLog(doc, lines);
+        EXPECT_EQ(doc["files_with_findings"].number, 2);
+        for (const JsonValue& f : doc["files"].items) {
+            EXPECT_EQ(f["findings"].kind, JsonValue::Kind::Array);
+            EXPECT_EQ(f["checked"].boolean, round == 0);
+            if (f["path"].text.find("seek") != std::string::npos) {
+                ASSERT_EQ(f["findings"].items.size(), 1u);
+                EXPECT_EQ(f["findings"].items[0]["word"].text, "SEEKTABLE_EMPTY");
+                EXPECT_EQ(f["findings"].items[0]["offset"].number, double(header));
+            }
+        }
+    }
+
+    const ProcessResult strict = RunProcess(CliPath(), {"--strict", "--jobs", "1", root.Join("lib")});
+    EXPECT_EQ(strict.status, 1);
+    const std::vector<std::string> lines = Lines(strict.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("3 files, 2 errors [", 0), 0u) << lines.back();
+    EXPECT_EQ(lines.back().substr(lines.back().find(']')), "]; 2 with findings");
 }

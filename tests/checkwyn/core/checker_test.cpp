@@ -363,13 +363,14 @@ TEST(FlacChecker, AnErrorBeforeTheFirstFrameHasNoTimeAfterAnEarlierFile)
     // The earlier file's sample rate must not give this one a time.
     EXPECT_EQ(CheckFile(checker, folder.Write("text.flac", text)).text, "ERROR_NOT_FLAC");
     // Also found by fuzzing, in a real FLAC file whose first frame header is
-    // damaged: the same text as from a fresh checker.
+    // damaged: the same text as from a fresh checker, with this file's
+    // time (0m 0s), as a cut there has.
     FlacImage badFirst = EncodeFlac(SmallRecipe());
     FlipFrameHeaderCrc8(badFirst, 0);
     const std::string bad = folder.Write("bad-first.flac", badFirst);
     CFlacChecker fresh;
     const std::string alone = CheckFile(fresh, bad).text;
-    EXPECT_EQ(alone.find('@'), std::string::npos) << alone;
+    EXPECT_EQ(alone, "ERROR_BAD_HEADER @ 0m 0s");
     EXPECT_EQ(CheckFile(checker, bad).text, alone);
 }
 

@@ -69,6 +69,25 @@ TEST(ScanFolder, DepthFirstInListingOrderSkippingDotFolders)
     EXPECT_TRUE(Scan(fs, "C:\\Nowhere").empty());
 }
 
+// Ogg-FLAC is checked when its file is named or dropped itself; a folder's
+// .ogg files (Ogg Vorbis as often as not) stay out of a run.
+TEST(CollectPath, AnOggFileNamedItselfIsTaken)
+{
+    CFakeFileSystem fs;
+    fs.folders["C:\\Ogg"] = {"a.oga", "b.OGG", "c.flac"};
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"C:\\Ogg\\a.oga", {"C:\\Ogg\\a.oga"}},
+        {"C:\\Ogg\\b.OGG", {"C:\\Ogg\\b.OGG"}},
+        {"C:\\Ogg", {"C:\\Ogg\\c.flac"}},
+    };
+    for (const auto& [path, expected] : cases) {
+        std::vector<std::string> found;
+        CollectPath(fs, path, [&](const std::string& p) { found.push_back(p); });
+        EXPECT_EQ(found, expected) << path;
+        EXPECT_EQ(NothingToCheckText(fs, path), "") << path;
+    }
+}
+
 TEST(RunCollection, DropTwiceListsTwiceAndStartsOneRun)
 {
     const CFakeFileSystem fs = MusicTree();

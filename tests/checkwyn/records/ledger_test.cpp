@@ -40,6 +40,9 @@ LedgerRecord Sample(const std::string& path, bool bPassed, std::int64_t checkedA
     record.md5Signature = bPassed;
     record.totalSamples = 44100;
     record.sampleRate = 44100;
+    record.bFindingsKnown = true;
+    if (bPassed)
+        record.findings = {Finding::AtByte("SEEKTABLE_EMPTY", 42), Finding::AtTime("FRAME_NUMBER_GAP", 65)};
     return record;
 }
 
@@ -90,6 +93,8 @@ TEST(Ledger, KeepsEveryFieldUnderUnicodePaths)
         EXPECT_EQ(found.stamp.modified, expected.stamp.modified);
         EXPECT_EQ(found.bPassed, expected.bPassed);
         EXPECT_EQ(found.message, expected.message);
+        EXPECT_TRUE(found.bFindingsKnown);
+        EXPECT_EQ(found.findings, expected.findings);
         EXPECT_EQ(found.checkedAt, expected.checkedAt);
         EXPECT_EQ(found.md5Signature, expected.md5Signature);
         EXPECT_EQ(found.totalSamples, expected.totalSamples);
@@ -135,11 +140,14 @@ TEST(Ledger, StillVerifiedOnlyWhenPassedUnchangedAndRecent)
         {"recheck 0", true, 0, same, 0, false},
         {"a day in the future", true, -day, same, 30, true},
         {"far in the future", true, -2 * day, same, 30, false},
+        // Checked before findings were kept: checked again, once.
+        {"findings not known", true, 10 * day, same, 30, false},
     };
     for (const Case& c : cases) {
         LedgerRecord record = base;
         record.bPassed = c.bPassed;
         record.checkedAt = now - c.age;
+        record.bFindingsKnown = std::string(c.what) != "findings not known";
         EXPECT_EQ(IsStillVerified(record, c.stamp, c.days, now), c.expected) << c.what;
     }
     LedgerRecord unknown = base;
@@ -222,7 +230,11 @@ TEST(Ledger, AnEarlierVersionGainsTheAudioMd5)
         EXPECT_EQ(record.stamp.size, 10);
         EXPECT_EQ(record.message, "OK");
         EXPECT_EQ(record.audioMd5, "");
+        // Its pass did not look for findings: not still verified.
+        EXPECT_FALSE(record.bFindingsKnown);
         record.audioMd5 = "00112233445566778899aabbccddeeff";
+        record.bFindingsKnown = true;
+        record.findings = {Finding::AtByte("TRAILING_BYTES", 99, 3)};
         ledger.Record(record);
         ledger.Flush();
         EXPECT_EQ(ledger.Failures(), 0u);
@@ -233,6 +245,8 @@ TEST(Ledger, AnEarlierVersionGainsTheAudioMd5)
     LedgerRecord record;
     ASSERT_TRUE(again.Find("/m/a.flac", record));
     EXPECT_EQ(record.audioMd5, "00112233445566778899aabbccddeeff");
+    EXPECT_TRUE(record.bFindingsKnown);
+    EXPECT_EQ(record.findings, std::vector<Finding>{Finding::AtByte("TRAILING_BYTES", 99, 3)});
 }
 
 TEST(Ledger, EmptyOrMissingFileBecomesALedger)
@@ -389,46 +403,47 @@ TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
     for (int i = 0; i < 60; ++i)
         paths.push_back(folder.Write("f" + std::to_string(i) + ".flac", tiny));
 
-    for (unsigned jobs : {1u, 3u}) for (int attempt = 0;; ++attempt) {
-        CRecordingView view;
-        view.bWholeLines = true;
-        CVerifyRun run(view, jobs);
-        bool bStopped = false;
-        int nAtStop = 0; // lines written when the stop came
-        view.hook = [&](const ViewEvent& e) {
-            if (!bStopped && e.kind == ViewEvent::Log && view.Lines().size() >= 24) {
-                bStopped = true;
-                nAtStop = int(view.Lines().size());
-                run.Cancel();
+    for (unsigned jobs : {1u, 3u})
+        for (int attempt = 0;; ++attempt) {
+            CRecordingView view;
+            view.bWholeLines = true;
+            CVerifyRun run(view, jobs);
+            bool bStopped = false;
+            int nAtStop = 0; // lines written when the stop came
+            view.hook = [&](const ViewEvent& e) {
+                if (!bStopped && e.kind == ViewEvent::Log && view.Lines().size() >= 24) {
+                    bStopped = true;
+                    nAtStop = int(view.Lines().size());
+                    run.Cancel();
+                }
+            };
+            for (const std::string& p : paths)
+                run.AppendPath(p);
+            ASSERT_TRUE(run.StartRun());
+            run.WaitForEnd();
+            const RunTotals totals = view.Totals();
+            // Tiny files: the workers may have finished every file before the
+            // lines reached the view and the stop came; then try again.
+            if (!totals.bStopped && totals.nFiles == 60 && attempt < 50)
+                continue;
+            EXPECT_TRUE(totals.bStopped);
+            // With one job exactly the files written; with more, files that
+            // the other workers had finished or begun may still follow: while
+            // one worker is on a file, the others may finish any number of
+            // later ones, whose lines wait for it in log order.
+            if (jobs == 1) {
+                ASSERT_EQ(totals.nFiles, 24);
+            } else {
+                ASSERT_GE(totals.nFiles, nAtStop) << "jobs " << jobs;
+                ASSERT_LT(totals.nFiles, 60) << "jobs " << jobs;
             }
-        };
-        for (const std::string& p : paths)
-            run.AppendPath(p);
-        ASSERT_TRUE(run.StartRun());
-        run.WaitForEnd();
-        const RunTotals totals = view.Totals();
-        // Tiny files: the workers may have finished every file before the
-        // lines reached the view and the stop came; then try again.
-        if (!totals.bStopped && totals.nFiles == 60 && attempt < 50)
-            continue;
-        EXPECT_TRUE(totals.bStopped);
-        // With one job exactly the files written; with more, files that
-        // the other workers had finished or begun may still follow: while
-        // one worker is on a file, the others may finish any number of
-        // later ones, whose lines wait for it in log order.
-        if (jobs == 1) {
-            ASSERT_EQ(totals.nFiles, 24);
-        } else {
-            ASSERT_GE(totals.nFiles, nAtStop) << "jobs " << jobs;
-            ASSERT_LT(totals.nFiles, 60) << "jobs " << jobs;
+            const std::vector<std::string> lines = view.Lines();
+            ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 1);
+            for (int i = 0; i < totals.nFiles; ++i)
+                EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
+            EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
+            break;
         }
-        const std::vector<std::string> lines = view.Lines();
-        ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 1);
-        for (int i = 0; i < totals.nFiles; ++i)
-            EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
-        EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
-        break;
-    }
     // Without a stop nothing ends early.
     CRecordingView view;
     view.bWholeLines = true;

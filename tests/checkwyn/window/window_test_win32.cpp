@@ -456,7 +456,7 @@ TEST_F(WindowTest, CommandLineWithoutFlacFiles)
 TEST_F(WindowTest, CommandLineWithSeveralPathsAndOptions)
 {
     const std::string good = root.Write("several/good.flac", SmallFile());
-    const std::string other = root.Write("several/x.oga", SmallFile().bytes);
+    const std::string other = root.Write("several/x.mp3", SmallFile().bytes);
     const std::string missing = root.Join("nothere");
     CCheckwynProcess checkwyn(L"--jobs 0 \"" + W(missing) + L"\" \"" + W(other) + L"\" \"" + W(good) + L"\"");
     HWND hDlg = checkwyn.Dialog();
@@ -910,8 +910,14 @@ TEST_F(WindowTest, TwoAtOnceWritesTheConsoleProgramsLog)
     FlipFrameCrc16(bad, 1);
     FlacImage cut = SmallFile();
     Truncate(cut, cut.frames[2]);
+    // Intact audio with findings: they follow the verdict in both logs.
+    FlacImage trailing = SmallFile();
+    AppendBytes(trailing, 7, 0x20);
     for (int i = 0; i < 9; ++i)
-        root.Write("lib/" + std::to_string(i) + ".flac", i % 4 == 1 ? bad : i % 4 == 2 ? cut : SmallFile());
+        root.Write("lib/" + std::to_string(i) + ".flac", i % 4 == 1   ? bad
+                                                         : i % 4 == 2 ? cut
+                                                         : i % 4 == 3 ? trailing
+                                                                      : SmallFile());
     root.Write("lib/broken.flac", std::vector<std::uint8_t>{'n', 'o', 't'});
     const std::string folder = root.Join("lib");
 
@@ -926,6 +932,8 @@ TEST_F(WindowTest, TwoAtOnceWritesTheConsoleProgramsLog)
     ASSERT_GE(expected.size(), 2u);
     expected.resize(expected.size() - 2);
     EXPECT_NE(expected.find("...ERROR_TRUNCATED @ "), std::string::npos) << expected;
+    EXPECT_NE(expected.find("...OK; TRAILING_BYTES (7 bytes) @ byte "), std::string::npos) << expected;
+    EXPECT_NE(expected.find("; 2 with findings"), std::string::npos) << expected;
 
     CCheckwynProcess checkwyn(L"--jobs 2 \"" + W(folder) + L"\"");
     HWND hDlg = checkwyn.Dialog();
