@@ -101,6 +101,8 @@ enum class TextId : int {
     kOnlyFlacTested,
     kWildcardInName,
     kOutputFolderUnusable,
+    kListedFileMissing,
+    kCommandLineTooLong,
     kScriptStillRunning,
     kScriptNotWritten,
     kScriptNotStarted,

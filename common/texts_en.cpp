@@ -95,6 +95,11 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kOnlyFlacTested, L"Only FLAC and Ogg-FLAC files can be tested!"},
     {TextId::kWildcardInName, L"A name must not contain the characters * or ?!"},
     {TextId::kOutputFolderUnusable, L"The output folder cannot be created, or it is not a folder!"},
+    {TextId::kListedFileMissing,
+     L"A listed file is no longer there (deleted or renamed). Please add it to the list again or remove it:"},
+    {TextId::kCommandLineTooLong,
+     L"This job gives flac every file in one command line, which would be %1 characters long; cmd takes at most "
+     L"%2. Only the first %3 of the %4 listed files fit. Please encode the files in smaller groups."},
     {TextId::kScriptStillRunning, L"The previous script is still running. Please wait until it has finished."},
     {TextId::kScriptNotWritten, L"The script file cannot be written!"},
     {TextId::kOggReplayGain, L"Replay gain cannot be computed when encoding to Ogg-FLAC!"},

@@ -91,6 +91,10 @@ const TextEntry kChineseTexts[] = {
     {TextId::kOnlyFlacTested, L"只能够测试 FLAC 和 Ogg-FLAC 文件!"},
     {TextId::kWildcardInName, L"名称中不能有 * 或 ? 字符!"},
     {TextId::kOutputFolderUnusable, L"无法创建输出文件夹，或者它不是文件夹!"},
+    {TextId::kListedFileMissing, L"列表中的文件已不存在（已被删除或改名）。请重新添加或将其移出列表:"},
+    {TextId::kCommandLineTooLong,
+     L"此任务把所有文件写进 flac 的一条命令行，它将有 %1 个字符长，而 cmd 最多接受 %2 个。列出的 %4 个文件中只有前 %3 "
+     L"个能放下。请把文件分成几组编码。"},
     {TextId::kScriptStillRunning, L"上一个脚本还在运行，请等它结束后再试。"},
     {TextId::kScriptNotWritten, L"无法写入脚本文件!"},
     {TextId::kOggReplayGain, L"Ogg-FLAC 编码无法计算播放增益 (replay gain)!"},

@@ -74,4 +74,8 @@ bool IsPlainFileName(const std::wstring& name) {
     return true;
 }
 
+std::wstring WorkerCommandLine(const std::wstring& interpreter, const std::wstring& script, const std::wstring& mark) {
+    return L"\"" + interpreter + L"\" /v:off /d /c " + script + L" sonorell-worker " + mark;
+}
+
 }  // namespace runparts

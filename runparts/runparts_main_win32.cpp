@@ -1,6 +1,6 @@
 // runparts --jobs N --parts K SCRIPT: runs the parts of a Sonorell script
 // (its labels ":sonorell_part_1" .. ":sonorell_part_K") at most N at once,
-// through N workers `cmd /d /c NAME sonorell-worker MARK` in the script's
+// through N workers `cmd /v:off /d /c NAME sonorell-worker MARK` in the script's
 // folder (see worker_launcher_win32.h), and
 // writes each part's output whole when it ends, followed by a separator
 // line, so parts never cut into each other on the console. At the end it

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/system_message_win32.h"
+#include "runparts/command_line.h"
 #include "runparts/part_marks.h"
 #include "runparts/process_tree_win32.h"
 
@@ -122,7 +123,7 @@ Win32WorkerLauncher::Worker* Win32WorkerLauncher::NewWorker(std::wstring& why) {
     startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = outWrite;
-    std::wstring line = L"\"" + interpreter_ + L"\" /d /c " + name_ + L" sonorell-worker " + mark_;
+    std::wstring line = WorkerCommandLine(interpreter_, name_, mark_);
     PROCESS_INFORMATION process{};
     const DWORD flags = CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP;
     const wchar_t* folder = folder_.empty() ? nullptr : folder_.c_str();

@@ -1,4 +1,4 @@
-// Parts run by a few long-lived workers: worker w is `"%ComSpec%" /d /c
+// Parts run by a few long-lived workers: worker w is `"%ComSpec%" /v:off /d /c
 // NAME sonorell-worker MARK` in the script's folder. It reads a part's
 // number from its input, calls that part's label, and writes MARK and the
 // part's exit code on a line of its own; an end of input ends it. So a run

@@ -1,9 +1,12 @@
 #include "sonorell/jobs/encode_job.h"
 
+#include <algorithm>
+
 #include "sonorell/jobs/batch_text.h"
 #include "sonorell/jobs/encode_checks.h"
 #include "sonorell/jobs/file_parts.h"
 #include "sonorell/jobs/job_steps.h"
+#include "sonorell/jobs/line_limit.h"
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_blocks.h"
 #include "sonorell/jobs/script_values.h"
@@ -31,8 +34,7 @@ std::wstring TagOptions(const JobSettings& s, ScriptValues& values) {
 // The tag line of one entry; its target is the file the flac line writes.
 std::wstring TagLine(const JobSettings& s, const std::wstring& tagOptions, const std::wstring& targetFolder,
                      const FileListEntry& entry, const std::wstring& extension, ScriptValues& values) {
-    const std::wstring target =
-        values.Quoted(targetFolder + FileNamePart(entry.name, NameForm::BaseName) + extension);
+    const std::wstring target = values.Quoted(targetFolder + FileNamePart(entry.name, NameForm::BaseName) + extension);
     if (s.tagAuto) return L"Tag.exe --auto" + tagOptions + L" " + target;
     return L"Tag.exe --auto --scheme " + values.QuotedArgument(s.tagScheme) + tagOptions + L" " + target;
 }
@@ -45,6 +47,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (entries.empty()) return Refuse(ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(ui, kNoFlacExe);
     if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(ui, refusal);
+    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty()) return Refuse(ui, refusal);
     if (auto refusal = CheckEncodeInputs(entries, s, services.files); !refusal.empty()) return Refuse(ui, refusal);
     const OutputFolderStep output = PrepareOutputFolder(s, services);
     if (!output.refusal.empty()) return Refuse(ui, output.refusal);
@@ -82,21 +85,35 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
 
     ScriptText script;
     if (singleCall) {
+        // One folder, on a drive: a cd into it and bare names, as always.
+        // Files from several folders (or a network folder, which cmd cannot
+        // cd into) go to flac as full paths: bare, they would name files of
+        // the last folder. With --output-prefix flac names each output after
+        // its input's name alone, so outputs land as with one folder.
         const FileListEntry& last = entries.back();
-        script.Line(L"@echo off");
+        const bool oneFolder =
+            !IsNetworkPath(last.folder) && std::all_of(entries.begin(), entries.end(),
+                                                       [&](const FileListEntry& e) { return e.folder == last.folder; });
+        script.Lines(ScriptStart(env.version));
         script.Lines(ToolPathLines(env, values));
         script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\go.bat", values));
-        script.Line(BatchBareText(last.Drive()));
-        script.Line(L"cd " + values.Quoted(last.folder));
+        if (oneFolder) {
+            script.Line(BatchBareText(last.Drive()));
+            script.Line(L"cd " + values.Quoted(last.folder));
+        }
         std::wstring line = L"flac ";
         if (!outputFolder.empty()) line += L"--output-prefix=" + values.Quoted(outputFolder + L"/") + L" ";
-        line += options + EndOfOptionsFor(entries);
+        line += options;
+        if (oneFolder) line += EndOfOptionsFor(entries);
+        OneCallLine limit(values);
+        limit.Start(line);
         for (const FileListEntry& e : entries) {
             if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV"))
                 return Refuse(ui, common::Text(common::TextId::kOnlyWavEncoded));
-            line += values.Quoted(e.name) + L" ";
+            limit.AddFile(values.Quoted(oneFolder ? e.name : e.FullPath()) + L" ");
         }
-        script.Line(line);
+        if (!limit.Fits()) return Refuse(ui, limit.TooLongMessage());
+        script.Line(limit.Text());
         if (s.tagFiles) {
             script.Line(L"echo.");
             for (const FileListEntry& e : entries) {
@@ -109,7 +126,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         script.Line(L"win2dos go.bat");
         FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
         for (const FileListEntry& e : entries) {
-            if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC")) return Refuse(ui, common::Text(common::TextId::kFlacNotEncoded));
+            if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC"))
+                return Refuse(ui, common::Text(common::TextId::kFlacNotEncoded));
             if (IsOggName(e.name)) return Refuse(ui, common::Text(common::TextId::kOggNotEncoded));
             blocks.Begin(e.FullPath(), values);
             const std::wstring base = FileNamePart(e.name, NameForm::BaseName);

@@ -8,6 +8,7 @@ namespace sonorell {
 class Win32FileSystem : public FileSystem {
 public:
     bool IsPlainFile(const std::wstring& path) override;
+    bool FileIsThere(const std::wstring& path) override;
     bool IsDirectory(const std::wstring& path) override;
     std::vector<FoundEntry> Find(const std::wstring& pattern) override;
     bool MakeSureDirectoryPathExists(const std::wstring& path) override;

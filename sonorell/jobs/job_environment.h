@@ -50,6 +50,9 @@ public:
     // True for a plain file of that path (not a folder, not hidden, not a
     // system file).
     virtual bool IsPlainFile(const std::wstring& path) = 0;
+    // True when a file of any attributes (hidden, system and read-only
+    // ones too), and not a folder, has this path.
+    virtual bool FileIsThere(const std::wstring& path) = 0;
     // True when the path's attributes include the directory attribute.
     virtual bool IsDirectory(const std::wstring& path) = 0;
     // The entries a search for `pattern` (a folder plus a file-name pattern)

@@ -28,6 +28,17 @@ std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries) {
     return {};
 }
 
+std::wstring ListedFileMissingMessage(const std::wstring& path) {
+    return common::Text(common::TextId::kListedFileMissing) + L"\r\n" + path;
+}
+
+std::wstring CheckListedFilesExist(const std::vector<FileListEntry>& entries, FileSystem& files) {
+    for (const FileListEntry& e : entries) {
+        if (!files.FileIsThere(e.FullPath())) return ListedFileMissingMessage(e.FullPath());
+    }
+    return {};
+}
+
 OutputFolderStep PrepareOutputFolder(JobSettings& s, JobServices& services) {
     if (s.outputFolder.empty() || s.outputFolder == kSameAsInputFolder) return {};
     const std::wstring cleaned = CleanText(s.outputFolder);

@@ -23,6 +23,12 @@ bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstr
 std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries);
 std::wstring CheckScriptPath(const std::wstring& path);
 
+// The refusal message for the first entry whose file is no longer there
+// (deleted or renamed since it was listed): its line would fail, or, in a
+// one-call job, shift flac's work onto a namesake. Empty when all are there.
+std::wstring CheckListedFilesExist(const std::vector<FileListEntry>& entries, FileSystem& files);
+std::wstring ListedFileMissingMessage(const std::wstring& path);
+
 // The message of that refusal; it names the path.
 std::wstring WildcardInNameMessage(const std::wstring& path);
 

@@ -16,6 +16,8 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
     if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
+    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+        return Refuse(services.ui, refusal);
     const OutputFolderStep output = PrepareOutputFolder(s, services);
     if (!output.refusal.empty()) return Refuse(services.ui, output.refusal);
     const std::wstring& outputFolder = output.folder;
@@ -52,6 +54,8 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     if (entries.empty()) return Refuse(services.ui, kNothingToDo);
     if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
     if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
+    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+        return Refuse(services.ui, refusal);
 
     ScriptValues values(services.scripts);
     ScriptText script;
@@ -91,6 +95,8 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
     if (!ProgramFolderHas(services.files, env, L"metaflac.exe"))
         return Refuse(services.ui, common::Text(common::TextId::kNoMetaflacExe));
     if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
+    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+        return Refuse(services.ui, refusal);
 
     const std::wstring listFile = FingerprintListFile(services.ui.AskSaveFile(FingerprintListRequest()));
     if (listFile.empty()) return JobOutcome::Abandoned();
@@ -99,17 +105,26 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
     const std::wstring scriptPath = env.tempFolder + L"ffp.bat";
     ScriptValues values(services.scripts);
     ScriptText script;
-    script.Line(L"@echo off");
+    script.Lines(ScriptStart(env.version));
     script.Lines(ToolPathLines(env, values));
     script.Line(Win2DosLine(env.TempFolderBeforeConversion() + L"ffp.bat", values));
     script.Line(L"echo Writing FLAC Fingerprint...");
     for (const FileListEntry& e : entries) {
-        script.Line(BatchBareText(e.Drive()));
-        script.Line(L"cd " + values.Quoted(e.folder));
+        // cmd cannot cd into a network folder: a failed cd would leave the
+        // bare name to a namesake in the folder before. pushd maps a drive
+        // to it for the one line, popd gives the drive back.
+        const bool network = IsNetworkPath(e.folder) && HasCmdOf2000(env.version);
+        if (network) {
+            script.Line(L"pushd " + values.Quoted(e.folder));
+        } else {
+            script.Line(BatchBareText(e.Drive()));
+            script.Line(L"cd " + values.Quoted(e.folder));
+        }
         // metaflac reads no Ogg-FLAC; our Tag.exe prints the same line for it.
         const std::wstring tool = IsOggName(e.name) ? L"Tag.exe" : L"metaflac";
-        script.Line(tool + L" --with-filename --show-md5sum " + EndOfOptionsFor({e}) + values.Quoted(e.name) +
-                    L" >> " + values.Quoted(listFile));
+        script.Line(tool + L" --with-filename --show-md5sum " + EndOfOptionsFor({e}) + values.Quoted(e.name) + L" >> " +
+                    values.Quoted(listFile));
+        if (network) script.Line(L"popd");
     }
     script.Line(L"echo Finished");
     return RunScript(script.str(), scriptPath, ShowState::Minimized, services, &values);

@@ -4,6 +4,10 @@
 
 namespace sonorell {
 
+bool HasCmdOf2000(const VersionRecord& v) {
+    return IsWin2000(v) || IsWinXP(v) || IsWinNTAfterXP(v);
+}
+
 void ScriptText::Line(const std::wstring& line) {
     text_ += line;
     text_ += L"\r\n";
@@ -13,12 +17,26 @@ void ScriptText::Lines(const std::vector<std::wstring>& lines) {
     for (const auto& line : lines) Line(line);
 }
 
+std::vector<std::wstring> ScriptStart(const VersionRecord& v) {
+    if (HasCmdOf2000(v)) return {L"@echo off", L"setlocal DisableDelayedExpansion"};
+    return {L"@echo off"};
+}
+
+bool IsNetworkPath(const std::wstring& path) {
+    return path.rfind(L"\\\\", 0) == 0;
+}
+
 std::vector<std::wstring> ScriptHead(const JobEnvironment& env, ScriptValues& values) {
-    return {
-        L"@echo off",
-        BatchBareText(env.ProgramDrive()),
-        L"cd " + values.QuotedBeforeConversion(env.ProgramFolderBeforeConversion()),
-    };
+    std::vector<std::wstring> lines = ScriptStart(env.version);
+    const std::wstring& folder = env.ProgramFolderBeforeConversion();
+    const VersionRecord& v = env.version;
+    if (IsNetworkPath(env.programFolder) && HasCmdOf2000(v)) {
+        lines.push_back(L"pushd " + values.QuotedBeforeConversion(folder));
+        return lines;
+    }
+    lines.push_back(BatchBareText(env.ProgramDrive()));
+    lines.push_back(L"cd " + values.QuotedBeforeConversion(folder));
+    return lines;
 }
 
 std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues& values) {
@@ -34,8 +52,11 @@ std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues&
     for (bool holds : {IsWin95(v), IsWin98OrLater(v), IsWinME(v)}) {
         if (holds) lines.push_back(quoted());
     }
-    for (bool holds : {IsWinNT4(v), IsWin2000(v), IsWinXP(v) || IsWinNTAfterXP(v)}) {
-        if (holds) lines.push_back(bare());
+    if (IsWinNT4(v)) lines.push_back(bare());
+    if (HasCmdOf2000(v)) {
+        // The folder without the quotes QuotedBeforeConversion puts round it.
+        const std::wstring inner = values.QuotedBeforeConversion(folder);
+        lines.push_back(L"set \"PATH=%PATH:\"=%;" + inner.substr(1, inner.size() - 2) + L"\"");
     }
     return lines;
 }

@@ -22,17 +22,38 @@ private:
     std::wstring text_;
 };
 
-// "@echo off", the program drive, and a cd into the program folder (by
-// its short name where the environment has one). These lines run before
-// the conversion: a folder that even its short name cannot give in ASCII
-// is named through a variable.
+// True where the scripts run in the cmd of Windows 2000 or later, which
+// knows delayed expansion, quoted assignments, %VAR:a=b% and a pushd to a
+// network path.
+bool HasCmdOf2000(const VersionRecord& version);
+
+// The first lines of every script: "@echo off", and on the systems whose
+// cmd knows delayed expansion (2000 and later) a line that turns it off.
+// A user or a tool may turn it on for every cmd in the registry; then cmd
+// would expand !...! in every later line, and a name such as "Hey!Ho!.wav"
+// would name another file. Nothing before that line holds a name.
+std::vector<std::wstring> ScriptStart(const VersionRecord& version);
+
+// ScriptStart, then the way into the program folder (by its short name
+// where the environment has one): the program drive and a cd; or, for a
+// folder on a network path from Windows 2000 on, a pushd, as cmd takes no
+// network path as its current folder (pushd maps a drive letter to it).
+// These lines run before the conversion: a folder that even its short
+// name cannot give in ASCII is named through a variable.
 std::vector<std::wstring> ScriptHead(const JobEnvironment& env, ScriptValues& values);
+
+// True for a network path ("\\server\share\..."), which cmd cannot cd into.
+bool IsNetworkPath(const std::wstring& path);
 
 // Lines that add the program folder (by its short name where the
 // environment has one) to the search path: quoted for each
-// of the Windows 95 family tests that holds, bare for each NT test (NT
-// versions after XP count as XP). A folder named through a variable is
-// quoted in every form: bare, a & or | in its value would split the line.
+// of the Windows 95 family tests that holds, bare for NT 4. From Windows
+// 2000 on (NT versions after XP count as XP) the whole assignment stands
+// in quotes and the user's search path comes in without its own quotes
+// ("%PATH:"=%"): a search path that holds a folder such as "C:\R&D" would
+// otherwise split the line at its &, and the tools would not be found. A
+// folder named through a variable is quoted in every form: bare, a & or |
+// in its value would split the line.
 std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues& values);
 
 // "echo" and 79 hyphens.

@@ -57,6 +57,33 @@ std::wstring ScriptValues::QuotedBeforeConversion(const std::wstring& text) {
     return Reference(QuotesDoubled(text));
 }
 
+std::size_t ScriptValues::ExpandedLength(const std::wstring& text) const {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == L'%' && i + 1 < text.size()) {
+            if (text[i + 1] == L'%') {
+                ++length;
+                i += 2;
+                continue;
+            }
+            const std::size_t close = text.find(L'%', i + 1);
+            if (close != std::wstring::npos) {
+                const std::wstring name = text.substr(i + 1, close - i - 1);
+                const auto it = std::find_if(variables_.begin(), variables_.end(),
+                                             [&](const ScriptVariable& v) { return v.name == name; });
+                if (it != variables_.end()) {
+                    length += it->value.size();
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        ++length;
+        ++i;
+    }
+    return length;
+}
+
 std::wstring ScriptValues::Reference(const std::wstring& value) {
     // A % never goes into a variable: Wine's cmd expands what a value
     // holds once more (so "%PATH%" in a name would become the search
@@ -108,9 +135,14 @@ std::wstring ScriptJobId(const std::wstring& script, const std::vector<ScriptVar
 
 std::wstring WithJobCheck(const std::wstring& script, const std::wstring& jobId) {
     const std::size_t firstLineEnd = script.find(L"\r\n");
-    const std::size_t at = firstLineEnd == std::wstring::npos ? script.size() : firstLineEnd + 2;
+    std::size_t at = firstLineEnd == std::wstring::npos ? script.size() : firstLineEnd + 2;
+    // After the line that turns delayed expansion off, where there is one,
+    // so that it stays the second line of every script.
+    const std::wstring off = L"setlocal DisableDelayedExpansion\r\n";
+    if (script.compare(at, off.size(), off) == 0) at += off.size();
     const std::wstring check =
-        L"if \"%" + kJobIdVariable + L"%\"==\"" + jobId + L"\" goto sonorell_job\r\n"
+        L"if \"%" + kJobIdVariable + L"%\"==\"" + jobId +
+        L"\" goto sonorell_job\r\n"
         L"echo This script names files through values that Sonorell gives it when it starts it.\r\n"
         L"echo Started on its own it cannot run: start the job again in Sonorell.\r\n"
         L"pause\r\n"
@@ -135,8 +167,7 @@ std::wstring EnvironmentBlock(const std::wstring& inherited, const std::vector<S
         start = end + 1;
     }
     for (const ScriptVariable& v : variables) entries.emplace_back(Folded(v.name), v.name + L"=" + v.value);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::wstring block;
     for (const auto& e : entries) {
         block += e.second;

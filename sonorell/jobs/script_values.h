@@ -44,6 +44,11 @@ public:
     // Whether QuotedBeforeConversion gives the text inline.
     static bool InlineBeforeConversion(const std::wstring& text);
 
+    // The length of a piece of a line once cmd has expanded it: each
+    // reference to one of these variables counts as its value, each %% as
+    // one %.
+    std::size_t ExpandedLength(const std::wstring& text) const;
+
     // The variables that the lines refer to, in the order of their names.
     const std::vector<ScriptVariable>& Variables() const { return variables_; }
 
@@ -60,7 +65,8 @@ private:
 std::wstring ScriptJobId(const std::wstring& script, const std::vector<ScriptVariable>& variables);
 
 // The script with the check of its job id after its first line (which is
-// "@echo off"): started without the variable, it says why in plain English,
+// "@echo off"), or after its second where that turns delayed expansion
+// off: started without the variable, it says why in plain English,
 // waits for a key and ends before any tool runs. ASCII only, as the lines
 // before the conversion must be.
 std::wstring WithJobCheck(const std::wstring& script, const std::wstring& jobId);

@@ -41,12 +41,23 @@ bool IniAccess::ReadIniFlag(const std::wstring& section, const std::wstring& key
 }
 
 std::wstring IniAccess::ReadFrom(const std::wstring& section, const std::wstring& key, const std::wstring& path) {
-    std::string bytes = profile_.GetString(codePage_.FromWide(section), codePage_.FromWide(key), kReadBufferBytes,
-                                           codePage_.FromWide(path));
-    // Exactly the copied text: no terminator, nothing of the rest of the
-    // buffer, and no half character where a long value was cut.
-    bytes.resize(codePage_.ReadBufferPrefix(bytes, kReadBufferBytes));
-    return codePage_.ToWide(bytes);
+    const std::string sectionBytes = codePage_.FromWide(section);
+    const std::string keyBytes = codePage_.FromWide(key);
+    const std::string pathBytes = codePage_.FromWide(path);
+    for (std::size_t size = kReadBufferBytes;; size = std::min(size * 4, kLongestReadUnits)) {
+        std::string bytes = profile_.GetString(sectionBytes, keyBytes, size, pathBytes);
+        // Exactly the copied text: no terminator, nothing of the rest of the
+        // buffer, and no half character where a long value was cut.
+        bytes.resize(codePage_.ReadBufferPrefix(bytes, size));
+        // A cut value fills the buffer to its last unit, or to the one
+        // before where a character did not fit whole; a value that a
+        // buffer two units shorter would hold as well was not cut. A
+        // profile that counts bytes where the code page counts wider units
+        // cuts at fewer characters: a value within a few bytes of the
+        // buffer's size is read again too.
+        const bool whole = codePage_.ReadBufferPrefix(bytes, size - 2) == bytes.size() && bytes.size() + 4 < size;
+        if (whole || size == kLongestReadUnits) return codePage_.ToWide(bytes);
+    }
 }
 
 }  // namespace sonorell::state

@@ -16,9 +16,14 @@ namespace sonorell::state {
 inline const std::wstring kFormDataSection = L"Form Data";
 inline const std::wstring kControlDataSection = L"Control Data";
 
-// The read buffer's size: a value reads back as at most 254 units of the
-// file (bytes of an ANSI file, UTF-16 units of a Unicode one).
+// The first read buffer's size, in units of the file (bytes of an ANSI
+// file, UTF-16 units of a Unicode one): enough for nearly every value in
+// one call. A value that fills it is read again with a larger buffer, up
+// to kLongestReadUnits, so a long path (an output folder of 300
+// characters, say) comes back whole: a cut one would send the outputs to
+// a folder the user never named.
 constexpr std::size_t kReadBufferBytes = 255;
+constexpr std::size_t kLongestReadUnits = 64 * 1024;
 
 class IniAccess {
 public:

@@ -112,6 +112,10 @@ const Known kChineseAsAlways[] = {
 const Known kChineseAdded[] = {
     {TextId::kJobs, L"同时处理:"},
     {TextId::kJobsTip, L"同时编码、解码或测试的文件数"},
+    {TextId::kListedFileMissing, L"列表中的文件已不存在（已被删除或改名）。请重新添加或将其移出列表:"},
+    {TextId::kCommandLineTooLong,
+     L"此任务把所有文件写进 flac 的一条命令行，它将有 %1 个字符长，而 cmd 最多接受 %2 个。列出的 %4 个文件中只有前 %3 "
+     L"个能放下。请把文件分成几组编码。"},
 };
 
 int Chinese() {

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::wstring text = ini.ReadIniValue(kFormDataSection, key, L"");
         // At most one character per byte read (bytes that are no character
         // become one replacement character each).
-        if (text.size() > kReadBufferBytes - 1) Finding("a value read longer than the read buffer");
+        if (text.size() > kLongestReadUnits - 1) Finding("a value read longer than the read buffer");
         (void)TextToInt16(text, L'.');
         (void)TextToInt16(text, L',');
         (void)TextToBoolean(text, L'.');

@@ -74,6 +74,13 @@ TEST(CommandLine, PlainFileNames) {
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
 }
 
+TEST(CommandLine, WorkersRunWithDelayedExpansionOffAndNoAutoRun) {
+    // A registry setting may turn delayed expansion on for every cmd; the
+    // switch on the command line wins over it, so "!" in a name stays.
+    EXPECT_EQ(WorkerCommandLine(L"C:\\Windows\\system32\\cmd.exe", L"go.bat", L"m1f"),
+              L"\"C:\\Windows\\system32\\cmd.exe\" /v:off /d /c go.bat sonorell-worker m1f");
+}
+
 // Stands for the console's code page: each byte from 0x80 up is one
 // character U+0400 + (byte - 0x80), so the test sees which way a line went.
 std::wstring FakeCodePage(std::string_view bytes) {

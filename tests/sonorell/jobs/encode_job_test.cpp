@@ -26,8 +26,7 @@ protected:
     }
     std::vector<std::wstring> Lines() const {
         EXPECT_EQ(fake.scripts.written.size(), 1u);
-        return fake.scripts.written.empty() ? std::vector<std::wstring>{}
-                                            : ScriptLines(fake.scripts.written.back().text);
+        return fake.scripts.written.empty() ? std::vector<std::wstring>{} : BodyLines(fake.scripts.written.back().text);
     }
     void ExpectRefused(const JobOutcome& outcome, const std::wstring& message) {
         EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
@@ -46,7 +45,7 @@ TEST_F(EncodeJobTest, PerFileWorkedExampleToTheByte) {
     ASSERT_TRUE(outcome.started());
     ASSERT_EQ(fake.scripts.written.size(), 1u);
     EXPECT_EQ(fake.scripts.written[0].text,
-              L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
+              L"@echo off\r\nsetlocal DisableDelayedExpansion\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
               L"flac -V -5 \"D:\\cd\\a.wav\"\r\n" +
                   kSep +
                   L"\r\n"
@@ -73,7 +72,8 @@ TEST_F(EncodeJobTest, SingleCallWorkedExampleToTheByte) {
     settings.tagAlbum = L"Live";
     ASSERT_TRUE(Run({{L"01.wav", L"D:\\cd\\"}, {L"02.wav", L"D:\\cd\\"}}).started());
     EXPECT_EQ(fake.scripts.written[0].text,
-              L"@echo off\r\npath=%path%;C:\\tools\r\nwin2dos \"C:\\tools\\go.bat\"\r\nD:\r\ncd \"D:\\cd\\\"\r\n"
+              L"@echo off\r\nsetlocal DisableDelayedExpansion\r\nset \"PATH=%PATH:\"=%;C:\\tools\"\r\n"
+              L"win2dos \"C:\\tools\\go.bat\"\r\nD:\r\ncd \"D:\\cd\\\"\r\n"
               L"flac --output-prefix=\"D:\\out\\/\" --sector-align -8 \"01.wav\" \"02.wav\" \r\n"
               L"echo.\r\n"
               L"Tag.exe --auto --album \"Live\" \"D:\\out\\01.flac\"\r\n"
@@ -286,7 +286,7 @@ TEST_F(EncodeJobTest, ModeChoice) {
         s.useCuesheet = c.cue;
         s.sectorAlign = c.align;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
-        const auto lines = ScriptLines(f.scripts.written[0].text);
+        const auto lines = BodyLines(f.scripts.written[0].text);
         EXPECT_EQ(lines[2] == L"win2dos \"C:\\tools\\go.bat\"", c.single);
         EXPECT_EQ(lines[3] == L"win2dos go.bat", !c.single);
     }
@@ -301,18 +301,19 @@ TEST_F(EncodeJobTest, CueSheetGoesJustBeforeTheLevel) {
     EXPECT_EQ(Lines()[5], L"flac -V --cuesheet=\"D:\\cd\\album.cue\" -5 \"album.wav\" ");
 }
 
-TEST_F(EncodeJobTest, SingleCallChangesToTheLastEntrysFolderButTagsEachEntrysOwn) {
+TEST_F(EncodeJobTest, SingleCallOverTwoFoldersNamesFullPathsAndTagsEachEntrysOwn) {
+    // Bare names after a cd into the last folder would name that folder's
+    // files: flac would encode (and delete) an unlisted D:\two\a.wav.
     settings.sectorAlign = true;
     settings.tagFiles = true;
     settings.tagAuto = false;
     settings.tagScheme = L" N - T ";
     ASSERT_TRUE(Run({{L"a.wav", L"D:\\one\\"}, {L"b.wav", L"E:\\two\\"}}).started());
     const auto lines = Lines();
-    EXPECT_EQ(lines[3], L"E:");
-    EXPECT_EQ(lines[4], L"cd \"E:\\two\\\"");
-    EXPECT_EQ(lines[5], L"flac --sector-align -5 \"a.wav\" \"b.wav\" ");
-    EXPECT_EQ(lines[7], L"Tag.exe --auto --scheme \"N - T\" \"D:\\one\\a.flac\"");
-    EXPECT_EQ(lines[8], L"Tag.exe --auto --scheme \"N - T\" \"E:\\two\\b.flac\"");
+    EXPECT_EQ(lines[2], L"win2dos \"C:\\tools\\go.bat\"");
+    EXPECT_EQ(lines[3], L"flac --sector-align -5 \"D:\\one\\a.wav\" \"E:\\two\\b.wav\" ");
+    EXPECT_EQ(lines[5], L"Tag.exe --auto --scheme \"N - T\" \"D:\\one\\a.flac\"");
+    EXPECT_EQ(lines[6], L"Tag.exe --auto --scheme \"N - T\" \"E:\\two\\b.flac\"");
 }
 
 TEST_F(EncodeJobTest, OutputFolderIsCleanedCreatedAndUsedByEveryLine) {
@@ -336,7 +337,7 @@ TEST_F(EncodeJobTest, PlaceholderEmptyOrBlankOutputFolderMeansBesideTheInput) {
         JobSettings s;
         s.outputFolder = text;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
-        EXPECT_EQ(ScriptLines(f.scripts.written[0].text)[4], L"flac -5 \"D:\\cd\\a.wav\"");
+        EXPECT_EQ(BodyLines(f.scripts.written[0].text)[4], L"flac -5 \"D:\\cd\\a.wav\"");
         EXPECT_TRUE(f.files.createdFolders.empty());
     }
 }
@@ -359,19 +360,18 @@ TEST_F(EncodeJobTest, TagOptionsInOrderAfterCleaning) {
 
 TEST_F(EncodeJobTest, SingleCallScriptByWindowsVersion) {
     const std::wstring q = L"path=%path%;\"C:\\tools\"";
+    // From 2000 on: delayed expansion off, and the search path as a quoted
+    // assignment (listed_files_test.cpp).
+    const std::vector<std::wstring> nt = {L"setlocal DisableDelayedExpansion", L"set \"PATH=%PATH:\"=%;C:\\tools\""};
     const struct {
         const char* name;
         VersionRecord v;
         std::vector<std::wstring> pathLines;
         bool pause;
     } cases[] = {
-        {"98", kWin98, {q}, false},
-        {"ME", kWinME, {q, q}, false},
-        {"XP", kWinXP, {L"path=%path%;C:\\tools"}, true},
-        {"2000", kWin2000, {L"path=%path%;C:\\tools"}, true},
-        {"XP64", kWinXP64, {L"path=%path%;C:\\tools"}, true},
-        {"7", kWin7, {L"path=%path%;C:\\tools"}, true},
-        {"10", kWin10, {L"path=%path%;C:\\tools"}, true},
+        {"98", kWin98, {q}, false}, {"ME", kWinME, {q, q}, false}, {"NT4", kNT4, {L"path=%path%;C:\\tools"}, true},
+        {"XP", kWinXP, nt, true},   {"2000", kWin2000, nt, true},  {"XP64", kWinXP64, nt, true},
+        {"7", kWin7, nt, true},     {"10", kWin10, nt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +443,7 @@ TEST_F(EncodeJobTest, OggTagTargetsNameTheFileFlacWrites) {
         s.sectorAlign = c.singleCall;
         s.outputFolder = c.outputFolder;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
-        const auto lines = ScriptLines(f.scripts.written[0].text);
+        const auto lines = BodyLines(f.scripts.written[0].text);
         const std::size_t flacLine = c.singleCall ? 5 : 4;
         EXPECT_EQ(lines.at(flacLine), c.flacLine);
         EXPECT_EQ(lines.at(flacLine + 2), L"Tag.exe --auto " + c.tagTarget);
@@ -510,7 +510,7 @@ TEST_F(EncodeJobTest, BareNamesThatLookLikeOptionsEndTheEncodersOptions) {
     f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
     JobSettings plain;
     ASSERT_TRUE(RunEncodeJob({{L"-b.wav", L"D:\\cd\\"}}, plain, env, f.services).started());
-    EXPECT_EQ(ScriptLines(f.scripts.written[0].text)[4], L"flac -5 \"D:\\cd\\-b.wav\"");
+    EXPECT_EQ(BodyLines(f.scripts.written[0].text)[4], L"flac -5 \"D:\\cd\\-b.wav\"");
 }
 
 TEST_F(EncodeJobTest, ScriptThatCannotBeWrittenStartedOrIsStillRunning) {

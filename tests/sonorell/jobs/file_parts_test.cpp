@@ -218,6 +218,7 @@ TEST(FileParts, AShortWorkedExample) {
     const auto entries = std::vector<FileListEntry>{{L"a.wav", L"D:\\cd\\"}, {L"R&B %x%.wav", L"D:\\cd\\"}};
     EXPECT_EQ(Write(kJobs[1], entries, 4, true).script,
               L"@echo off\r\n"
+              L"setlocal DisableDelayedExpansion\r\n"
               L"C:\r\n"
               L"cd \"C:\\prog\"\r\n"
               L"win2dos go.bat\r\n"

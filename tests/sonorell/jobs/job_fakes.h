@@ -1,6 +1,8 @@
 // In-memory stand-ins for the jobs' seams, for the portable core's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -24,7 +26,14 @@ public:
     std::set<std::wstring> uncreatable;
     std::set<std::wstring> createdButMissing;
 
+    // Listed files that have gone since they were added; every other path
+    // that is not a folder counts as a file that is there.
+    std::set<std::wstring> missingFiles;
+
     bool IsPlainFile(const std::wstring& path) override { return plainFiles.count(path) > 0; }
+    bool FileIsThere(const std::wstring& path) override {
+        return missingFiles.count(path) == 0 && directories.count(path) == 0;
+    }
     bool IsDirectory(const std::wstring& path) override { return directories.count(path) > 0; }
     std::vector<FoundEntry> Find(const std::wstring& pattern) override {
         auto it = searches.find(pattern);
@@ -205,6 +214,19 @@ inline std::vector<std::wstring> ScriptLines(const std::wstring& text) {
         lines.push_back(text.substr(start, pos - start));
         start = pos + 2;
     }
+}
+
+// The lines of a script for Windows 2000 or later without its second line,
+// which turns delayed expansion off (checked here; listed_files_test.cpp
+// says why it is there), so that tests of the other lines count them as
+// they always stood.
+inline std::vector<std::wstring> BodyLines(const std::wstring& text) {
+    std::vector<std::wstring> lines = ScriptLines(text);
+    EXPECT_GE(lines.size(), 2u);
+    if (lines.size() < 2) return lines;
+    EXPECT_EQ(lines[1], L"setlocal DisableDelayedExpansion");
+    lines.erase(lines.begin() + 1);
+    return lines;
 }
 
 }  // namespace sonorell::testing

@@ -9,6 +9,8 @@
 #   "md5as\t<flac>\t<list>\t<name>\t<n>" the list holds "<name>:<md5>" n times,
 #                              md5 that of <flac> (the same audio as <name>)
 #   "tag\t<flac>\t<FIELD>\t<v>" the native metaflac reads FIELD=v from the file
+#   "album\t<flac>\t<group>"   the file has an album gain, the same as every
+#                              other file of its group
 #   jobs_e2e.sh WORK_DIR WINE_VERSION TEST_EXE FLAC_EXE METAFLAC_EXE STANDIN_DIR PREFIX_ROOT GTEST_FILTER [LANG]
 # LANG is the system's locale under Wine (zh_CN.UTF-8 when not given).
 set -euo pipefail
@@ -21,6 +23,7 @@ E2E_DIR="$work" SONORELL_FLAC_EXE="$flac_exe" SONORELL_METAFLAC_EXE="$metaflac_e
 
 unix() { local p=${1#Z:}; printf '%s' "${p//\\//}"; }
 checked=0
+declare -A album_gain
 shopt -s nullglob
 for manifest in "$work"/*.manifest; do
   while IFS=$'\t' read -r a b c d e; do
@@ -33,6 +36,13 @@ for manifest in "$work"/*.manifest; do
       flac=$(unix "$b")
       got=$(metaflac --show-tag="$c" "$flac" | tr -d '\r')
       [ "$got" = "$c=$d" ] || { echo "FAIL: $flac has '$got', expected '$c=$d'"; exit 1; }
+    elif [ "$a" = album ]; then
+      flac=$(unix "$b")
+      got=$(metaflac --show-tag=REPLAYGAIN_ALBUM_GAIN "$flac" | tr -d '\r')
+      [ -n "$got" ] || { echo "FAIL: $flac has no album gain"; exit 1; }
+      first=${album_gain[$c]:-$got}
+      [ "$got" = "$first" ] || { echo "FAIL: $flac has '$got', its album '$first'"; exit 1; }
+      album_gain[$c]=$got
     elif [ "$a" = md5 ]; then
       flac=$(unix "$b") list=$(unix "$c")
       md5=$(metaflac --show-md5sum "$flac")

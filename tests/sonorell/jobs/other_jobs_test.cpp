@@ -12,6 +12,8 @@ namespace {
 using namespace testing;
 
 const std::wstring kSep = L"echo " + std::wstring(79, L'-');
+// The second line of every script from Windows 2000 on.
+const std::wstring kOff = L"setlocal DisableDelayedExpansion";
 
 struct Fixture {
     FakeServices fake;
@@ -27,10 +29,10 @@ TEST(DecodeJob, WorkedExampleToTheByte) {
     s.ogg = true;
     s.decodeThroughErrors = true;
     ASSERT_TRUE(RunDecodeJob({{L"x.flac", L"D:\\cd\\"}}, s, f.env, f.fake.services).started());
-    EXPECT_EQ(
-        f.Text(),
-        L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\nflac -d --ogg -F \"D:\\cd\\x.flac\"\r\necho.\r\n" +
-            kSep + L"\r\necho.\r\npause");
+    EXPECT_EQ(f.Text(),
+              L"@echo off\r\nsetlocal DisableDelayedExpansion\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
+              L"flac -d --ogg -F \"D:\\cd\\x.flac\"\r\necho.\r\n" +
+                  kSep + L"\r\necho.\r\npause");
     EXPECT_EQ(f.fake.scripts.started.at(0), std::make_pair(std::wstring(L"C:\\tools\\go.bat"), ShowState::Normal));
     EXPECT_EQ(f.fake.ui.focusCount, 1);
 }
@@ -44,7 +46,7 @@ TEST(DecodeJob, OutputFolderOptionsAndTypeTest) {
         RunDecodeJob({{L"song.ogg", L"D:\\a\\"}, {L"song.FLAC", L"D:\\b\\"}}, s, f.env, f.fake.services).started());
     EXPECT_EQ(s.outputFolder, L"E:\\wav\\");
     EXPECT_EQ(f.fake.files.createdFolders, std::vector<std::wstring>{L"E:\\wav\\"});
-    const auto lines = ScriptLines(f.Text());
+    const auto lines = BodyLines(f.Text());
     // Same base name from two folders: the same output name.
     EXPECT_EQ(lines[4], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\a\\song.ogg\"");
     EXPECT_EQ(lines[7], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\b\\song.FLAC\"");
@@ -81,12 +83,12 @@ TEST(Jobs, OgaIsAcceptedWhereverOggIs) {
     Fixture f;
     JobSettings s;
     ASSERT_TRUE(RunDecodeJob(entries, s, f.env, f.fake.services).started());
-    auto lines = ScriptLines(f.Text());
+    auto lines = BodyLines(f.Text());
     EXPECT_EQ(lines[4], L"flac -d \"D:\\a.oga\"");
     EXPECT_EQ(lines[7], L"flac -d \"D:\\b.OGA\"");
     Fixture g;
     ASSERT_TRUE(RunTestJob(entries, g.env, g.fake.services).started());
-    lines = ScriptLines(g.Text());
+    lines = BodyLines(g.Text());
     EXPECT_EQ(lines[4], L"flac -t \"D:\\a.oga\"");
     EXPECT_EQ(lines[7], L"flac -t \"D:\\b.OGA\"");
     // Mixed capitals are refused, as ".Ogg" is.
@@ -99,9 +101,13 @@ TEST(TestJob, LinesAndClosingByVersion) {
         const char* name;
         VersionRecord v;
         std::wstring tail;
+        bool off;  // delayed expansion turned off in the second line
     } cases[] = {
-        {"XP", kWinXP, L"\r\necho.\r\npause"}, {"NT4", kNT4, L"\r\necho.\r\npause"},          {"98", kWin98, L""},
-        {"7", kWin7, L"\r\necho.\r\npause"},   {"failed version call", VersionRecord{}, L""},
+        {"XP", kWinXP, L"\r\necho.\r\npause", true},
+        {"NT4", kNT4, L"\r\necho.\r\npause", false},
+        {"98", kWin98, L"", false},
+        {"7", kWin7, L"\r\necho.\r\npause", true},
+        {"failed version call", VersionRecord{}, L"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +115,9 @@ TEST(TestJob, LinesAndClosingByVersion) {
         f.env.version = c.v;
         ASSERT_TRUE(RunTestJob({{L"a.flac", L"D:\\cd\\"}, {L"b.OGG", L"E:\\x y\\"}}, f.env, f.fake.services).started());
         EXPECT_EQ(f.Text(),
-                  L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
-                  L"flac -t \"D:\\cd\\a.flac\"\r\necho.\r\n" +
+                  std::wstring(c.off ? L"@echo off\r\nsetlocal DisableDelayedExpansion\r\n" : L"@echo off\r\n") +
+                      L"C:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
+                      L"flac -t \"D:\\cd\\a.flac\"\r\necho.\r\n" +
                       kSep +
                       L"\r\n"
                       L"flac -t \"E:\\x y\\b.OGG\"\r\necho.\r\n" +
@@ -209,7 +216,7 @@ TEST(FingerprintJob, NamesThatLookLikeOptionsEndMetaflacsOptions) {
     Fixture f;
     f.fake.ui.saveAnswer = {L"E:\\", {L"sums.txt"}};
     ASSERT_TRUE(RunFingerprintJob({{L"-a.flac", L"D:\\"}, {L"b.flac", L"D:\\"}}, f.env, f.fake.services).started());
-    const auto lines = ScriptLines(f.Text());
+    const auto lines = BodyLines(f.Text());
     EXPECT_EQ(lines[6], L"metaflac --with-filename --show-md5sum -- \"-a.flac\" >> \"E:\\sums.txt\"");
     EXPECT_EQ(lines[9], L"metaflac --with-filename --show-md5sum \"b.flac\" >> \"E:\\sums.txt\"");
 }
@@ -224,7 +231,7 @@ TEST(FingerprintJob, OggFlacFilesGetTheirFingerprintFromTagExe) {
         RunFingerprintJob({{L"a.flac", L"D:\\"}, {L"b.oga", L"D:\\"}, {L"-c.OGG", L"D:\\"}, {L"d.Ogg", L"D:\\"}}, f.env,
                           f.fake.services)
             .started());
-    const auto lines = ScriptLines(f.Text());
+    const auto lines = BodyLines(f.Text());
     EXPECT_EQ(lines[6], L"metaflac --with-filename --show-md5sum \"a.flac\" >> \"E:\\sums.txt\"");
     EXPECT_EQ(lines[9], L"Tag.exe --with-filename --show-md5sum \"b.oga\" >> \"E:\\sums.txt\"");
     EXPECT_EQ(lines[12], L"Tag.exe --with-filename --show-md5sum -- \"-c.OGG\" >> \"E:\\sums.txt\"");
@@ -241,28 +248,31 @@ TEST(FingerprintJob, CancelledDialogAbandonsSilently) {
 }
 
 TEST(HelpJob, HelpLineByVersion) {
-    const std::wstring head = L"@echo off\r\nC:\r\ncd \"C:\\tools\"\r\n";
+    const std::wstring head = L"C:\r\ncd \"C:\\tools\"\r\n";
     const struct {
         const char* name;
         VersionRecord v;
         std::wstring line;
+        bool off;  // delayed expansion turned off in the second line
     } cases[] = {
-        {"95", kWin95, L"flac.exe -H | more"},
-        {"98", kWin98, L"flac.exe -H | more"},
-        {"ME", kWinME, L"flac.exe -H | more | more"},
-        {"NT4", kNT4, L"flac.exe -H | more\r\npause"},
-        {"2000", kWin2000, L"flac.exe -H\r\npause"},
-        {"XP", kWinXP, L"flac.exe -H\r\npause"},
-        {"7", kWin7, L"flac.exe -H\r\npause"},
-        {"10", kWin10, L"flac.exe -H\r\npause"},
-        {"failed version call", VersionRecord{}, L"flac.exe -H"},
+        {"95", kWin95, L"flac.exe -H | more", false},
+        {"98", kWin98, L"flac.exe -H | more", false},
+        {"ME", kWinME, L"flac.exe -H | more | more", false},
+        {"NT4", kNT4, L"flac.exe -H | more\r\npause", false},
+        {"2000", kWin2000, L"flac.exe -H\r\npause", true},
+        {"XP", kWinXP, L"flac.exe -H\r\npause", true},
+        {"7", kWin7, L"flac.exe -H\r\npause", true},
+        {"10", kWin10, L"flac.exe -H\r\npause", true},
+        {"failed version call", VersionRecord{}, L"flac.exe -H", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         f.env.version = c.v;
         ASSERT_TRUE(RunHelpJob(f.env, f.fake.services).started());
-        EXPECT_EQ(f.Text(), head + c.line);
+        EXPECT_EQ(
+            f.Text(),
+            (c.off ? L"@echo off\r\nsetlocal DisableDelayedExpansion\r\n" + head : L"@echo off\r\n" + head) + c.line);
         EXPECT_EQ(f.fake.scripts.started.at(0),
                   std::make_pair(std::wstring(L"C:\\TEMP\\help.bat"), ShowState::Maximized));
     }
@@ -307,7 +317,7 @@ TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
              return RunEncodeJob({{L"a.wav", L"D:\\"}}, s, f.env, f.fake.services);
          },
          program + L"\\go.bat",
-         {L"@echo off", L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"win2dos go.bat"}},
+         {L"@echo off", kOff, L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"win2dos go.bat"}},
         {"single-call encode",
          [](Fixture& f) {
              JobSettings s;
@@ -315,7 +325,7 @@ TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
              return RunEncodeJob({{L"a.wav", L"D:\\"}}, s, f.env, f.fake.services);
          },
          program + L"\\go.bat",
-         {L"@echo off", L"path=%path%;C:\\Users\\JOSE~1\\Sonorell",
+         {L"@echo off", kOff, L"set \"PATH=%PATH:\"=%;C:\\Users\\JOSE~1\\Sonorell\"",
           L"win2dos \"C:\\Users\\JOSE~1\\Sonorell\\go.bat\""}},
         {"decode",
          [](Fixture& f) {
@@ -323,18 +333,19 @@ TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
              return RunDecodeJob({{L"a.flac", L"D:\\"}}, s, f.env, f.fake.services);
          },
          program + L"\\go.bat",
-         {L"@echo off", L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"win2dos go.bat"}},
+         {L"@echo off", kOff, L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"win2dos go.bat"}},
         {"fingerprint",
          [](Fixture& f) {
              f.fake.ui.saveAnswer = {L"E:\\", {L"sums.txt"}};
              return RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services);
          },
          temp + L"ffp.bat",
-         {L"@echo off", L"path=%path%;C:\\Users\\JOSE~1\\Sonorell", L"win2dos \"C:\\Users\\JOSE~1\\Temp\\ffp.bat\""}},
+         {L"@echo off", kOff, L"set \"PATH=%PATH:\"=%;C:\\Users\\JOSE~1\\Sonorell\"",
+          L"win2dos \"C:\\Users\\JOSE~1\\Temp\\ffp.bat\""}},
         {"help",
          [](Fixture& f) { return RunHelpJob(f.env, f.fake.services); },
          temp + L"help.bat",
-         {L"@echo off", L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"flac.exe -H", L"pause"}},
+         {L"@echo off", kOff, L"C:", L"cd \"C:\\Users\\JOSE~1\\Sonorell\"", L"flac.exe -H", L"pause"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +366,7 @@ TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
     f.fake.files.plainFiles = {program + L"\\flac.exe"};
     ASSERT_TRUE(RunHelpJob(f.env, f.fake.services).started());
     const auto lines = ScriptLines(f.Text());
-    EXPECT_EQ(lines.at(8), L"cd \"%SONORELL_T1%\"");
+    EXPECT_EQ(lines.at(9), L"cd \"%SONORELL_T1%\"");
     for (const auto& line : lines) EXPECT_TRUE(ascii(line));
     ASSERT_EQ(f.fake.scripts.startedWith.at(0).size(), 2u);
     EXPECT_EQ(f.fake.scripts.startedWith.at(0)[0].value, program);

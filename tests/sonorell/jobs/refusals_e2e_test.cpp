@@ -3,6 +3,8 @@
 // user has stays as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "sonorell/jobs/encode_checks.h"
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/job_steps.h"
@@ -26,6 +28,7 @@ protected:
 TEST_F(RefusalsEndToEnd, UnusableOutputFolderIsNamedAndNothingIsWritten) {
     const std::wstring in = root + L"\\in";
     const auto entries = MakeInputs(in, {L"a.wav"});
+    ASSERT_TRUE(WriteBytes(in + L"\\a.flac", "listed for the decode job"));
     ASSERT_TRUE(WriteBytes(root + L"\\a file", "not a folder"));
     const std::wstring unusable[] = {
         root + L"\\a file",         // an existing file
@@ -49,6 +52,47 @@ TEST_F(RefusalsEndToEnd, UnusableOutputFolderIsNamedAndNothingIsWritten) {
     EXPECT_EQ(ReadBytes(root + L"\\a file"), "not a folder");
     EXPECT_TRUE(Exists(entries[0].FullPath()));
     EXPECT_FALSE(Exists(L"Q:\\no such drive"));
+}
+
+TEST_F(RefusalsEndToEnd, AListedFileDeletedOrRenamedSinceIsRefusedByNameInEveryJob) {
+    // Beside it an unlisted file that a one-call job's bare names, or a
+    // tool's own search, could have reached instead.
+    const std::wstring in = root + L"\\gone & 100%";
+    auto entries = MakeInputs(in, {L"01 Intro.wav", L"02 Song.wav", L"01 Intro.flac"});
+    ASSERT_TRUE(MoveFileW(entries[1].FullPath().c_str(), (in + L"\\02 Song (old).wav").c_str()));
+    ASSERT_TRUE(DeleteFileW(entries[2].FullPath().c_str()));
+    // A hidden file is there all the same.
+    ASSERT_TRUE(SetFileAttributesW(entries[0].FullPath().c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ui.saveAnswer = {root + L"\\", {L"sums.txt"}};
+    JobSettings s;
+    s.deleteInput = true;
+    const std::vector<FileListEntry> wavs{entries[0], entries[1]}, flacs{entries[2]};
+    const struct {
+        const char* name;
+        std::function<JobOutcome()> run;
+        std::wstring gone;
+    } jobs[] = {
+        {"encode per file", [&] { return RunEncodeJob(wavs, s, Env(), services); }, entries[1].FullPath()},
+        {"encode album gain",
+         [&] {
+             JobSettings album = s;
+             album.replayGain = album.sameAlbum = true;
+             return RunEncodeJob(wavs, album, Env(), services);
+         },
+         entries[1].FullPath()},
+        {"decode", [&] { return RunDecodeJob(flacs, s, Env(), services); }, entries[2].FullPath()},
+        {"test", [&] { return RunTestJob(flacs, Env(), services); }, entries[2].FullPath()},
+        {"fingerprint", [&] { return RunFingerprintJob(flacs, Env(), services); }, entries[2].FullPath()},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.name);
+        ui.messages.clear();
+        EXPECT_EQ(job.run().kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(ui.messages, std::vector<std::wstring>{ListedFileMissingMessage(job.gone)});
+        ExpectNothingWritten();
+    }
+    EXPECT_TRUE(Exists(entries[0].FullPath()));
+    EXPECT_TRUE(Exists(in + L"\\02 Song (old).wav"));
 }
 
 TEST_F(RefusalsEndToEnd, WildcardNameIsRefusedAndTouchesNothing) {

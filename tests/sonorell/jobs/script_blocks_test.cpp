@@ -38,15 +38,19 @@ TEST(VersionTests, EachVersionMatchesItsTests) {
 
 TEST(ScriptBlocks, HeadForPlainRootAndNetworkFolders) {
     using L = std::vector<std::wstring>;
-    EXPECT_EQ(HeadOf({L"C:\\tools", kWinXP, {}}), (L{L"@echo off", L"C:", L"cd \"C:\\tools\""}));
-    EXPECT_EQ(HeadOf({L"C:\\", kWinXP, {}}), (L{L"@echo off", L"C:", L"cd \"C:\\\""}));
-    EXPECT_EQ(HeadOf({L"\\\\srv\\share", kWinXP, {}}), (L{L"@echo off", L"\\\\", L"cd \"\\\\srv\\share\""}));
-    EXPECT_EQ(HeadOf({L"C:\\50%off", kWinXP, {}})[2], L"cd \"C:\\50%%off\"");
+    const std::wstring off = L"setlocal DisableDelayedExpansion";
+    EXPECT_EQ(HeadOf({L"C:\\tools", kWinXP, {}}), (L{L"@echo off", off, L"C:", L"cd \"C:\\tools\""}));
+    EXPECT_EQ(HeadOf({L"C:\\", kWinXP, {}}), (L{L"@echo off", off, L"C:", L"cd \"C:\\\""}));
+    // cmd takes no network path as its current folder; pushd lends it a drive.
+    EXPECT_EQ(HeadOf({L"\\\\srv\\share", kWinXP, {}}), (L{L"@echo off", off, L"pushd \"\\\\srv\\share\""}));
+    EXPECT_EQ(HeadOf({L"\\\\srv\\share", kWin98, {}}), (L{L"@echo off", L"\\\\", L"cd \"\\\\srv\\share\""}));
+    EXPECT_EQ(HeadOf({L"C:\\50%off", kWinXP, {}})[3], L"cd \"C:\\50%%off\"");
 }
 
 TEST(ScriptBlocks, PathLinesAndClosingPauseByVersion) {
     const std::wstring q = L"path=%path%;\"C:\\tools\"";
     const std::wstring b = L"path=%path%;C:\\tools";
+    const std::wstring n = L"set \"PATH=%PATH:\"=%;C:\\tools\"";
     const std::wstring pause = L"echo.\r\npause";
     const struct {
         const char* name;
@@ -55,17 +59,20 @@ TEST(ScriptBlocks, PathLinesAndClosingPauseByVersion) {
         std::wstring closing;
     } cases[] = {
         {"95", kWin95, {q}, L""},       {"98", kWin98, {q}, L""},       {"ME", kWinME, {q, q}, L""},
-        {"NT4", kNT4, {b}, pause},      {"2000", kWin2000, {b}, pause}, {"XP", kWinXP, {b}, pause},
-        {"XP64", kWinXP64, {b}, pause}, {"Vista", kVista, {b}, pause},  {"7", kWin7, {b}, pause},
-        {"10", kWin10, {b}, pause},
+        {"NT4", kNT4, {b}, pause},      {"2000", kWin2000, {n}, pause}, {"XP", kWinXP, {n}, pause},
+        {"XP64", kWinXP64, {n}, pause}, {"Vista", kVista, {n}, pause},  {"7", kWin7, {n}, pause},
+        {"10", kWin10, {n}, pause},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PathLinesOf({L"C:\\tools", c.v, {}}), c.path);
         EXPECT_EQ(ClosingPause(c.v), c.closing);
     }
-    // Outside quotes the folder is escaped for the command interpreter.
-    EXPECT_EQ(PathLinesOf({L"C:\\R&B %x%", kWinXP, {}}), std::vector<std::wstring>{L"path=%path%;C:\\R^&B %%x%%"});
+    // Outside quotes (NT 4) the folder is escaped for the command
+    // interpreter; inside the quoted assignment only its % are doubled.
+    EXPECT_EQ(PathLinesOf({L"C:\\R&B %x%", kNT4, {}}), std::vector<std::wstring>{L"path=%path%;C:\\R^&B %%x%%"});
+    EXPECT_EQ(PathLinesOf({L"C:\\R&B %x%", kWinXP, {}}),
+              std::vector<std::wstring>{L"set \"PATH=%PATH:\"=%;C:\\R&B %%x%%\""});
     EXPECT_EQ(SeparatorLine(), L"echo " + std::wstring(79, L'-'));
 }
 

@@ -152,7 +152,7 @@ TEST(ScriptPaths, EachCodePagePairSendsWhatItLacksThroughVariables) {
                 if (v.value.find(bad) != std::wstring::npos) found = true;
             }
             EXPECT_TRUE(found);
-            const auto lines = ScriptLines(script);
+            const auto lines = BodyLines(script);
             EXPECT_EQ(lines.at(1), L"if \"%SONORELL_JOB%\"==\"" + s.Value(kJobIdVariable) + L"\" goto sonorell_job");
         }
     }
@@ -166,7 +166,7 @@ TEST(ScriptPaths, PerFileEncodeNamesEachTextThroughItsOwnVariable) {
     s.settings.outputFolder = L"E:\\out’";
     ASSERT_TRUE(RunEncodeJob({{L"a’.wav", L"D:\\cd\\"}, {L"b.wav", L"D:\\cd\\"}}, s.settings, s.env, s.fake.services)
                     .started());
-    const auto lines = ScriptLines(s.Script());
+    const auto lines = BodyLines(s.Script());
     const std::vector<std::wstring> expected{
         L"@echo off",
         L"if \"%SONORELL_JOB%\"==\"" + s.Value(kJobIdVariable) + L"\" goto sonorell_job",
@@ -223,9 +223,10 @@ TEST(ScriptPaths, HostileTextsKeepTheirMeaningThroughVariables) {
                           ref(L"PATH") + L"%%" + ref(L" end\\\\") + L"\""),
               std::wstring::npos);
     EXPECT_NE(script.find(L" --artist \"" + ref(x + L"\\\\\"\"") + L"\""), std::wstring::npos);
-    EXPECT_NE(script.find(L"\"" + ref(L"D:\\R&B ") + L"%%" + ref(L"x") + L"%%" + ref(L"\\" + x + L" \"\"\"\" & | < > ^ ") +
-                          L"%%" + ref(L"PATH") + L"%%" + ref(L" !x!.wav") + L"\""),
-              std::wstring::npos);
+    EXPECT_NE(
+        script.find(L"\"" + ref(L"D:\\R&B ") + L"%%" + ref(L"x") + L"%%" + ref(L"\\" + x + L" \"\"\"\" & | < > ^ ") +
+                    L"%%" + ref(L"PATH") + L"%%" + ref(L" !x!.wav") + L"\""),
+        std::wstring::npos);
     // Nothing of those texts stands in the lines themselves.
     for (const auto& line : ScriptLines(script)) {
         if (line.rfind(L"echo ", 0) == 0) continue;
@@ -252,7 +253,7 @@ TEST(ScriptPaths, ProgramAndTempFoldersOutsideAsciiWithoutShortNamesUseVariables
         s.env.programFolder = folder;
         s.fake.files.plainFiles = {folder + L"\\flac.exe"};
         ASSERT_TRUE(RunTestJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services).started());
-        const auto lines = ScriptLines(s.Script());
+        const auto lines = BodyLines(s.Script());
         EXPECT_EQ(lines.at(8), L"cd \"%SONORELL_T1%\"");
         EXPECT_EQ(s.Value(L"SONORELL_T1"), folder);
         EXPECT_EQ(s.fake.scripts.written.at(0).path, folder + L"\\go.bat");
@@ -264,10 +265,14 @@ TEST(ScriptPaths, ProgramAndTempFoldersOutsideAsciiWithoutShortNamesUseVariables
         s.fake.files.plainFiles = {folder + L"\\flac.exe"};
         s.env.programFolderShort = L"C:\\PROGRA~1\\SONORE~1";
         ASSERT_TRUE(RunTestJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services).started());
-        EXPECT_EQ(ScriptLines(s.Script()).at(2), L"cd \"C:\\PROGRA~1\\SONORE~1\"");
+        EXPECT_EQ(BodyLines(s.Script()).at(2), L"cd \"C:\\PROGRA~1\\SONORE~1\"");
         EXPECT_TRUE(s.Variables().empty());
     }
-    for (const VersionRecord& v : {kWin98, kWinXP}) {
+    const struct {
+        VersionRecord v;
+        std::wstring pathLine;
+    } versions[] = {{kWin98, L"path=%path%;\"%SONORELL_T1%\""}, {kWinXP, L"set \"PATH=%PATH:\"=%;%SONORELL_T1%\""}};
+    for (const auto& [v, pathLine] : versions) {
         // The search path line quotes the reference in every form.
         Scene s;
         s.env.version = v;
@@ -275,8 +280,9 @@ TEST(ScriptPaths, ProgramAndTempFoldersOutsideAsciiWithoutShortNamesUseVariables
         s.fake.files.plainFiles = {L"C:\\R&B 한\\metaflac.exe"};
         s.env.tempFolder = L"C:\\임시\\";
         ASSERT_TRUE(RunFingerprintJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services).started());
-        const auto lines = ScriptLines(s.Script());
-        EXPECT_EQ(lines.at(7), L"path=%path%;\"%SONORELL_T1%\"");
+        auto lines = ScriptLines(s.Script());
+        if (v.platformId == kPlatformNT) lines = BodyLines(s.Script());
+        EXPECT_EQ(lines.at(7), pathLine);
         EXPECT_EQ(lines.at(8), L"win2dos \"%SONORELL_T2%\"");
         EXPECT_EQ(s.Value(L"SONORELL_T1"), L"C:\\R&B 한");
         EXPECT_EQ(s.Value(L"SONORELL_T2"), L"C:\\임시\\ffp.bat");
@@ -288,7 +294,7 @@ TEST(ScriptPaths, HelpScriptChecksItsJobIdOnlyWhenItNeedsAVariable) {
     s.env.programFolder = L"D:\\음악";
     s.fake.files.plainFiles = {L"D:\\음악\\flac.exe"};
     ASSERT_TRUE(RunHelpJob(s.env, s.fake.services).started());
-    const auto lines = ScriptLines(s.Script());
+    const auto lines = BodyLines(s.Script());
     EXPECT_EQ(lines.at(1).rfind(L"if \"%SONORELL_JOB%\"==", 0), 0u);
     EXPECT_EQ(lines.at(8), L"cd \"%SONORELL_T1%\"");
 }
@@ -322,7 +328,7 @@ TEST(ScriptValues, AThousandLongNamesEachGetAVariableOfTheirOwn) {
     ASSERT_TRUE(RunTestJob(entries, s.env, s.fake.services).started());
     ASSERT_EQ(s.Variables().size(), 1001u);
     for (const auto& v : s.Variables()) EXPECT_LT(v.value.size(), 32767u);
-    const auto lines = ScriptLines(s.Script());
+    const auto lines = BodyLines(s.Script());
     EXPECT_EQ(lines.at(10), L"flac -t \"%SONORELL_T1%\"");
     EXPECT_EQ(s.Value(L"SONORELL_T1000"), folder + entries[999].name);
     const std::wstring block = EnvironmentBlock(std::wstring(2, L'\0'), s.Variables());

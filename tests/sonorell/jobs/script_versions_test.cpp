@@ -48,7 +48,11 @@ TEST(ScriptsByVersion, NTVersionsAfterXPGetXPsScriptsInEveryJobAndMode) {
         const char* name;
         VersionRecord v;
     } newer[] = {
-        {"XP x64 / 2003 (5.2)", kWinXP64}, {"Vista (6.0)", kVista}, {"7 (6.1)", kWin7}, {"8 (6.2)", kWin8}, {"8.1 (6.3)", kWin81},
+        {"XP x64 / 2003 (5.2)", kWinXP64},
+        {"Vista (6.0)", kVista},
+        {"7 (6.1)", kWin7},
+        {"8 (6.2)", kWin8},
+        {"8.1 (6.3)", kWin81},
         {"10 and 11 (10.0)", kWin10},
     };
     for (const auto& c : newer) {
@@ -70,7 +74,8 @@ TEST(ScriptsByVersion, NewerNTScriptsFindTheToolsAndWaitAtTheEnd) {
     for (const auto& [name, text] : scripts) lines[name] = ScriptLines(text);
     for (const char* name : {"encode single-call", "encode album gain", "encode cue sheet", "fingerprint"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(lines[name].at(1), L"path=%path%;C:\\prog 100%%");
+        EXPECT_EQ(lines[name].at(1), L"setlocal DisableDelayedExpansion");
+        EXPECT_EQ(lines[name].at(2), L"set \"PATH=%PATH:\"=%;C:\\prog 100%%\"");
     }
     for (const char* name :
          {"encode per-file", "encode single-call", "encode album gain", "encode cue sheet", "decode", "test", "help"}) {

@@ -61,6 +61,12 @@ TEST_F(Win32Seams, FileExistsCountsOnlyPlainVisibleFiles) {
     EXPECT_FALSE(FileExists(fs, dir + L"\\*.wav"));
     EXPECT_TRUE(FolderExists(fs, dir));
     EXPECT_FALSE(FolderExists(fs, dir + L"\\nothing here"));
+    // A listed file is there with any attributes; a folder, a missing name
+    // or a wildcard is not.
+    for (const wchar_t* there : {L"plain.wav", L"hidden.wav", L"system.wav", L"只读.wav"})
+        EXPECT_TRUE(fs.FileIsThere(dir + L"\\" + there)) << common::WideToUtf8(there);
+    for (const wchar_t* gone : {L"folder.wav", L"missing.wav", L"*.wav", L"plai?.wav"})
+        EXPECT_FALSE(fs.FileIsThere(dir + L"\\" + gone)) << common::WideToUtf8(gone);
 
     // Folder listing: plain files pattern by pattern, no folders.
     ASSERT_TRUE(WriteBytes(dir + L"\\b.flac", "x"));

@@ -85,7 +85,12 @@ TEST(GarbageStateFile, VeryLongLinesAreCutNotLoadedWhole) {
     rig.WriteStateFile(file);
     auto main = MakeMainWindowModel();
     RestoreFormState(rig.ini, *main, L"", false);
-    EXPECT_EQ((*main)[L"txtPath"].properties.Text(L"Text"), std::wstring(254, L'p'));
+    // Read as far as the line limit and the longest value a read takes,
+    // not loaded whole.
+    const std::wstring path = (*main)[L"txtPath"].properties.Text(L"Text");
+    EXPECT_GT(path.size(), 60000u);
+    EXPECT_LT(path.size(), kLongestReadUnits);
+    EXPECT_EQ(path, std::wstring(path.size(), L'p'));
     EXPECT_EQ((*main)[L"chkOgg"].properties.Number(L"Value"), 1);
 }
 
@@ -154,8 +159,8 @@ TEST(GarbageStateFile, RepeatedSectionsAndKeysAndLinesWithoutEquals) {
     RestoreFormState(rig.ini, *again, L"", false);
     EXPECT_EQ((*again)[L"Slider1"].properties.Number(L"Value"), 8);
     EXPECT_EQ(again->left, 300);
-    // A value of thousands of characters is written whole and read cut.
-    EXPECT_EQ((*again)[L"txtPath"].properties.Text(L"Text"), std::wstring(254, L'd'));
+    // A value of thousands of characters is written and read whole.
+    EXPECT_EQ((*again)[L"txtPath"].properties.Text(L"Text"), std::wstring(5000, L'd'));
     const std::string after = rig.ReadStateFile();
     EXPECT_NE(after.find("frmMain.txtPath.Value=" + std::string(5000, 'd') + "\r\n"), std::string::npos);
     // The line without "=" got its value; every other line is still there,

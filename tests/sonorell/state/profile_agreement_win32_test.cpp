@@ -35,8 +35,9 @@ std::vector<Entry> Sequence() {
         {L"Form Data", L"frmMain.Tag", L""},
         {L"Control Data", L"frmTag.txtArtist.Value", L"\x738B\x83F2"},
         {L"Control Data", L"frmTag.txtAlbum.Value", L"\x552F\x4E00 Only"},
-        {L"Control Data", L"frmTag.txtComment.Value", chinese},                                   // 300 bytes
-        {L"Control Data", L"frmTag.txtScheme.Value", std::wstring(253, L'a') + L"\x4E2D\x6587"},  // cut inside
+        {L"Control Data", L"frmTag.txtComment.Value", chinese},  // 300 bytes
+        {L"Control Data", L"frmTag.txtScheme.Value",
+         std::wstring(253, L'a') + L"\x4E2D\x6587"},  // the buffer's end inside
         {L"Control Data", L"frmTag.txtYear.Value", std::wstring(300, L'9')},
         {L"Control Data", L"frmMain.txtPath.Value", L"  D:\\\x97F3\x4E50\\  "},
         {L"Control Data", L"frmMain.txtCuesheet.Value", L"\"quoted\""},
@@ -111,9 +112,10 @@ TEST_F(ProfileAgreement, TheSameSequenceReadsBackTheSameValues) {
         L"",
         L"\x738B\x83F2",
         L"\x552F\x4E00 Only",
-        chinese.substr(0, 127),   // 254 bytes of two-byte characters
-        std::wstring(253, L'a'),  // no half character
-        std::wstring(254, L'9'),
+        // Values longer than the first read buffer come back whole.
+        chinese,
+        std::wstring(253, L'a') + L"\x4E2D\x6587",
+        std::wstring(300, L'9'),
         L"D:\\\x97F3\x4E50\\",  // blanks around a value drop
         L"quoted",              // so do quotes
         L"0",

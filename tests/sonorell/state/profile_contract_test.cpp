@@ -105,45 +105,33 @@ TEST_P(ProfileContract, WideTextReadsBackCharacterForCharacter) {
     EXPECT_EQ(ini.ReadIniValue(kControlDataSection, L"frmTag.txtAlbum.Value", WideFile()), album);
 }
 
-// The longest run of whole characters of text that fits in 254 bytes.
-// The longest prefix of whole characters that the read buffer holds: 254
-// units of the file (bytes of an ANSI file, UTF-16 units of a Unicode one).
-std::wstring FittingPrefix(const CodePage& cp, const std::wstring& text) {
-    std::wstring prefix;
-    for (wchar_t c : text) {
-        const std::string bytes = cp.FromWide(prefix + c);
-        if (cp.ReadBufferPrefix(bytes, 255) < bytes.size()) break;
-        prefix += c;
-    }
-    return prefix;
-}
-
-TEST_P(ProfileContract, ALongValueReadsBackAsItsFirst254UnitsWithoutAHalfCharacter) {
-    ini.WriteIniValue(L"S", L"ascii", std::wstring(300, L'x'), WideFile());
-    EXPECT_EQ(ini.ReadIniValue(L"S", L"ascii", WideFile()), std::wstring(254, L'x'));
-
+TEST_P(ProfileContract, AValueOfAnyLengthReadsBackWhole) {
+    // Around the first read buffer's end (254 units fit in it), well past
+    // it, and the 311 characters of an output folder that came back cut.
     std::wstring chinese;
-    for (int i = 0; i < 150; ++i) chinese += static_cast<wchar_t>(0x4E00 + i);
-    // 253 single bytes, then characters of more than one byte: the cut
-    // falls inside the first of them.
-    std::wstring odd = std::wstring(253, L'a') + L"\x4E2D\x6587\x4E2D\x6587";
-    if (!Holds(chinese) || !Holds(odd)) GTEST_SKIP() << "code page cannot hold Chinese";
-    ini.WriteIniValue(L"S", L"chinese", chinese, WideFile());
-    ini.WriteIniValue(L"S", L"odd", odd, WideFile());
-    std::wstring read = ini.ReadIniValue(L"S", L"chinese", WideFile());
-    EXPECT_EQ(read, FittingPrefix(*codePage, chinese));
-    EXPECT_EQ(ini.ReadIniValue(L"S", L"odd", WideFile()), FittingPrefix(*codePage, odd));
-    if (codePage->ReadBufferPrefix(std::string(300, 'x'), 255) == 254 &&
-        codePage->ReadBufferPrefix(codePage->FromWide(chinese), 255) < codePage->FromWide(chinese).size()) {
-        // A byte-counting page: the cut falls within a character's bytes of the end.
-        EXPECT_LE(codePage->FromWide(read).size(), 254u);
-        EXPECT_GE(codePage->FromWide(read).size(), 252u);
-        EXPECT_EQ(ini.ReadIniValue(L"S", L"odd", WideFile()), std::wstring(253, L'a'));
-    } else {
-        // A Unicode file holds 254 characters of the basic plane.
-        EXPECT_EQ(read, chinese);
-        EXPECT_EQ(ini.ReadIniValue(L"S", L"odd", WideFile()), std::wstring(253, L'a') + L"\x4E2D");
+    for (int i = 0; i < 1500; ++i) chinese += static_cast<wchar_t>(0x4E00 + i);
+    std::wstring folder = L"D:\\Musik\\";
+    while (folder.size() < 311) folder += L"Ausgabe vier mit einem recht langen Namen\\";
+    folder.resize(310);
+    folder += L'\\';  // a value's blanks at its ends would not come back
+    // 12,000 characters are read four times (255, 1,020, 4,080, 16,320).
+    // Wine 8 faults writing one of 40,000 through the ANSI call, so the
+    // test stays below that.
+    std::vector<std::wstring> values = {folder, std::wstring(12000, L'x')};
+    for (std::size_t n : {251u, 252u, 253u, 254u, 255u, 256u, 257u, 1019u, 1020u, 1021u}) {
+        values.push_back(std::wstring(n, L'x'));
+        values.push_back(std::wstring(n - 1, L'a') + L"\x4E2D\x6587");  // the buffer's end inside a character
+        values.push_back(chinese.substr(0, n / 2));
+        values.push_back(chinese.substr(0, n));
     }
+    int key = 0;
+    for (const std::wstring& value : values) {
+        if (!Holds(value)) continue;
+        const std::wstring name = L"k" + std::to_wstring(key++);
+        ini.WriteIniValue(L"S", name, value, WideFile());
+        EXPECT_EQ(ini.ReadIniValue(L"S", name, WideFile()), value) << value.size() << " characters";
+    }
+    EXPECT_GE(key, 12);
 }
 
 TEST_P(ProfileContract, ReadIniFlagTable) {
@@ -199,7 +187,7 @@ TEST(IniAccessCodePage, CharactersTheCodePageCannotHoldDoNotSurvive) {
     EXPECT_EQ(ini.ReadIniValue(L"S", L"k", L""), L"caf\x00E9 ?");
 }
 
-TEST(IniAccessCalls, EachReadIsOneCallWithA255ByteBuffer) {
+TEST(IniAccessCalls, AShortValueIsOneCallWithA255ByteBufferALongOneReadsAgainWithLargerOnes) {
     StoreRig rig;
     rig.ini.WriteIniValue(L"S", L"k", std::wstring(L"v"), L"");
     EXPECT_EQ(rig.ini.ReadIniValue(L"S", L"k", L""), L"v");
@@ -207,6 +195,10 @@ TEST(IniAccessCalls, EachReadIsOneCallWithA255ByteBuffer) {
     ASSERT_EQ(rig.recorder.reads.size(), 1u);
     EXPECT_EQ(rig.recorder.bufferSizes, std::vector<std::size_t>{255});
     EXPECT_EQ(rig.recorder.paths[0], rig.codePage.FromWide(rig.ini.StateFilePath()));
+
+    rig.ini.WriteIniValue(L"S", L"long", std::wstring(2000, L'p'), L"");
+    EXPECT_EQ(rig.ini.ReadIniValue(L"S", L"long", L""), std::wstring(2000, L'p'));
+    EXPECT_EQ(rig.recorder.bufferSizes, (std::vector<std::size_t>{255, 255, 1020, 4080}));
 }
 
 }  // namespace
