@@ -14,13 +14,22 @@ bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Joins the names after the root with single backslashes, "." dropped and
-// ".." taking away the name before it (never the root).
+// A trailing separator stays: "D:\music\" names a folder as given.
 std::string Normalised(const std::string& root, const std::string& rest)
+{
+    std::string out = JoinPathNames(root, rest, '\\', IsSlash);
+    if (!rest.empty() && IsSlash(rest.back()) && out.size() > root.size())
+        out += '\\';
+    return out;
+}
+
+} // namespace
+
+std::string JoinPathNames(const std::string& root, const std::string& rest, char separator, bool (*isSeparator)(char))
 {
     std::vector<std::string> names;
     std::string name;
-    auto flush = [&] {
+    const auto flush = [&] {
         if (name == "..") {
             if (!names.empty())
                 names.pop_back();
@@ -29,8 +38,8 @@ std::string Normalised(const std::string& root, const std::string& rest)
         }
         name.clear();
     };
-    for (char c : rest) {
-        if (IsSlash(c))
+    for (const char c : rest) {
+        if (isSeparator(c))
             flush();
         else
             name += c;
@@ -38,14 +47,9 @@ std::string Normalised(const std::string& root, const std::string& rest)
     flush();
     std::string out = root;
     for (std::size_t i = 0; i < names.size(); ++i)
-        out += (i ? "\\" : "") + names[i];
-    // A trailing separator stays: "D:\music\" names a folder as given.
-    if (!rest.empty() && IsSlash(rest.back()) && !names.empty())
-        out += '\\';
+        out += (i ? std::string(1, separator) : std::string()) + names[i];
     return out;
 }
-
-} // namespace
 
 std::string ExtendedLengthPath(const std::string& path)
 {

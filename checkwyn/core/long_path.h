@@ -16,5 +16,10 @@ std::string ExtendedLengthPath(const std::string& path);
 // extended-length form on Windows, the path itself elsewhere.
 std::string SystemPath(const std::string& path);
 
+// The names of `rest` after `root`: "." dropped, ".." taking away the name
+// before it (never the root), joined with single `separator`s. Shared by
+// the extended-length form and a path's identity.
+std::string JoinPathNames(const std::string& root, const std::string& rest, char separator, bool (*isSeparator)(char));
+
 // Below the limit with room for the "\*.*" a search adds.
 inline constexpr std::size_t kExtendedFrom = 240;

@@ -1,5 +1,7 @@
 #include "checkwyn/core/path_identity.h"
 
+#include "checkwyn/core/long_path.h"
+
 #include <vector>
 
 namespace {
@@ -7,34 +9,6 @@ namespace {
 bool IsSlash(char c)
 {
     return c == '\\' || c == '/';
-}
-
-// The names after the root, "." dropped and ".." taking away the name
-// before it (never the root), joined with `separator`.
-std::string JoinNames(const std::string& root, const std::string& rest, char separator, bool (*isSeparator)(char))
-{
-    std::vector<std::string> names;
-    std::string name;
-    const auto flush = [&] {
-        if (name == "..") {
-            if (!names.empty())
-                names.pop_back();
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        name.clear();
-    };
-    for (const char c : rest) {
-        if (isSeparator(c))
-            flush();
-        else
-            name += c;
-    }
-    flush();
-    std::string out = root;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        out += (i ? std::string(1, separator) : std::string()) + names[i];
-    return out;
 }
 
 bool IsPosixSlash(char c)
@@ -61,7 +35,7 @@ std::string NormalWindowsPath(const std::string& fullPath)
             path = "\\\\" + path.substr(4);
     }
     if (path.size() >= 2 && path[1] == ':')
-        return JoinNames(path.substr(0, 2) + "\\", path.substr(2), '\\', IsSlash);
+        return JoinPathNames(path.substr(0, 2) + "\\", path.substr(2), '\\', IsSlash);
     if (path.size() >= 2 && IsSlash(path[0]) && IsSlash(path[1])) {
         // \\server\share stays the root; ".." never climbs above it.
         const std::size_t server = path.find_first_of("\\/", 2);
@@ -73,17 +47,17 @@ std::string NormalWindowsPath(const std::string& fullPath)
             path.substr(server + 1, share == std::string::npos ? std::string::npos : share - server - 1);
         if (share == std::string::npos)
             return root;
-        const std::string rest = JoinNames(std::string(), path.substr(share + 1), '\\', IsSlash);
+        const std::string rest = JoinPathNames(std::string(), path.substr(share + 1), '\\', IsSlash);
         return rest.empty() ? root : root + "\\" + rest;
     }
-    return JoinNames(std::string(), path, '\\', IsSlash);
+    return JoinPathNames(std::string(), path, '\\', IsSlash);
 }
 
 std::string NormalPosixPath(const std::string& fullPath)
 {
     if (fullPath.empty() || fullPath[0] != '/')
-        return JoinNames(std::string(), fullPath, '/', IsPosixSlash);
-    return JoinNames("/", fullPath.substr(1), '/', IsPosixSlash);
+        return JoinPathNames(std::string(), fullPath, '/', IsPosixSlash);
+    return JoinPathNames("/", fullPath.substr(1), '/', IsPosixSlash);
 }
 
 std::string FolderPrefix(const std::string& outer)
