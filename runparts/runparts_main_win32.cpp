@@ -8,8 +8,8 @@
 // console, log-off and shut-down end every part at once, with everything
 // they started.
 //
-// Exit codes: 0 every part succeeded, 1 some failed, 2 bad command line or
-// a SCRIPT that cannot be read, 3 stopped.
+// Exit codes: 0 every part succeeded, 1 some failed, 2 bad command line,
+// a SCRIPT that cannot be read or no run started at all, 3 stopped.
 #include <windows.h>
 
 #include <algorithm>
@@ -151,6 +151,11 @@ int wmain(int argc, wchar_t** argv) {
 
     g_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g_stop == nullptr || g_finished == nullptr) {
+        // Without them no stop could reach the parts.
+        WriteLines(err, {L"runparts: " + common::SystemMessage(GetLastError())});
+        return runparts::kExitUsage;
+    }
     // Ctrl+C may have been switched off for this process by whoever started
     // it; here it must stop the parts.
     SetConsoleCtrlHandler(nullptr, FALSE);

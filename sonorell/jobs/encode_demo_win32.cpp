@@ -14,6 +14,7 @@
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/file_system_win32.h"
 #include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/script_blocks.h"
 #include "sonorell/jobs/script_host_win32.h"
 #include "sonorell/jobs/text_helpers.h"
 
@@ -76,7 +77,7 @@ int wmain(int argc, wchar_t** argv) {
     const JobOutcome outcome = RunEncodeJob(entries, settings, env, services);
     if (!outcome.started()) return 1;
 
-    const std::wstring script = env.programFolder + L"\\go.bat";
+    const std::wstring script = JobScriptPath(env);
     std::printf("--- %s (as written, ANSI code page) ---\n", common::WideToUtf8(script).c_str());
     HANDLE h = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                            nullptr);

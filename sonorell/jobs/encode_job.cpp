@@ -81,7 +81,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     // bare input, or --output-prefix), an Ogg-FLAC file gets ".oga".
     const std::wstring extension = s.ogg ? L".ogg" : L".flac";
     const std::wstring flacChosenExtension = s.ogg ? L".oga" : L".flac";
-    const std::wstring scriptPath = env.programFolder + L"\\go.bat";
+    const std::wstring scriptPath = JobScriptPath(env);
 
     ScriptText script;
     if (singleCall) {
@@ -96,7 +96,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
                                                        [&](const FileListEntry& e) { return e.folder == last.folder; });
         script.Lines(ScriptStart(env.version));
         script.Lines(ToolPathLines(env, values));
-        script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\go.bat", values));
+        script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\" + kJobScriptName, values));
         if (oneFolder) {
             script.Line(BatchBareText(last.Drive()));
             script.Line(L"cd " + values.Quoted(last.folder));
@@ -123,7 +123,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         }
     } else {
         script.Lines(ScriptHead(env, values));
-        script.Line(L"win2dos go.bat");
+        script.Line(JobScriptWin2DosLine());
         FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
         for (const FileListEntry& e : entries) {
             if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC"))

@@ -30,7 +30,7 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
 
     ScriptText script;
     script.Lines(ScriptHead(env, values));
-    script.Line(L"win2dos go.bat");
+    script.Line(JobScriptWin2DosLine());
     FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacDecoded));
@@ -46,7 +46,7 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         blocks.Line(L"echo.");
     }
     blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
-    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services, &values);
+    return RunScript(script.str(), JobScriptPath(env), ShowState::Normal, services, &values);
 }
 
 JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services,
@@ -60,7 +60,7 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     ScriptValues values(services.scripts);
     ScriptText script;
     script.Lines(ScriptHead(env, values));
-    script.Line(L"win2dos go.bat");
+    script.Line(JobScriptWin2DosLine());
     FileBlocks blocks(RunsInParts(jobs, entries.size(), env, services.files));
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacTested));
@@ -70,7 +70,7 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     }
     const std::wstring pause = ClosingPause(env.version);
     blocks.WriteTo(script, jobs, pause.empty() ? pause : L"\r\n" + pause);
-    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services, &values);
+    return RunScript(script.str(), JobScriptPath(env), ShowState::Normal, services, &values);
 }
 
 SaveFileRequest FingerprintListRequest() {

@@ -126,7 +126,7 @@ protected:
 
     void SetUp() override {
         const std::wstring base = EnvPath("RUNPARTS_E2E_DIR");
-        if (base.empty()) GTEST_SKIP() << "set RUNPARTS_E2E_DIR, RUNPARTS_EXE, SLOWPOKE_EXE and FLAC_EXE";
+        if (base.empty()) GTEST_FAIL() << "set RUNPARTS_E2E_DIR, RUNPARTS_EXE, SLOWPOKE_EXE and FLAC_EXE";
         CreateDirectoryW(base.c_str(), nullptr);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::wstring name = common::Utf8ToWide(info->name());
