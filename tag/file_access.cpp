@@ -1,5 +1,7 @@
 #include "tag/file_access.h"
 
+#include "common/replace_file.h"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -54,13 +56,8 @@ bool StdioSink::Write(const void* data, std::size_t size) {
 
 bool StdioSink::Close() {
     if (!file_) return false;
-    bool ok = std::fflush(file_) == 0;
-#ifdef _WIN32
-    ok = ok && _commit(_fileno(file_)) == 0;
-#else
-    ok = ok && fsync(fileno(file_)) == 0;
-#endif
-    ok = std::fclose(file_) == 0 && ok;
+    std::string error;
+    const bool ok = common::FlushToDiskAndClose(file_, error);
     file_ = nullptr;
     return ok;
 }

@@ -30,22 +30,12 @@ public:
 
     std::unique_ptr<Sink> CreateTempBeside(const std::string& beside, std::string& tempPath,
                                            std::string& error) override {
-        std::string pattern = beside + ".tagtmp-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) {
-            error = std::string("cannot create a temporary file beside it: ") + std::strerror(errno);
+        std::string why;
+        std::FILE* f = common::CreateTemporaryBeside(beside, tempPath, why);
+        if (f == nullptr) {
+            error = "cannot create a temporary file beside it: " + why;
             return nullptr;
         }
-        struct stat st {};
-        if (stat(beside.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-        std::FILE* f = fdopen(fd, "wb");
-        if (!f) {
-            close(fd);
-            unlink(pattern.c_str());
-            error = std::strerror(errno);
-            return nullptr;
-        }
-        tempPath = pattern;
         return std::make_unique<StdioSink>(f);
     }
 
@@ -56,7 +46,7 @@ public:
         return false;
     }
 
-    void Remove(const std::string& path) override { unlink(path.c_str()); }
+    void Remove(const std::string& path) override { common::RemoveTemporary(path); }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "sonorell/jobs/job_environment_win32.h"
 #include "sonorell/jobs/script_blocks.h"
 #include "sonorell/jobs/script_host_win32.h"
+#include "sonorell/state/state_file_name.h"
 #include "sonorell/jobs/text_helpers.h"
 
 using namespace sonorell;
@@ -39,7 +40,7 @@ int Usage() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    common::UseStartLanguage();
+    common::UseStartLanguage(state::StateFileName());
     JobSettings settings;
     settings.outputFolder = kSameAsInputFolder;
     std::vector<FileListEntry> entries;
