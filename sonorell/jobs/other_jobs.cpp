@@ -13,10 +13,7 @@ namespace sonorell {
 
 JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& s, const JobEnvironment& env,
                         JobServices& services) {
-    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
-    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+    if (auto refusal = CheckListJobStart(entries, L"flac.exe", kNoFlacExe, env, services.files); !refusal.empty())
         return Refuse(services.ui, refusal);
     const OutputFolderStep output = PrepareOutputFolder(s, services);
     if (!output.refusal.empty()) return Refuse(services.ui, output.refusal);
@@ -51,10 +48,7 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
 
 JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services,
                       int jobs) {
-    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
-    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+    if (auto refusal = CheckListJobStart(entries, L"flac.exe", kNoFlacExe, env, services.files); !refusal.empty())
         return Refuse(services.ui, refusal);
 
     ScriptValues values(services.scripts);
@@ -91,11 +85,9 @@ std::wstring FingerprintListFile(const ChosenFiles& chosen) {
 
 JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env,
                              JobServices& services) {
-    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"metaflac.exe"))
-        return Refuse(services.ui, common::Text(common::TextId::kNoMetaflacExe));
-    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
-    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+    if (auto refusal = CheckListJobStart(entries, L"metaflac.exe", common::Text(common::TextId::kNoMetaflacExe), env,
+                                         services.files);
+        !refusal.empty())
         return Refuse(services.ui, refusal);
 
     const std::wstring listFile = FingerprintListFile(services.ui.AskSaveFile(FingerprintListRequest()));
