@@ -48,12 +48,6 @@ void WriteLines(HANDLE h, const std::vector<std::wstring>& lines) {
     common::WriteConsoleText(h, text);
 }
 
-// The code page of cmd's own messages: the console's, else the OEM one.
-UINT ConsoleCodePage() {
-    const UINT cp = GetConsoleOutputCP();
-    return cp != 0 ? cp : GetOEMCP();
-}
-
 std::optional<std::wstring> Variable(const std::wstring& name) {
     if (name.empty()) return std::nullopt;
     std::wstring value(256, L'\0');
@@ -90,7 +84,7 @@ std::optional<std::wstring> ReadScript(const std::wstring& path, DWORD& error) {
         bytes.resize(got);
     }
     CloseHandle(h);
-    return common::CodePageToWide(ConsoleCodePage(), bytes);
+    return common::CodePageToWide(common::ScriptCodePage(), bytes);
 }
 
 std::wstring FullPath(const std::wstring& path) {
@@ -161,7 +155,7 @@ int wmain(int argc, wchar_t** argv) {
     SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(OnControl, TRUE);
 
-    const UINT codePage = ConsoleCodePage();
+    const UINT codePage = common::ScriptCodePage();
     const runparts::CodePageDecoder decoder = [codePage](std::string_view bytes) {
         return common::CodePageToWide(codePage, bytes);
     };
