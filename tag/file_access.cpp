@@ -26,6 +26,28 @@ std::int64_t Tell64(std::FILE* f) {
 #endif
 }
 
+std::unique_ptr<Sink> FileAccess::CreateTempBeside(const std::string& beside, std::string& tempPath,
+                                                   std::string& error) {
+    std::string why;
+    std::FILE* f = common::CreateTemporaryBeside(beside, tempPath, why);
+    if (f == nullptr) {
+        error = "cannot create a temporary file beside it: " + why;
+        return nullptr;
+    }
+    return std::make_unique<StdioSink>(f);
+}
+
+bool FileAccess::Replace(const std::string& tempPath, const std::string& target, std::string& error) {
+    std::string why;
+    if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
+    error = "cannot replace it: " + why;
+    return false;
+}
+
+void FileAccess::Remove(const std::string& path) {
+    common::RemoveTemporary(path);
+}
+
 bool RewriteThroughTemp(FileAccess& files, const std::string& path, FilePtr& original,
                         const std::function<bool(Sink&)>& write, std::string& error) {
     std::string tempPath;

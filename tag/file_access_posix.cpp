@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/replace_file.h"
 #include "tag/file_access.h"
 
 namespace tag {
@@ -27,26 +26,6 @@ public:
         if (!f) error = std::strerror(errno);
         return f;
     }
-
-    std::unique_ptr<Sink> CreateTempBeside(const std::string& beside, std::string& tempPath,
-                                           std::string& error) override {
-        std::string why;
-        std::FILE* f = common::CreateTemporaryBeside(beside, tempPath, why);
-        if (f == nullptr) {
-            error = "cannot create a temporary file beside it: " + why;
-            return nullptr;
-        }
-        return std::make_unique<StdioSink>(f);
-    }
-
-    bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
-        std::string why;
-        if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
-        error = "cannot replace it: " + why;
-        return false;
-    }
-
-    void Remove(const std::string& path) override { common::RemoveTemporary(path); }
 };
 
 }  // namespace

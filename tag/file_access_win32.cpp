@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "common/replace_file.h"
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "tag/file_access.h"
@@ -36,26 +35,6 @@ public:
         }
         return Adopt(h, _O_RDWR | _O_BINARY, "r+b", error);
     }
-
-    std::unique_ptr<Sink> CreateTempBeside(const std::string& beside, std::string& tempPath,
-                                           std::string& error) override {
-        std::string why;
-        std::FILE* f = common::CreateTemporaryBeside(beside, tempPath, why);
-        if (f == nullptr) {
-            error = "cannot create a temporary file beside it: " + why;
-            return nullptr;
-        }
-        return std::make_unique<StdioSink>(f);
-    }
-
-    bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
-        std::string why;
-        if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
-        error = "cannot replace it: " + why;
-        return false;
-    }
-
-    void Remove(const std::string& path) override { common::RemoveTemporary(path); }
 
 private:
     static FilePtr Adopt(HANDLE h, int flags, const char* mode, std::string& error) {
