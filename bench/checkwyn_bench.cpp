@@ -135,19 +135,18 @@ int main(int argc, char** argv) {
         namespace fs = std::filesystem;
         fs::create_directories(argv[3]);
         for (const fs::directory_entry& entry : fs::directory_iterator(argv[2])) {
-            if (entry.path().extension() != ".flac")
-                continue;
+            if (entry.path().extension() != ".flac") continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             // "fLaC", STREAMINFO's block header, then the signature at 18..33.
-            if (bytes.size() < 42 || bytes.compare(0, 4, "fLaC") != 0)
-                continue;
+            if (bytes.size() < 42 || bytes.compare(0, 4, "fLaC") != 0) continue;
             std::fill(bytes.begin() + 26, bytes.begin() + 42, '\0');
             std::ofstream out(fs::path(argv[3]) / entry.path().filename(), std::ios::binary);
             out.write(bytes.data(), std::streamsize(bytes.size()));
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: checkwyn-bench corpus DIR FILES SECONDS | log FILES SCRATCH.flac | unsigned DIR OUT\n");
+    std::fprintf(stderr,
+                 "usage: checkwyn-bench corpus DIR FILES SECONDS | log FILES SCRATCH.flac | unsigned DIR OUT\n");
     return 2;
 }

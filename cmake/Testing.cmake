@@ -40,6 +40,12 @@ endif()
 
 set(WINE_RUN "${CMAKE_SOURCE_DIR}/scripts/wine-run.sh")
 
+# The main of every GoogleTest program: a test that skips itself without
+# saying why it may (tests/may_skip.h) fails the run.
+add_library(flac_gtest_main STATIC ${CMAKE_SOURCE_DIR}/tests/gtest_main.cpp)
+target_include_directories(flac_gtest_main PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(flac_gtest_main PUBLIC GTest::gmock GTest::gtest)
+
 # What a GoogleTest program prints when its filter selects no test (a test
 # renamed or moved): such an entry fails instead of passing on nothing.
 set(GTEST_RAN_NOTHING "Running 0 tests from")
@@ -81,7 +87,7 @@ endfunction()
 function(flac_add_gtest)
   cmake_parse_arguments(T "BUILD_ONLY" "NAME;WINE_VERSION;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} flac_gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   if(WIN32)
     # Console program, so that the wine runner sees its output.

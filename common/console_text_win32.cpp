@@ -5,6 +5,11 @@
 #include "common/text_convert.h"
 
 namespace common {
+
+UINT ScriptCodePage() {
+    const UINT cp = GetConsoleOutputCP();
+    return cp != 0 ? cp : GetOEMCP();
+}
 namespace {
 
 bool Usable(HANDLE handle) {

@@ -9,6 +9,13 @@
 
 namespace common {
 
+// The code page cmd reads a batch script in: the console's output code page
+// (cmd decodes each line it reads with it, so "chcp" changes it for the
+// rest of a script), else, without a console, the OEM code page, which a
+// new console starts with. win2dos converts scripts into it and runparts
+// reads them in it.
+UINT ScriptCodePage();
+
 // Nothing happens for a null or invalid handle or an empty text.
 void WriteConsoleText(HANDLE handle, std::wstring_view text);
 // The same for UTF-8 text, whose bytes go out unchanged when redirected.

@@ -12,8 +12,7 @@ namespace {
 constexpr unsigned short kLangChinese = 0x04;  // LANG_CHINESE
 
 const Language kLanguages[] = {
-    {L"zh", kLangChinese, L"中文", kChineseTexts},
-    {L"en", 0, L"English", kEnglishTexts},  // the fallback: keep it last
+    {L"zh", kLangChinese, L"中文", kChineseTexts}, {L"en", 0, L"English", kEnglishTexts},  // the fallback: keep it last
 };
 
 }  // namespace

@@ -108,6 +108,7 @@ enum class TextId : int {
     kScriptNotStarted,
     // What flac would fail on part way through an encode.
     kOggReplayGain,
+    kCuesheetOneFileOnly,
     kUnreadableWav,
     kNotSectorAlignable,
     kNotOneAlbum,

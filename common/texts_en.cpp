@@ -103,6 +103,7 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kScriptStillRunning, L"The previous script is still running. Please wait until it has finished."},
     {TextId::kScriptNotWritten, L"The script file cannot be written!"},
     {TextId::kOggReplayGain, L"Replay gain cannot be computed when encoding to Ogg-FLAC!"},
+    {TextId::kCuesheetOneFileOnly, L"A cuesheet can only be imported into one file."},
     {TextId::kUnreadableWav, L"The WAV file's header cannot be read, or it is not a WAV file!"},
     {TextId::kNotSectorAlignable, L"Sector alignment works only with 44.1 kHz, 16-bit, stereo WAV files!"},
     {TextId::kNotOneAlbum,

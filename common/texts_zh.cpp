@@ -98,6 +98,7 @@ const TextEntry kChineseTexts[] = {
     {TextId::kScriptStillRunning, L"上一个脚本还在运行，请等它结束后再试。"},
     {TextId::kScriptNotWritten, L"无法写入脚本文件!"},
     {TextId::kOggReplayGain, L"Ogg-FLAC 编码无法计算播放增益 (replay gain)!"},
+    {TextId::kCuesheetOneFileOnly, L"提示 (cuesheet) 只能导入到一个文件中!"},
     {TextId::kUnreadableWav, L"无法读取 WAV 文件头，或者它不是 WAV 文件!"},
     {TextId::kNotSectorAlignable, L"排列行范围只能用于 44.1 kHz、16 位、立体声的 WAV 文件!"},
     {TextId::kNotOneAlbum, L"同一专辑的播放增益要求所有文件为单声道或立体声，且采样率相同!"},

@@ -17,11 +17,11 @@ UINT CommandOf(int language) {
 
 }  // namespace
 
-std::wstring LanguageChoiceFile() {
+std::wstring FileBesideProgram(const std::wstring& name) {
     const std::wstring path = ProgramFilePath();
     const std::size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return {};
-    return path.substr(0, slash + 1) + L"Sonorell.ini";
+    return path.substr(0, slash + 1) + name;
 }
 
 int StartLanguage(const std::wstring& file) {
@@ -32,8 +32,8 @@ int StartLanguage(const std::wstring& file) {
     return ResolveLanguage(stored, GetUserDefaultUILanguage());
 }
 
-void UseStartLanguage() {
-    SetCurrentLanguage(StartLanguage(LanguageChoiceFile()));
+void UseStartLanguage(const std::wstring& choiceFileName) {
+    SetCurrentLanguage(StartLanguage(FileBesideProgram(choiceFileName)));
 }
 
 void AddLanguageMenu(HWND window) {

@@ -9,17 +9,19 @@
 
 namespace common {
 
-// Where Sonorell keeps the user's choice: its state file, beside the
-// programs; the other programs of the zip read it from there too.
+// Where the user's choice is kept in a profile file (each program says
+// which file: the programs of the zip share Sonorell's state file).
 inline const wchar_t kLanguageChoiceSection[] = L"Language";
 inline const wchar_t kLanguageChoiceKey[] = L"Choice";
 
-// The state file beside the running program ("<folder>\Sonorell.ini").
-std::wstring LanguageChoiceFile();
+// The file named `name` beside the running program; "" when the program's
+// own path is unknown.
+std::wstring FileBesideProgram(const std::wstring& name);
 // The stored choice in `file` ("" when none), then the display language.
 int StartLanguage(const std::wstring& file);
-// StartLanguage(LanguageChoiceFile()) made current; for every program's start.
-void UseStartLanguage();
+// StartLanguage(FileBesideProgram(choiceFileName)) made current; for a
+// program's start.
+void UseStartLanguage(const std::wstring& choiceFileName);
 
 // Appends the language entries to `window`'s system menu, the current one
 // checked.

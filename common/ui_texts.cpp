@@ -84,6 +84,10 @@ const std::wstring& Text(TextId id) {
     return TextIn(CurrentLanguage(), id);
 }
 
+std::wstring TextAndPath(TextId id, const std::wstring& path) {
+    return Text(id) + L"\r\n" + path;
+}
+
 std::wstring FormatText(const std::wstring& text, std::initializer_list<std::wstring> values) {
     std::wstring out;
     out.reserve(text.size());

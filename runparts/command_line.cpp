@@ -1,5 +1,7 @@
 #include "runparts/command_line.h"
 
+#include "runparts/script_contract.h"
+
 namespace runparts {
 
 const wchar_t kUsage[] = L"usage: runparts --jobs N --parts K SCRIPT";
@@ -75,7 +77,7 @@ bool IsPlainFileName(const std::wstring& name) {
 }
 
 std::wstring WorkerCommandLine(const std::wstring& interpreter, const std::wstring& script, const std::wstring& mark) {
-    return L"\"" + interpreter + L"\" /v:off /d /c " + script + L" sonorell-worker " + mark;
+    return L"\"" + interpreter + L"\" /v:off /d /c " + script + L" " + std::wstring(kWorkerArgument) + L" " + mark;
 }
 
 }  // namespace runparts

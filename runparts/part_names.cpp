@@ -1,5 +1,7 @@
 #include "runparts/part_names.h"
 
+#include "runparts/script_contract.h"
+
 namespace runparts {
 
 namespace {
@@ -24,9 +26,8 @@ std::wstring_view Trimmed(std::wstring_view line) {
 
 // The part number of a label line ":sonorell_part_K", or 0.
 int PartOfLabel(std::wstring_view line) {
-    constexpr std::wstring_view kLabel = L":sonorell_part_";
-    if (!StartsWithNoCase(line, kLabel)) return 0;
-    line.remove_prefix(kLabel.size());
+    if (!StartsWithNoCase(line, kPartLabel)) return 0;
+    line.remove_prefix(kPartLabel.size());
     if (line.empty() || line.size() > 9) return 0;
     int k = 0;
     for (wchar_t c : line) {
@@ -38,9 +39,8 @@ int PartOfLabel(std::wstring_view line) {
 
 // The quoted argument of a "rem sonorell-file" line, or nothing.
 std::optional<std::wstring_view> FileLineArgument(std::wstring_view line) {
-    constexpr std::wstring_view kRemark = L"rem sonorell-file ";
-    if (!StartsWithNoCase(line, kRemark)) return std::nullopt;
-    line = Trimmed(line.substr(kRemark.size()));
+    if (!StartsWithNoCase(line, kFileRemark)) return std::nullopt;
+    line = Trimmed(line.substr(kFileRemark.size()));
     if (line.size() < 2 || line.front() != L'"' || line.back() != L'"') return std::nullopt;
     return line;
 }

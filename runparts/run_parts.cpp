@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runparts/script_contract.h"
+
 namespace runparts {
 
 RunSummary RunParts(int jobs, int parts, PartLauncher& launcher, const std::function<void(const PartEnd&)>& ended) {
@@ -39,7 +41,7 @@ RunSummary RunParts(int jobs, int parts, PartLauncher& launcher, const std::func
 }
 
 std::wstring Separator() {
-    return std::wstring(79, L'-');
+    return SeparatorDashes();
 }
 
 std::vector<std::wstring> ClosingLines(const RunSummary& summary, const std::vector<std::wstring>& names) {

@@ -52,7 +52,8 @@ std::wstring Separator();
 std::vector<std::wstring> ClosingLines(const RunSummary& summary, const std::vector<std::wstring>& names);
 
 // 0 when every part succeeded, 1 when any failed, 3 after a stop; 2 is
-// for a bad command line (or a script that cannot be read).
+// for a bad command line, a script that cannot be read, or a run that
+// cannot start at all.
 int ExitCode(const RunSummary& summary);
 constexpr int kExitUsage = 2;
 

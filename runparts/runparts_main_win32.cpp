@@ -8,8 +8,8 @@
 // console, log-off and shut-down end every part at once, with everything
 // they started.
 //
-// Exit codes: 0 every part succeeded, 1 some failed, 2 bad command line or
-// a SCRIPT that cannot be read, 3 stopped.
+// Exit codes: 0 every part succeeded, 1 some failed, 2 bad command line,
+// a SCRIPT that cannot be read or no run started at all, 3 stopped.
 #include <windows.h>
 
 #include <algorithm>
@@ -48,12 +48,6 @@ void WriteLines(HANDLE h, const std::vector<std::wstring>& lines) {
     common::WriteConsoleText(h, text);
 }
 
-// The code page of cmd's own messages: the console's, else the OEM one.
-UINT ConsoleCodePage() {
-    const UINT cp = GetConsoleOutputCP();
-    return cp != 0 ? cp : GetOEMCP();
-}
-
 std::optional<std::wstring> Variable(const std::wstring& name) {
     if (name.empty()) return std::nullopt;
     std::wstring value(256, L'\0');
@@ -90,7 +84,7 @@ std::optional<std::wstring> ReadScript(const std::wstring& path, DWORD& error) {
         bytes.resize(got);
     }
     CloseHandle(h);
-    return common::CodePageToWide(ConsoleCodePage(), bytes);
+    return common::CodePageToWide(common::ScriptCodePage(), bytes);
 }
 
 std::wstring FullPath(const std::wstring& path) {
@@ -151,12 +145,17 @@ int wmain(int argc, wchar_t** argv) {
 
     g_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g_stop == nullptr || g_finished == nullptr) {
+        // Without them no stop could reach the parts.
+        WriteLines(err, {L"runparts: " + common::SystemMessage(GetLastError())});
+        return runparts::kExitUsage;
+    }
     // Ctrl+C may have been switched off for this process by whoever started
     // it; here it must stop the parts.
     SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(OnControl, TRUE);
 
-    const UINT codePage = ConsoleCodePage();
+    const UINT codePage = common::ScriptCodePage();
     const runparts::CodePageDecoder decoder = [codePage](std::string_view bytes) {
         return common::CodePageToWide(codePage, bytes);
     };

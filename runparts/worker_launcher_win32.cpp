@@ -2,13 +2,15 @@
 
 #include <bcrypt.h>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "common/system_message_win32.h"
 #include "runparts/command_line.h"
 #include "runparts/part_marks.h"
 #include "runparts/process_tree_win32.h"
+#include "runparts/script_contract.h"
 
 namespace runparts {
 namespace {
@@ -39,7 +41,7 @@ std::wstring NewMark() {
         memcpy(bytes, mix, sizeof(bytes));
     }
     static const wchar_t kDigits[] = L"0123456789abcdef";
-    std::wstring mark = L"sonorell-part-end-";
+    std::wstring mark(kEndMarkPrefix);
     for (unsigned char b : bytes) {
         mark += kDigits[b >> 4];
         mark += kDigits[b & 15];
@@ -58,17 +60,83 @@ std::wstring CommandInterpreter() {
     return L"cmd.exe";
 }
 
+// An event that lives as long as the last reader that may set it.
+struct Win32WorkerLauncher::Signal {
+    HANDLE event = nullptr;
+    DWORD error = 0;  // why it could not be made
+    Signal() : event(CreateEventW(nullptr, FALSE, FALSE, nullptr)), error(event == nullptr ? GetLastError() : 0) {}
+    ~Signal() {
+        if (event != nullptr) CloseHandle(event);
+    }
+};
+
+namespace {
+
+// A worker's output pipe and what came through it. Its reader thread holds
+// it too: a reader that a process outside the worker's reach keeps waiting
+// outlives the worker, and closes the pipe itself when its read returns.
+struct WorkerOutput {
+    HANDLE pipe = nullptr;  // the read end
+    std::shared_ptr<Win32WorkerLauncher::Signal> signal;
+    std::mutex lock;     // guards the two below
+    std::string text;    // what it wrote and no part has taken yet
+    bool ended = false;  // the pipe has ended
+    ~WorkerOutput() {
+        if (pipe != nullptr) CloseHandle(pipe);
+    }
+};
+
+DWORD WINAPI ReadWorkerOutput(void* parameter) {
+    const std::unique_ptr<std::shared_ptr<WorkerOutput>> held(static_cast<std::shared_ptr<WorkerOutput>*>(parameter));
+    WorkerOutput& out = **held;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(out.pipe, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+        {
+            std::lock_guard<std::mutex> hold(out.lock);
+            out.text.append(buffer, got);
+        }
+        SetEvent(out.signal->event);
+    }
+    {
+        std::lock_guard<std::mutex> hold(out.lock);
+        out.ended = true;
+    }
+    SetEvent(out.signal->event);
+    return 0;
+}
+
+// Milliseconds left until `deadline` (a GetTickCount64 time), 0 after it.
+DWORD Left(ULONGLONG deadline) {
+    const ULONGLONG now = GetTickCount64();
+    return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+}
+
+}  // namespace
+
 struct Win32WorkerLauncher::Worker {
     HANDLE process = nullptr;
     DWORD id = 0;
     HANDLE job = nullptr;    // nullptr: its processes are ended through their tree
     HANDLE input = nullptr;  // the write end of its input
-    HANDLE pipe = nullptr;   // the read end of its output
-    int part = 0;            // the part it works on, 0 when idle
-    std::thread reader;
-    std::mutex lock;     // guards the two below
-    std::string output;  // what it wrote and no part has taken yet
-    bool ended = false;  // its output pipe has ended
+    HANDLE reader = nullptr;
+    int part = 0;  // the part it works on, 0 when idle
+    std::shared_ptr<WorkerOutput> output;
+
+    bool Ended() {
+        std::lock_guard<std::mutex> hold(output->lock);
+        return output->ended;
+    }
+    void EndProcesses() {
+        if (job != nullptr)
+            TerminateJobObject(job, 1);
+        else
+            EndProcessTree(id);
+    }
+    ~Worker() {
+        for (HANDLE h : {process, job, input, reader})
+            if (h != nullptr) CloseHandle(h);
+    }
 };
 
 Win32WorkerLauncher::Win32WorkerLauncher(std::wstring interpreter, std::wstring folder, std::wstring name, HANDLE stop)
@@ -77,7 +145,7 @@ Win32WorkerLauncher::Win32WorkerLauncher(std::wstring interpreter, std::wstring 
       name_(std::move(name)),
       mark_(NewMark()),
       stop_(stop),
-      output_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+      signal_(std::make_shared<Signal>()) {
     // Inside a job already: leave it where that is allowed, so the workers'
     // jobs hold them on Windows 7 too (which knows no nested jobs).
     BOOL inJob = FALSE;
@@ -96,12 +164,16 @@ Win32WorkerLauncher::~Win32WorkerLauncher() {
         CloseHandle(w->input);
         w->input = nullptr;
     }
-    for (auto& w : workers_) WaitForSingleObject(w->process, 5000);
+    const ULONGLONG deadline = GetTickCount64() + kEndWait;
+    for (auto& w : workers_) WaitForSingleObject(w->process, Left(deadline));
     StopAll();
-    CloseHandle(output_);
 }
 
 Win32WorkerLauncher::Worker* Win32WorkerLauncher::NewWorker(std::wstring& why) {
+    if (signal_->event == nullptr) {
+        why = common::SystemMessage(signal_->error);
+        return nullptr;
+    }
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, inRead = nullptr, inWrite = nullptr;
     if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) {
@@ -147,35 +219,28 @@ Win32WorkerLauncher::Worker* Win32WorkerLauncher::NewWorker(std::wstring& why) {
     auto worker = std::make_unique<Worker>();
     worker->process = process.hProcess;
     worker->id = process.dwProcessId;
-    worker->pipe = outRead;
     worker->input = inWrite;
+    worker->output = std::make_shared<WorkerOutput>();
+    worker->output->pipe = outRead;
+    worker->output->signal = signal_;
     worker->job = NewJob();
     if (worker->job != nullptr && !AssignProcessToJobObject(worker->job, process.hProcess)) {
         CloseHandle(worker->job);
         worker->job = nullptr;
     }
-    Worker* w = worker.get();
-    HANDLE signal = output_;
-    worker->reader = std::thread([w, signal] {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(w->pipe, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-            {
-                std::lock_guard<std::mutex> hold(w->lock);
-                w->output.append(buffer, got);
-            }
-            SetEvent(signal);
-        }
-        {
-            std::lock_guard<std::mutex> hold(w->lock);
-            w->ended = true;
-        }
-        SetEvent(signal);
-    });
+    auto* held = new std::shared_ptr<WorkerOutput>(worker->output);
+    worker->reader = CreateThread(nullptr, 0, ReadWorkerOutput, held, 0, nullptr);
+    if (worker->reader == nullptr) {
+        why = common::SystemMessage(GetLastError());
+        delete held;
+        worker->EndProcesses();
+        CloseHandle(process.hThread);
+        return nullptr;
+    }
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     workers_.push_back(std::move(worker));
-    return w;
+    return workers_.back().get();
 }
 
 bool Win32WorkerLauncher::Start(int part, std::wstring& why) {
@@ -197,7 +262,8 @@ bool Win32WorkerLauncher::Start(int part, std::wstring& why) {
             return true;
         }
         problem = common::SystemMessage(GetLastError());
-        Remove(*worker);
+        worker->EndProcesses();
+        Remove(*worker, GetTickCount64() + kEndWait);
     }
     why = L"runparts: cannot start part " + std::to_wstring(part) + L" " + problem;
     return false;
@@ -212,10 +278,10 @@ std::optional<PartEnd> Win32WorkerLauncher::WaitForEnd() {
             int code = 1;
             bool taken = false, ended = false;
             {
-                std::lock_guard<std::mutex> hold(w->lock);
-                taken = TakePartEnd(w->output, mark, before, code);
-                ended = w->ended;
-                if (!taken && ended) before = std::move(w->output);
+                std::lock_guard<std::mutex> hold(w->output->lock);
+                taken = TakePartEnd(w->output->text, mark, before, code);
+                ended = w->output->ended;
+                if (!taken && ended) before = std::move(w->output->text);
             }
             if (taken) {
                 PartEnd end{w->part, code != 0, std::move(before), {}};
@@ -225,58 +291,48 @@ std::optional<PartEnd> Win32WorkerLauncher::WaitForEnd() {
             if (ended) {
                 // Its cmd ended in the middle of a part: the part failed.
                 PartEnd end{w->part, true, std::move(before), L"runparts: the part's command interpreter ended early"};
-                Remove(*w);
+                w->EndProcesses();
+                Remove(*w, GetTickCount64() + kEndWait);
                 return end;
             }
         }
-        const HANDLE handles[] = {stop_, output_};
+        const HANDLE handles[] = {stop_, signal_->event};
         const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-        if (result != WAIT_OBJECT_0 + 1) return std::nullopt;
+        if (result == WAIT_OBJECT_0) return std::nullopt;
+        if (result == WAIT_FAILED) {
+            // A handle that cannot be waited on is no stop: look at the
+            // output again after a moment, and at the stop event alone.
+            if (stop_ != nullptr && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return std::nullopt;
+            Sleep(kPollWhenWaitFails);
+        }
     }
 }
 
-void Win32WorkerLauncher::Remove(Worker& worker) {
-    if (worker.job != nullptr)
-        TerminateJobObject(worker.job, 1);
-    else
-        EndProcessTree(worker.id);
-    WaitForSingleObject(worker.process, 5000);
-    if (worker.input != nullptr) CloseHandle(worker.input);
-    bool ended = false;
-    for (int tick = 0; tick < 100 && !ended; ++tick) {
-        {
-            std::lock_guard<std::mutex> hold(worker.lock);
-            ended = worker.ended;
-        }
-        if (!ended) Sleep(50);
+void Win32WorkerLauncher::Remove(Worker& worker, unsigned long long deadline) {
+    WaitForSingleObject(worker.process, Left(deadline));
+    // The pipe ends once no process holds its write end. One that something
+    // outside the worker's reach still holds is given up: its reader keeps
+    // the pipe and the signal until its read returns, the rest goes now.
+    while (!worker.Ended()) {
+        CancelSynchronousIo(worker.reader);
+        if (WaitForSingleObject(worker.reader, std::min<DWORD>(Left(deadline), 50)) != WAIT_TIMEOUT) break;
+        if (Left(deadline) == 0) break;
     }
+    if (worker.Ended()) WaitForSingleObject(worker.reader, Left(deadline));
     for (auto it = workers_.begin(); it != workers_.end(); ++it) {
-        if (it->get() != &worker) continue;
-        if (ended) {
-            worker.reader.join();
-            CloseHandle(worker.pipe);
-            CloseHandle(worker.process);
-            if (worker.job != nullptr) CloseHandle(worker.job);
+        if (it->get() == &worker) {
             workers_.erase(it);
-        } else {
-            // Something outside its reach still holds the pipe: leave the
-            // reader to it, the program is about to end.
-            worker.reader.detach();
-            it->release();
-            workers_.erase(it);
+            return;
         }
-        return;
     }
 }
 
 void Win32WorkerLauncher::StopAll() {
-    for (auto& w : workers_) {
-        if (w->job != nullptr)
-            TerminateJobObject(w->job, 1);
-        else
-            EndProcessTree(w->id);
-    }
-    while (!workers_.empty()) Remove(*workers_.front());
+    // Every worker's processes end first; then one wait for all of them, so
+    // that a stop takes no longer with many workers than with one.
+    for (auto& w : workers_) w->EndProcesses();
+    const ULONGLONG deadline = GetTickCount64() + kEndWait;
+    while (!workers_.empty()) Remove(*workers_.front(), deadline);
 }
 
 }  // namespace runparts

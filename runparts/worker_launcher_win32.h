@@ -31,6 +31,14 @@ public:
     // Ends the workers: an end of input for each, then their jobs.
     ~Win32WorkerLauncher() override;
 
+    // How long ending the workers may wait for them, all of them together:
+    // well inside the time the system gives a console program on close.
+    static constexpr unsigned long kEndWait = 2000;
+    // How often the output is looked at when waiting for it fails.
+    static constexpr unsigned long kPollWhenWaitFails = 20;
+
+    struct Signal;
+
     bool Start(int part, std::wstring& why) override;
     std::optional<PartEnd> WaitForEnd() override;
     void StopAll() override;
@@ -38,12 +46,14 @@ public:
 private:
     struct Worker;
     Worker* NewWorker(std::wstring& why);
-    void Remove(Worker& worker);
+    // Forgets a worker whose processes have been told to end, waiting for
+    // them until `deadline` (a GetTickCount64 time) at the most.
+    void Remove(Worker& worker, unsigned long long deadline);
 
     std::wstring interpreter_, folder_, name_, mark_;
-    HANDLE stop_;
-    HANDLE output_;        // set whenever a worker's pipe gives text or ends
-    DWORD breakaway_ = 0;  // CREATE_BREAKAWAY_FROM_JOB when runparts sits in a job that allows it
+    HANDLE stop_;                     // a wait on it that fails is no stop
+    std::shared_ptr<Signal> signal_;  // set whenever a worker's pipe gives text or ends
+    DWORD breakaway_ = 0;             // CREATE_BREAKAWAY_FROM_JOB when runparts sits in a job that allows it
     std::vector<std::unique_ptr<Worker>> workers_;
 };
 

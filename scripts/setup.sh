@@ -13,7 +13,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   libgtest-dev libgmock-dev googletest libflac-dev libogg-dev flac libsqlite3-dev nlohmann-json3-dev tcl python3
   wine64 xvfb xauth x11-apps x11-utils imagemagick locales fonts-wqy-microhei
-  dpkg-dev patch clang libclang-rt-14-dev zip unzip
+  dpkg-dev patch clang libclang-rt-14-dev clang-format-14 git zip unzip
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the native, x86_64 and
+# Runs every test: installs what is missing, checks the formatting
+# (scripts/check-format.sh), builds the native, x86_64 and
 # i686 configurations, runs the native unit tests, the ThreadSanitizer run,
 # the Windows-side and end-to-end tests under Wine, and a short run of each
 # fuzz target (scripts/fuzz.sh; run that script alone for a long run).
@@ -18,6 +19,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 status=0
+echo "=== formatting"
+scripts/check-format.sh || status=1
 for preset in native native-tsan win64 win32; do
   echo "=== $preset: build"
   cmake --preset $preset >/dev/null

@@ -1,5 +1,7 @@
 #include "tag/file_access.h"
 
+#include "common/replace_file.h"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -22,6 +24,28 @@ std::int64_t Tell64(std::FILE* f) {
 #else
     return static_cast<std::int64_t>(ftello(f));
 #endif
+}
+
+std::unique_ptr<Sink> FileAccess::CreateTempBeside(const std::string& beside, std::string& tempPath,
+                                                   std::string& error) {
+    std::string why;
+    std::FILE* f = common::CreateTemporaryBeside(beside, tempPath, why);
+    if (f == nullptr) {
+        error = "cannot create a temporary file beside it: " + why;
+        return nullptr;
+    }
+    return std::make_unique<StdioSink>(f);
+}
+
+bool FileAccess::Replace(const std::string& tempPath, const std::string& target, std::string& error) {
+    std::string why;
+    if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
+    error = "cannot replace it: " + why;
+    return false;
+}
+
+void FileAccess::Remove(const std::string& path) {
+    common::RemoveTemporary(path);
 }
 
 bool RewriteThroughTemp(FileAccess& files, const std::string& path, FilePtr& original,
@@ -54,13 +78,8 @@ bool StdioSink::Write(const void* data, std::size_t size) {
 
 bool StdioSink::Close() {
     if (!file_) return false;
-    bool ok = std::fflush(file_) == 0;
-#ifdef _WIN32
-    ok = ok && _commit(_fileno(file_)) == 0;
-#else
-    ok = ok && fsync(fileno(file_)) == 0;
-#endif
-    ok = std::fclose(file_) == 0 && ok;
+    std::string error;
+    const bool ok = common::FlushToDiskAndClose(file_, error);
     file_ = nullptr;
     return ok;
 }

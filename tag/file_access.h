@@ -35,11 +35,12 @@ public:
     virtual bool IsReadOnly(const std::string& path) = 0;
     virtual FilePtr OpenForUpdate(const std::string& path, std::string& error) = 0;
     // A new, empty file in the folder of `beside`, under a name no other
-    // file has; its path in `tempPath`.
+    // file has; its path in `tempPath`. These three are the system's own
+    // (common/replace_file.h) unless a test's files say otherwise.
     virtual std::unique_ptr<Sink> CreateTempBeside(const std::string& beside, std::string& tempPath,
-                                                   std::string& error) = 0;
-    virtual bool Replace(const std::string& tempPath, const std::string& target, std::string& error) = 0;
-    virtual void Remove(const std::string& path) = 0;
+                                                   std::string& error);
+    virtual bool Replace(const std::string& tempPath, const std::string& target, std::string& error);
+    virtual void Remove(const std::string& path);
 };
 
 // The real file system of this platform.

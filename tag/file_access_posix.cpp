@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/replace_file.h"
 #include "tag/file_access.h"
 
 namespace tag {
@@ -27,36 +26,6 @@ public:
         if (!f) error = std::strerror(errno);
         return f;
     }
-
-    std::unique_ptr<Sink> CreateTempBeside(const std::string& beside, std::string& tempPath,
-                                           std::string& error) override {
-        std::string pattern = beside + ".tagtmp-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) {
-            error = std::string("cannot create a temporary file beside it: ") + std::strerror(errno);
-            return nullptr;
-        }
-        struct stat st {};
-        if (stat(beside.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-        std::FILE* f = fdopen(fd, "wb");
-        if (!f) {
-            close(fd);
-            unlink(pattern.c_str());
-            error = std::strerror(errno);
-            return nullptr;
-        }
-        tempPath = pattern;
-        return std::make_unique<StdioSink>(f);
-    }
-
-    bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
-        std::string why;
-        if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
-        error = "cannot replace it: " + why;
-        return false;
-    }
-
-    void Remove(const std::string& path) override { unlink(path.c_str()); }
 };
 
 }  // namespace

@@ -1,12 +1,11 @@
-// The tagger's file operations on Windows: wide names, a temporary file
-// made with CREATE_NEW in the file's own folder, replaced with MoveFileExW.
+// The tagger's file operations on Windows: wide names; the temporary file
+// beside the tagged one and its replacement are common/replace_file.h's.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
 
-#include "common/replace_file.h"
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "tag/file_access.h"
@@ -36,40 +35,6 @@ public:
         }
         return Adopt(h, _O_RDWR | _O_BINARY, "r+b", error);
     }
-
-    std::unique_ptr<Sink> CreateTempBeside(const std::string& beside, std::string& tempPath,
-                                           std::string& error) override {
-        const std::wstring base = Wide(beside);
-        for (unsigned n = 0; n < 1000; ++n) {
-            const std::wstring candidate =
-                base + L".tagtmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
-            HANDLE h =
-                CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (h == INVALID_HANDLE_VALUE) {
-                if (GetLastError() == ERROR_FILE_EXISTS) continue;
-                error = "cannot create a temporary file beside it: " + common::SystemMessageUtf8(GetLastError());
-                return nullptr;
-            }
-            FilePtr f = Adopt(h, _O_WRONLY | _O_BINARY, "wb", error);
-            if (!f) {
-                DeleteFileW(candidate.c_str());
-                return nullptr;
-            }
-            tempPath = common::WideToUtf8(candidate);
-            return std::make_unique<StdioSink>(f.release());
-        }
-        error = "cannot create a temporary file beside it";
-        return nullptr;
-    }
-
-    bool Replace(const std::string& tempPath, const std::string& target, std::string& error) override {
-        std::string why;
-        if (common::ReplaceWithTemporary(tempPath, target, why)) return true;
-        error = "cannot replace it: " + why;
-        return false;
-    }
-
-    void Remove(const std::string& path) override { DeleteFileW(Wide(path).c_str()); }
 
 private:
     static FilePtr Adopt(HANDLE h, int flags, const char* mode, std::string& error) {

@@ -1,6 +1,7 @@
 // win2dos FILE: converts the text file in place from the ANSI code page to
-// the OEM (console) code page, so that cmd reads the names in a script
-// right. The file keeps its length (see oem_conversion.h) and is written
+// the code page cmd reads scripts in (common::ScriptCodePage: the console's,
+// which is the OEM code page unless changed), so that cmd reads the names
+// in a script right. The file keeps its length (see oem_conversion.h) and is written
 // in place, with one write, because cmd may be reading it at that moment;
 // when both code pages are the same it is not touched at all. Its own call
 // in the script becomes a remark in the same write (script_checks.h), so
@@ -71,7 +72,7 @@ int Convert(const std::wstring& path) {
         return 1;
     }
     const UINT ansi = GetACP();
-    const UINT oem = GetOEMCP();
+    const UINT oem = common::ScriptCodePage();
     if (ansi == oem) {
         CloseHandle(h);
         return 0;

@@ -3,6 +3,7 @@
 #include "checkwyn/core/path_identity.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -20,9 +21,9 @@ bool EqualsNoCase(const std::string& a, const char* b)
     return i == a.size() && !b[i];
 }
 
-} // namespace
-
-bool IsFlacFile(const std::string& path)
+// Whether the text after the last "." of the path is one of the
+// extensions (given in small letters), capitals or not.
+bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions)
 {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos)
@@ -30,16 +31,22 @@ bool IsFlacFile(const std::string& path)
     // UTF-8 lead and trail bytes are never ASCII, so folding ASCII only
     // keeps multi-byte characters whole.
     const std::string ext = path.substr(dot + 1);
-    return EqualsNoCase(ext, "flac") || EqualsNoCase(ext, "fla");
+    for (const char* extension : extensions)
+        if (EqualsNoCase(ext, extension))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool IsFlacFile(const std::string& path)
+{
+    return HasExtension(path, {"flac", "fla"});
 }
 
 bool IsOggFile(const std::string& path)
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    const std::string ext = path.substr(dot + 1);
-    return EqualsNoCase(ext, "oga") || EqualsNoCase(ext, "ogg");
+    return HasExtension(path, {"oga", "ogg"});
 }
 
 void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink,

@@ -1,5 +1,6 @@
 // Writing a whole file so that a reader sees the old contents or the new,
-// never a part: the bytes go to a new file beside it, which then replaces it.
+// never a part: the bytes go to a new file beside it, which then replaces it
+// (common/replace_file.h).
 #pragma once
 
 #include <string>
@@ -11,3 +12,6 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 // Whether a new file can be made beside path (tried and removed again), so
 // that a run can refuse at its start rather than lose its report at the end.
 bool CanReplaceFile(const std::string& path, std::string& error);
+
+// Whether path names a folder (atomic_file_posix.cpp, atomic_file_win32.cpp).
+bool IsFolder(const std::string& path);

@@ -1,20 +1,21 @@
 #include "sonorell/jobs/encode_checks.h"
 
+#include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/text_helpers.h"
 #include "sonorell/jobs/wav_header.h"
 
 namespace sonorell {
 
 std::wstring UnreadableWavMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kUnreadableWav) + L"\r\n" + path;
+    return common::TextAndPath(common::TextId::kUnreadableWav, path);
 }
 
 std::wstring NotSectorAlignableMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kNotSectorAlignable) + L"\r\n" + path;
+    return common::TextAndPath(common::TextId::kNotSectorAlignable, path);
 }
 
 std::wstring NotOneAlbumMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kNotOneAlbum) + L"\r\n" + path;
+    return common::TextAndPath(common::TextId::kNotOneAlbum, path);
 }
 
 std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const JobSettings& s, FileSystem& files) {
@@ -23,7 +24,7 @@ std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const 
     if (!s.sectorAlign && !album) return {};
     std::uint32_t albumRate = 0;
     for (const FileListEntry& e : entries) {
-        if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV")) continue;
+        if (!IsWavName(e.name)) continue;
         const std::wstring path = e.FullPath();
         const WavHeader header = ReadWavHeader([&](std::uint64_t offset, std::size_t size, std::string& bytes) {
             return files.ReadFileBytes(path, offset, size, bytes);

@@ -14,7 +14,9 @@
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/file_system_win32.h"
 #include "sonorell/jobs/job_environment_win32.h"
+#include "sonorell/jobs/script_blocks.h"
 #include "sonorell/jobs/script_host_win32.h"
+#include "sonorell/state/state_file_name.h"
 #include "sonorell/jobs/text_helpers.h"
 
 using namespace sonorell;
@@ -38,7 +40,7 @@ int Usage() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    common::UseStartLanguage();
+    common::UseStartLanguage(state::StateFileName());
     JobSettings settings;
     settings.outputFolder = kSameAsInputFolder;
     std::vector<FileListEntry> entries;
@@ -76,7 +78,7 @@ int wmain(int argc, wchar_t** argv) {
     const JobOutcome outcome = RunEncodeJob(entries, settings, env, services);
     if (!outcome.started()) return 1;
 
-    const std::wstring script = env.programFolder + L"\\go.bat";
+    const std::wstring script = JobScriptPath(env);
     std::printf("--- %s (as written, ANSI code page) ---\n", common::WideToUtf8(script).c_str());
     HANDLE h = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                            nullptr);

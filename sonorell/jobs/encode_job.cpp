@@ -44,10 +44,8 @@ std::wstring TagLine(const JobSettings& s, const std::wstring& tagOptions, const
 JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& s, const JobEnvironment& env,
                         JobServices& services) {
     JobUi& ui = services.ui;
-    if (entries.empty()) return Refuse(ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(ui, kNoFlacExe);
-    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(ui, refusal);
-    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty()) return Refuse(ui, refusal);
+    if (auto refusal = CheckListJobStart(entries, L"flac.exe", kNoFlacExe, env, services.files); !refusal.empty())
+        return Refuse(ui, refusal);
     if (auto refusal = CheckEncodeInputs(entries, s, services.files); !refusal.empty()) return Refuse(ui, refusal);
     const OutputFolderStep output = PrepareOutputFolder(s, services);
     if (!output.refusal.empty()) return Refuse(ui, output.refusal);
@@ -61,7 +59,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     if (s.replayGain) options += L"--replay-gain ";
     if (s.sectorAlign) options += L"--sector-align ";
     if (s.useCuesheet) {
-        if (entries.size() > 1) return Refuse(ui, L"A cuesheet can only be imported into one file.");
+        if (entries.size() > 1) return Refuse(ui, common::Text(common::TextId::kCuesheetOneFileOnly));
         s.cuesheetFile = CleanText(s.cuesheetFile);
         if (auto refusal = CheckScriptPath(s.cuesheetFile); !refusal.empty()) return Refuse(ui, refusal);
         options += L"--cuesheet=" + values.Quoted(s.cuesheetFile) + L" ";
@@ -81,7 +79,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     // bare input, or --output-prefix), an Ogg-FLAC file gets ".oga".
     const std::wstring extension = s.ogg ? L".ogg" : L".flac";
     const std::wstring flacChosenExtension = s.ogg ? L".oga" : L".flac";
-    const std::wstring scriptPath = env.programFolder + L"\\go.bat";
+    const std::wstring scriptPath = JobScriptPath(env);
 
     ScriptText script;
     if (singleCall) {
@@ -96,7 +94,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
                                                        [&](const FileListEntry& e) { return e.folder == last.folder; });
         script.Lines(ScriptStart(env.version));
         script.Lines(ToolPathLines(env, values));
-        script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\go.bat", values));
+        script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\" + kJobScriptName, values));
         if (oneFolder) {
             script.Line(BatchBareText(last.Drive()));
             script.Line(L"cd " + values.Quoted(last.folder));
@@ -108,8 +106,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         OneCallLine limit(values);
         limit.Start(line);
         for (const FileListEntry& e : entries) {
-            if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV"))
-                return Refuse(ui, common::Text(common::TextId::kOnlyWavEncoded));
+            if (!IsWavName(e.name)) return Refuse(ui, common::Text(common::TextId::kOnlyWavEncoded));
             limit.AddFile(values.Quoted(oneFolder ? e.name : e.FullPath()) + L" ");
         }
         if (!limit.Fits()) return Refuse(ui, limit.TooLongMessage());
@@ -123,11 +120,10 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         }
     } else {
         script.Lines(ScriptHead(env, values));
-        script.Line(L"win2dos go.bat");
+        script.Line(JobScriptWin2DosLine());
         FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
         for (const FileListEntry& e : entries) {
-            if (EndsWith(e.name, L"flac") || EndsWith(e.name, L"FLAC"))
-                return Refuse(ui, common::Text(common::TextId::kFlacNotEncoded));
+            if (IsFlacName(e.name)) return Refuse(ui, common::Text(common::TextId::kFlacNotEncoded));
             if (IsOggName(e.name)) return Refuse(ui, common::Text(common::TextId::kOggNotEncoded));
             blocks.Begin(e.FullPath(), values);
             const std::wstring base = FileNamePart(e.name, NameForm::BaseName);

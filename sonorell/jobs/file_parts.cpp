@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runparts/script_contract.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/windows_version.h"
 
@@ -41,25 +42,26 @@ void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closi
         return;
     }
     const std::size_t atOnce = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), blocks_.size());
-    script.Line(L"if \"%~1\"==\"sonorell-worker\" goto sonorell_worker");
-    script.Line(L"runparts --jobs " + std::to_wstring(atOnce) + L" --parts " + std::to_wstring(blocks_.size()) +
-                L" go.bat");
+    const std::wstring worker(runparts::kWorkerArgument), loop(runparts::kWorkerLabel);
+    script.Line(L"if \"%~1\"==\"" + worker + L"\" goto " + loop);
+    script.Line(L"runparts --jobs " + std::to_wstring(atOnce) + L" --parts " + std::to_wstring(blocks_.size()) + L" " +
+                kJobScriptName);
     script.Raw(closing);
     script.Raw(L"\r\n");
     script.Line(L"exit /b");
     // A worker: the number of the next part from runparts, that part, then
-    // runparts' mark (its second argument) and the part's exit code; an
+    // runparts' end mark (its second argument) and the part's exit code; an
     // end of input ends it.
-    script.Line(L":sonorell_worker");
+    script.Line(L":" + loop);
     script.Line(L"set SONORELL_PART=");
     script.Line(L"set /p SONORELL_PART=");
     script.Line(L"if not defined SONORELL_PART exit /b 0");
-    script.Line(L"call :sonorell_part_%SONORELL_PART%");
+    script.Line(L"call " + std::wstring(runparts::kPartLabel) + L"%SONORELL_PART%");
     script.Line(L"echo %~2 %errorlevel%");
-    script.Line(L"goto sonorell_worker");
+    script.Line(L"goto " + loop);
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        script.Line(L":sonorell_part_" + std::to_wstring(i + 1));
-        script.Line(L"rem sonorell-file " + blocks_[i].name);
+        script.Line(runparts::PartLabel(i + 1));
+        script.Line(std::wstring(runparts::kFileRemark) + blocks_[i].name);
         script.Lines(blocks_[i].lines);
         script.Line(L"exit /b 0");
     }

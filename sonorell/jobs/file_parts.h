@@ -5,7 +5,7 @@
 // In parts, the script calls itself: runparts starts a few workers, "cmd
 // /d /c go.bat sonorell-worker MARK", and the line after win2dos sends such
 // a call to the worker's loop, which calls each part whose number runparts
-// gives it (see runparts/worker_launcher_win32.h). The script names itself
+// gives it (runparts/script_contract.h holds what both sides agree on). The script names itself
 // "go.bat", found in the program folder its head changed to: cmd's own
 // "%~f0" would pass the folder's name through another round of %
 // expansion (Wine's cmd drops a lone %, and a name such as "%PATH%" would

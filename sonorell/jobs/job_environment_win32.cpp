@@ -31,13 +31,7 @@ std::wstring ProgramFolder() {
 }
 
 std::wstring AsciiShortName(const std::wstring& path) {
-    const auto ascii = [](const std::wstring& text) {
-        for (wchar_t c : text) {
-            if (c > 0x7E) return false;
-        }
-        return true;
-    };
-    if (path.empty() || ascii(path)) return {};
+    if (path.empty() || IsPrintableAscii(path)) return {};
     std::wstring buffer(path.size() + 1, L'\0');
     for (;;) {
         const DWORD n = GetShortPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -50,7 +44,7 @@ std::wstring AsciiShortName(const std::wstring& path) {
     }
     if (path.back() == L'\\' && (buffer.empty() || buffer.back() != L'\\')) buffer += L'\\';
     // A volume without short names gives the long name back.
-    return ascii(buffer) ? buffer : std::wstring();
+    return IsPrintableAscii(buffer) ? buffer : std::wstring();
 }
 
 JobEnvironment CurrentJobEnvironment() {

@@ -1,5 +1,7 @@
 #include "sonorell/jobs/job_steps.h"
 
+#include <initializer_list>
+
 #include "sonorell/jobs/batch_text.h"
 #include "sonorell/jobs/file_tests.h"
 #include "sonorell/jobs/text_helpers.h"
@@ -12,7 +14,7 @@ bool ProgramFolderHas(FileSystem& fs, const JobEnvironment& env, const std::wstr
 }
 
 std::wstring WildcardInNameMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kWildcardInName) + L"\r\n" + path;
+    return common::TextAndPath(common::TextId::kWildcardInName, path);
 }
 
 std::wstring CheckScriptPath(const std::wstring& path) {
@@ -29,7 +31,7 @@ std::wstring CheckScriptPaths(const std::vector<FileListEntry>& entries) {
 }
 
 std::wstring ListedFileMissingMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kListedFileMissing) + L"\r\n" + path;
+    return common::TextAndPath(common::TextId::kListedFileMissing, path);
 }
 
 std::wstring CheckListedFilesExist(const std::vector<FileListEntry>& entries, FileSystem& files) {
@@ -55,7 +57,15 @@ OutputFolderStep PrepareOutputFolder(JobSettings& s, JobServices& services) {
 }
 
 std::wstring OutputFolderUnusableMessage(const std::wstring& folder) {
-    return common::Text(common::TextId::kOutputFolderUnusable) + L"\r\n" + folder;
+    return common::TextAndPath(common::TextId::kOutputFolderUnusable, folder);
+}
+
+std::wstring CheckListJobStart(const std::vector<FileListEntry>& entries, const std::wstring& tool,
+                               const std::wstring& noTool, const JobEnvironment& env, FileSystem& files) {
+    if (entries.empty()) return kNothingToDo;
+    if (!ProgramFolderHas(files, env, tool)) return noTool;
+    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return refusal;
+    return CheckListedFilesExist(entries, files);
 }
 
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {
@@ -65,15 +75,31 @@ std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries) {
     return {};
 }
 
-bool IsOggName(const std::wstring& name) {
-    for (const wchar_t* tail : {L".ogg", L".OGG", L".oga", L".OGA"}) {
+namespace {
+
+bool EndsWithOneOf(const std::wstring& name, std::initializer_list<const wchar_t*> tails) {
+    for (const wchar_t* tail : tails) {
         if (EndsWith(name, tail)) return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool IsWavName(const std::wstring& name) {
+    return EndsWithOneOf(name, {L".wav", L".WAV"});
+}
+
+bool IsFlacName(const std::wstring& name) {
+    return EndsWithOneOf(name, {L"flac", L"FLAC"});
+}
+
+bool IsOggName(const std::wstring& name) {
+    return EndsWithOneOf(name, {L".ogg", L".OGG", L".oga", L".OGA"});
+}
+
 bool IsFlacOrOggName(const std::wstring& name) {
-    return EndsWith(name, L"flac") || EndsWith(name, L"FLAC") || IsOggName(name);
+    return IsFlacName(name) || IsOggName(name);
 }
 
 }  // namespace sonorell

@@ -32,6 +32,13 @@ std::wstring ListedFileMissingMessage(const std::wstring& path);
 // The message of that refusal; it names the path.
 std::wstring WildcardInNameMessage(const std::wstring& path);
 
+// The opening of every job over the list, in this order: an empty list,
+// `tool` (e.g. L"flac.exe") missing from the program folder (refused with
+// `noTool`), names with wildcards, files no longer there. The first
+// refusal, or empty when the job may go on.
+std::wstring CheckListJobStart(const std::vector<FileListEntry>& entries, const std::wstring& tool,
+                               const std::wstring& noTool, const JobEnvironment& env, FileSystem& files);
+
 // The output folder step of the encode and decode jobs: a text other than
 // empty and the placeholder is cleaned, given a trailing backslash, written
 // back, checked as CheckScriptPath does, and created. `folder` is the job's
@@ -52,6 +59,14 @@ std::wstring OutputFolderUnusableMessage(const std::wstring& folder);
 // flac and metaflac; "-- " before the names ends their options. Empty when
 // no name needs it, so ordinary lines stay as they are.
 std::wstring EndOfOptionsFor(const std::vector<FileListEntry>& entries);
+
+// What the jobs take for a WAV, a FLAC and an Ogg file, by the name alone,
+// compared exactly (so "a.Wav" is none of them):
+// a WAV name ends ".wav" or ".WAV";
+bool IsWavName(const std::wstring& name);
+
+// a FLAC name ends "flac" or "FLAC" (the dot is not asked for);
+bool IsFlacName(const std::wstring& name);
 
 // True when the name's last four characters mark an Ogg file: ".ogg" or
 // ".oga" (the name flac 1.4 gives Ogg-FLAC files it names itself), all small

@@ -13,10 +13,7 @@ namespace sonorell {
 
 JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& s, const JobEnvironment& env,
                         JobServices& services) {
-    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
-    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+    if (auto refusal = CheckListJobStart(entries, L"flac.exe", kNoFlacExe, env, services.files); !refusal.empty())
         return Refuse(services.ui, refusal);
     const OutputFolderStep output = PrepareOutputFolder(s, services);
     if (!output.refusal.empty()) return Refuse(services.ui, output.refusal);
@@ -30,7 +27,7 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
 
     ScriptText script;
     script.Lines(ScriptHead(env, values));
-    script.Line(L"win2dos go.bat");
+    script.Line(JobScriptWin2DosLine());
     FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacDecoded));
@@ -46,21 +43,18 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         blocks.Line(L"echo.");
     }
     blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
-    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services, &values);
+    return RunScript(script.str(), JobScriptPath(env), ShowState::Normal, services, &values);
 }
 
 JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env, JobServices& services,
                       int jobs) {
-    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"flac.exe")) return Refuse(services.ui, kNoFlacExe);
-    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
-    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+    if (auto refusal = CheckListJobStart(entries, L"flac.exe", kNoFlacExe, env, services.files); !refusal.empty())
         return Refuse(services.ui, refusal);
 
     ScriptValues values(services.scripts);
     ScriptText script;
     script.Lines(ScriptHead(env, values));
-    script.Line(L"win2dos go.bat");
+    script.Line(JobScriptWin2DosLine());
     FileBlocks blocks(RunsInParts(jobs, entries.size(), env, services.files));
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacTested));
@@ -70,7 +64,7 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     }
     const std::wstring pause = ClosingPause(env.version);
     blocks.WriteTo(script, jobs, pause.empty() ? pause : L"\r\n" + pause);
-    return RunScript(script.str(), env.programFolder + L"\\go.bat", ShowState::Normal, services, &values);
+    return RunScript(script.str(), JobScriptPath(env), ShowState::Normal, services, &values);
 }
 
 SaveFileRequest FingerprintListRequest() {
@@ -91,11 +85,9 @@ std::wstring FingerprintListFile(const ChosenFiles& chosen) {
 
 JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const JobEnvironment& env,
                              JobServices& services) {
-    if (entries.empty()) return Refuse(services.ui, kNothingToDo);
-    if (!ProgramFolderHas(services.files, env, L"metaflac.exe"))
-        return Refuse(services.ui, common::Text(common::TextId::kNoMetaflacExe));
-    if (auto refusal = CheckScriptPaths(entries); !refusal.empty()) return Refuse(services.ui, refusal);
-    if (auto refusal = CheckListedFilesExist(entries, services.files); !refusal.empty())
+    if (auto refusal = CheckListJobStart(entries, L"metaflac.exe", common::Text(common::TextId::kNoMetaflacExe), env,
+                                         services.files);
+        !refusal.empty())
         return Refuse(services.ui, refusal);
 
     const std::wstring listFile = FingerprintListFile(services.ui.AskSaveFile(FingerprintListRequest()));

@@ -9,15 +9,15 @@ JobOutcome Refuse(JobUi& ui, const std::wstring& message) {
 }
 
 std::wstring ScriptStillRunningMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kScriptStillRunning) + L"\r\n" + path;
+    return common::TextAndPath(common::TextId::kScriptStillRunning, path);
 }
 
 std::wstring ScriptNotWrittenMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kScriptNotWritten) + L"\r\n" + path;
+    return common::TextAndPath(common::TextId::kScriptNotWritten, path);
 }
 
 std::wstring ScriptNotStartedMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kScriptNotStarted) + L"\r\n" + path;
+    return common::TextAndPath(common::TextId::kScriptNotStarted, path);
 }
 
 JobOutcome RunScript(const std::wstring& text, const std::wstring& path, ShowState show, JobServices& services,

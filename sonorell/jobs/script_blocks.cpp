@@ -62,7 +62,15 @@ std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues&
 }
 
 std::wstring SeparatorLine() {
-    return L"echo " + std::wstring(79, L'-');
+    return L"echo " + runparts::SeparatorDashes();
+}
+
+std::wstring JobScriptPath(const JobEnvironment& env) {
+    return env.programFolder + L"\\" + kJobScriptName;
+}
+
+std::wstring JobScriptWin2DosLine() {
+    return L"win2dos " + kJobScriptName;
 }
 
 std::wstring ClosingPause(const VersionRecord& version) {

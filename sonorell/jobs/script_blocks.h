@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runparts/script_contract.h"
 #include "sonorell/jobs/job_environment.h"
 #include "sonorell/jobs/script_values.h"
 
@@ -21,6 +22,12 @@ public:
 private:
     std::wstring text_;
 };
+
+// The per-file jobs' script: its name (runparts runs its parts by it), its
+// full path in the program folder, and the line that converts it.
+inline const std::wstring kJobScriptName(runparts::kScriptName);
+std::wstring JobScriptPath(const JobEnvironment& env);
+std::wstring JobScriptWin2DosLine();
 
 // True where the scripts run in the cmd of Windows 2000 or later, which
 // knows delayed expansion, quoted assignments, %VAR:a=b% and a pushd to a
@@ -56,7 +63,7 @@ bool IsNetworkPath(const std::wstring& path);
 // in its value would split the line.
 std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues& values);
 
-// "echo" and 79 hyphens.
+// "echo" and the separator line that runparts writes after each part.
 std::wstring SeparatorLine();
 
 // "echo." and "pause" for each of the NT 4, 2000 and XP tests that holds

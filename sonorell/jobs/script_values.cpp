@@ -5,13 +5,10 @@
 #include <cwctype>
 
 #include "sonorell/jobs/batch_text.h"
+#include "sonorell/jobs/text_helpers.h"
 
 namespace sonorell {
 namespace {
-
-bool IsAscii(const std::wstring& text) {
-    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F; });
-}
 
 // The "" rule alone: a % never reaches a value (see Reference).
 std::wstring QuotesDoubled(const std::wstring& text) {
@@ -49,11 +46,11 @@ std::wstring ScriptValues::QuotedArgument(const std::wstring& text) {
 }
 
 bool ScriptValues::InlineBeforeConversion(const std::wstring& text) {
-    return IsAscii(text);
+    return IsPrintableAscii(text);
 }
 
 std::wstring ScriptValues::QuotedBeforeConversion(const std::wstring& text) {
-    if (IsAscii(text)) return L"\"" + BatchQuotedText(text) + L"\"";
+    if (IsPrintableAscii(text)) return L"\"" + BatchQuotedText(text) + L"\"";
     return Reference(QuotesDoubled(text));
 }
 

@@ -44,6 +44,13 @@ std::wstring FileNamePart(const std::wstring& path, NameForm form) {
     return name.substr(0, dot);
 }
 
+bool IsPrintableAscii(const std::wstring& text) {
+    for (wchar_t c : text) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 bool EndsWith(const std::wstring& text, const std::wstring& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }

@@ -22,6 +22,11 @@ enum class NameForm { Name, BaseName };
 // before its last dot.
 std::wstring FileNamePart(const std::wstring& path, NameForm form);
 
+// True when every character is printable ASCII (space to "~"): text that
+// reads the same in the ANSI code page and in the console's, and that
+// breaks no line of a script.
+bool IsPrintableAscii(const std::wstring& text);
+
 // Exact comparison of a name's last characters (capitals matter).
 bool EndsWith(const std::wstring& text, const std::wstring& tail);
 

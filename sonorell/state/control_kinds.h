@@ -1,5 +1,9 @@
-// The kind names the store knows, as the window system reports them.
+// The kind names the store knows, as the window system reports them, and
+// for the kinds whose state is one value, which property that is and how
+// it is stored: one table that saving and restoring both go by.
 #pragma once
+
+#include <string>
 
 namespace sonorell::state::kinds {
 
@@ -19,5 +23,40 @@ inline constexpr wchar_t kTextBox[] = L"TextBox";
 inline constexpr wchar_t kComboBox[] = L"ComboBox";
 inline constexpr wchar_t kCcXploreTreeView[] = L"CcXploreTreeView";
 inline constexpr wchar_t kCcXploreListView[] = L"CcXploreListView";
+
+// How a value is kept under the control's "<prefix>.Value" key.
+enum class ValueForm {
+    kNumber,    // a 16-bit number; an empty key leaves the control as it is
+    kSelected,  // True or False; a key other than exactly "True" clears it
+    kText,      // a text; nothing to say (empty) writes or assigns nothing
+    kEditText,  // a text that is written even when empty (text and combo boxes)
+};
+
+struct ValueRule {
+    const wchar_t* kind;
+    const wchar_t* property;
+    ValueForm form;
+};
+
+inline constexpr ValueRule kValueRules[] = {
+    {kCheckBox, L"Value", ValueForm::kNumber},
+    {kOptionButton, L"Value", ValueForm::kSelected},
+    {kSlider, L"Value", ValueForm::kNumber},
+    {kHScrollBar, L"Value", ValueForm::kNumber},
+    {kVScrollBar, L"Value", ValueForm::kNumber},
+    {kFolderTreeview, L"SelectedFolder", ValueForm::kText},
+    {kDriveListBox, L"Drive", ValueForm::kText},
+    {kDirListBox, L"Path", ValueForm::kText},
+    {kFileListBox, L"Path", ValueForm::kText},
+    {kTextBox, L"Text", ValueForm::kEditText},  // saved empty when it hides its text, see SaveControlValues
+    {kComboBox, L"Text", ValueForm::kEditText},
+};
+
+// The rule of `kind` (compared exactly), or nullptr for a kind without one.
+inline const ValueRule* ValueRuleOf(const std::wstring& kind) {
+    for (const ValueRule& rule : kValueRules)
+        if (kind == rule.kind) return &rule;
+    return nullptr;
+}
 
 }  // namespace sonorell::state::kinds

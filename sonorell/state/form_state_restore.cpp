@@ -106,25 +106,24 @@ void RestoreControlValues(IniAccess& ini, Window& window, const std::wstring& fi
         // Each assignment goes through the control's own setter, so the
         // window's reactions to the change run; a failure leaves the
         // control as it is and the next control follows.
-        if (IsKind(kind, kinds::kCheckBox) || IsKind(kind, kinds::kSlider) || IsKind(kind, kinds::kHScrollBar) ||
-            IsKind(kind, kinds::kVScrollBar)) {
-            std::wstring text = storedValue();
-            if (text.empty()) continue;
-            if (std::optional<std::int16_t> value = TextToInt16(text, mark)) {
-                control->SetProperty(L"Value", static_cast<std::int32_t>(*value));
+        if (const kinds::ValueRule* rule = kinds::ValueRuleOf(kind)) {
+            const std::wstring text = storedValue();
+            switch (rule->form) {
+                case kinds::ValueForm::kNumber:
+                    if (text.empty()) break;
+                    if (std::optional<std::int16_t> value = TextToInt16(text, mark)) {
+                        control->SetProperty(rule->property, static_cast<std::int32_t>(*value));
+                    }
+                    break;
+                case kinds::ValueForm::kSelected:
+                    // Exactly "True" selects; anything else, nothing included, clears.
+                    control->SetProperty(rule->property, text == L"True");
+                    break;
+                case kinds::ValueForm::kText:
+                case kinds::ValueForm::kEditText:
+                    if (!text.empty()) control->SetProperty(rule->property, text);
+                    break;
             }
-        } else if (IsKind(kind, kinds::kOptionButton)) {
-            // Exactly "True" selects; anything else, nothing included, clears.
-            control->SetProperty(L"Value", storedValue() == L"True");
-        } else if (IsKind(kind, kinds::kFolderTreeview) || IsKind(kind, kinds::kDriveListBox) ||
-                   IsKind(kind, kinds::kDirListBox) || IsKind(kind, kinds::kFileListBox) ||
-                   IsKind(kind, kinds::kTextBox) || IsKind(kind, kinds::kComboBox)) {
-            const wchar_t* property = IsKind(kind, kinds::kFolderTreeview) ? L"SelectedFolder"
-                                      : IsKind(kind, kinds::kDriveListBox) ? L"Drive"
-                                      : (IsKind(kind, kinds::kTextBox) || IsKind(kind, kinds::kComboBox)) ? L"Text"
-                                                                                                          : L"Path";
-            std::wstring text = storedValue();
-            if (!text.empty()) control->SetProperty(property, text);
         } else if (IsKind(kind, kinds::kCcXploreTreeView) || IsKind(kind, kinds::kCcXploreListView)) {
             const std::wstring stem = window.Name() + L"." + control->Name();
             // Assigned even when empty; ".RootFolder" is never read.

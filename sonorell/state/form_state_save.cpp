@@ -87,20 +87,16 @@ void SaveControlValues(IniAccess& ini, Window& window, const std::wstring& file,
         Control* control = window.ControlAt(i);
         if (control == nullptr) continue;
         const std::wstring kind = control->KindName();
-        std::optional<PropertyValue> value = PropertyValue(std::wstring());
-        if (IsKind(kind, kinds::kCheckBox) || IsKind(kind, kinds::kOptionButton) || IsKind(kind, kinds::kSlider) ||
-            IsKind(kind, kinds::kHScrollBar) || IsKind(kind, kinds::kVScrollBar)) {
-            value = control->GetProperty(L"Value");
-        } else if (IsKind(kind, kinds::kFolderTreeview)) {
-            value = control->GetProperty(L"SelectedFolder");
-        } else if (IsKind(kind, kinds::kDriveListBox)) {
-            value = control->GetProperty(L"Drive");
-        } else if (IsKind(kind, kinds::kDirListBox) || IsKind(kind, kinds::kFileListBox)) {
-            value = control->GetProperty(L"Path");
-        } else if (IsKind(kind, kinds::kTextBox)) {
-            value = TextBoxValue(*control, includeText, mark);
-        } else if (IsKind(kind, kinds::kComboBox)) {
-            value = control->GetProperty(L"Text");
+        if (const kinds::ValueRule* rule = kinds::ValueRuleOf(kind)) {
+            const std::optional<PropertyValue> value = IsKind(kind, kinds::kTextBox)
+                                                           ? TextBoxValue(*control, includeText, mark)
+                                                           : control->GetProperty(rule->property);
+            if (!value) continue;
+            // Text and combo boxes store even the empty text; other kinds
+            // with nothing to say leave their earlier key as it is.
+            if (rule->form == kinds::ValueForm::kEditText || !ValueText(*value, mark).empty()) {
+                ini.WriteIniValue(kControlDataSection, KeyPrefix(window, *control) + L".Value", *value, file);
+            }
         } else if (IsKind(kind, kinds::kCcXploreListView)) {
             // Folder keys of these kinds never carry the index part.
             const std::wstring stem = window.Name() + L"." + control->Name();
@@ -116,13 +112,6 @@ void SaveControlValues(IniAccess& ini, Window& window, const std::wstring& file,
             const std::wstring stem = window.Name() + L"." + control->Name();
             WriteProperty(ini, *control, L"CurrentFolder", stem + L".CurrentFolder", file);
             WriteProperty(ini, *control, L"RootFolder", stem + L".RootFolder", file);
-        }
-        if (!value) continue;
-        // Text and combo boxes store even the empty text; other kinds with
-        // nothing to say leave their earlier key as it is.
-        bool alwaysWritten = IsKind(kind, kinds::kTextBox) || IsKind(kind, kinds::kComboBox);
-        if (alwaysWritten || !ValueText(*value, mark).empty()) {
-            ini.WriteIniValue(kControlDataSection, KeyPrefix(window, *control) + L".Value", *value, file);
         }
     }
 }

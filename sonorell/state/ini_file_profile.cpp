@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "common/replace_file.h"
-#include "common/text_convert.h"
 #include "sonorell/state/ini_text.h"
 
 namespace sonorell::state {
@@ -69,26 +68,7 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) return false;
-    return std::fclose(file.release()) == 0;
-}
-
 }  // namespace
-
-std::string LocalFilePath(const std::string& path) {
-#ifdef _WIN32
-    return path;
-#else
-    std::string local = path;
-    for (char& c : local) {
-        if (c == '\\') c = '/';
-    }
-    return local;
-#endif
-}
 
 bool IniFileProfile::WriteString(const std::string& section, const std::string& key, const std::string& value,
                                  const std::string& path) {
@@ -99,22 +79,9 @@ bool IniFileProfile::WriteString(const std::string& section, const std::string& 
     // shorter one; only a file that is not there starts empty.
     errno = 0;
     if (!ReadWholeFile(local, text) && errno != ENOENT) return false;
-    std::string temporary = local + ".tmp";
-    if (!WriteWholeFile(temporary, ini::WithValue(text, section, key, value))) {
-        std::remove(temporary.c_str());
-        return false;
-    }
     // A file that cannot be replaced (read-only, locked) keeps its old text.
     std::string why;
-#ifdef _WIN32
-    // The paths are in the ANSI code page here, as the C library takes them.
-    const bool replaced =
-        common::ReplaceWithTemporary(common::AnsiToWide(temporary), common::AnsiToWide(local), why);
-#else
-    const bool replaced = common::ReplaceWithTemporary(temporary, local, why);
-#endif
-    if (!replaced) std::remove(temporary.c_str());
-    return replaced;
+    return common::WriteFileReplacing(ReplaceableFilePath(local), ini::WithValue(text, section, key, value), why);
 }
 
 std::string IniFileProfile::GetString(const std::string& section, const std::string& key, std::size_t bufferSize,

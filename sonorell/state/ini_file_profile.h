@@ -22,7 +22,12 @@ public:
 };
 
 // A path in the store's form ("\" between names) as the C library wants
-// it here: unchanged on Windows, "/" for "\" elsewhere.
+// it here: unchanged on Windows, "/" for "\" elsewhere
+// (ini_file_profile_win32.cpp, ini_file_profile_posix.cpp).
 std::string LocalFilePath(const std::string& path);
+
+// A path as LocalFilePath gives it, as common/replace_file.h takes it: in
+// UTF-8 (on Windows the C library's paths are in the ANSI code page).
+std::string ReplaceableFilePath(const std::string& localPath);
 
 }  // namespace sonorell::state

@@ -63,7 +63,9 @@ std::wstring AboutBox::ProgramVersionLine() {
 
 bool AboutBox::Load(HWND owner) {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    if (!CreateForm(common::Text(common::TextId::kAboutTitle), style, WS_EX_DLGMODALFRAME, kClientWidth, kClientHeight, owner)) return false;
+    if (!CreateForm(common::Text(common::TextId::kAboutTitle), style, WS_EX_DLGMODALFRAME, kClientWidth, kClientHeight,
+                    owner))
+        return false;
     const HWND w = hwnd();
     const AboutInfo& about = About();
 

@@ -38,16 +38,11 @@ private:
 
 std::wstring AddFilesFilter() {
     const wchar_t* parts[] = {
-        common::Text(common::TextId::kFilterSupported).c_str(),
-        L"*.wav;*.flac;*.ogg;*.oga",
-        common::Text(common::TextId::kFilterWave).c_str(),
-        L"*.wav",
-        common::Text(common::TextId::kFilterFlac).c_str(),
-        L"*.flac",
-        common::Text(common::TextId::kFilterOgg).c_str(),
-        L"*.ogg;*.oga",
-        common::Text(common::TextId::kFilterAll).c_str(),
-        L"*.*",
+        common::Text(common::TextId::kFilterSupported).c_str(), L"*.wav;*.flac;*.ogg;*.oga",
+        common::Text(common::TextId::kFilterWave).c_str(),      L"*.wav",
+        common::Text(common::TextId::kFilterFlac).c_str(),      L"*.flac",
+        common::Text(common::TextId::kFilterOgg).c_str(),       L"*.ogg;*.oga",
+        common::Text(common::TextId::kFilterAll).c_str(),       L"*.*",
     };
     std::wstring filter;
     for (const wchar_t* part : parts) {

@@ -178,7 +178,7 @@ TextKind KindOfText(HWND control) {
     const LONG style = GetWindowLongW(control, GWL_STYLE);
     if (lstrcmpiW(cls, L"Static") == 0) {
         return (style & SS_TYPEMASK) == SS_LEFT || (style & SS_TYPEMASK) == SS_CENTER ? TextKind::Plain
-                                                                                       : TextKind::None;
+                                                                                      : TextKind::None;
     }
     if (lstrcmpiW(cls, L"Button") != 0) return TextKind::None;
     const LONG type = style & BS_TYPEMASK;
@@ -223,7 +223,9 @@ void FormWindow::FitTextsToControls() {
         const SIZE text = TextSize(c->hwnd());
         // A check box or option button draws its box and a gap before the
         // text; a push button keeps a margin on either side.
-        const int room = kind == TextKind::Box ? MulDiv(13 + 4, dpi, 96) : kind == TextKind::Push ? MulDiv(6, dpi, 96) : 0;
+        const int room = kind == TextKind::Box    ? MulDiv(13 + 4, dpi, 96)
+                         : kind == TextKind::Push ? MulDiv(6, dpi, 96)
+                                                  : 0;
         TwipsRect place = c->Place();
         const double needH = PixelsToTwips(text.cy, dpi);
         if (needH > place.height + 1) {

@@ -44,11 +44,11 @@ MainWindow::MainWindow(state::IniAccess& ini, int processors)
     // The control collection's order, which is also the order of the keys
     // the form-state store writes.
     for (UiControl* c : std::initializer_list<UiControl*>{
-             &lvMp3,   &Slider1,     &chkVerify, &chkReplayGain, &chkAlbum, &chkAlign, &chkTag,   &chkCuesheet,
-             &chkOgg,  &chkDelInput, &chkErrors, &chkOntop,      &txtPath,  &txtLevel, &txtCuesheet, &cmbJobs,
-             &cmdAdd,  &cmdRmv,      &cmdClear,  &cmdHelp,       &cmdAbout, &cmdTag,   &Command2, &cmdTest,
-             &cmdDecode, &cmdGo,     &Frame1,    &Frame3,        &Frame4,   &Frame2,   &Label1,   &lblJobs,
-             &Command1}) {
+             &lvMp3,       &Slider1,  &chkVerify,   &chkReplayGain, &chkAlbum, &chkAlign, &chkTag,
+             &chkCuesheet, &chkOgg,   &chkDelInput, &chkErrors,     &chkOntop, &txtPath,  &txtLevel,
+             &txtCuesheet, &cmbJobs,  &cmdAdd,      &cmdRmv,        &cmdClear, &cmdHelp,  &cmdAbout,
+             &cmdTag,      &Command2, &cmdTest,     &cmdDecode,     &cmdGo,    &Frame1,   &Frame3,
+             &Frame4,      &Frame2,   &Label1,      &lblJobs,       &Command1}) {
         Register(*c);
     }
     faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
@@ -76,7 +76,8 @@ void MainWindow::CreateControls() {
     make(cmdAdd, w, L"BUTTON", common::Text(common::TextId::kAddFiles).c_str(), button, {5040, 60, 915, 375});
     make(cmdRmv, w, L"BUTTON", common::Text(common::TextId::kRemove).c_str(), button, {5040, 435, 915, 375});
     make(cmdClear, w, L"BUTTON", common::Text(common::TextId::kClear).c_str(), button, {5040, 810, 915, 375});
-    make(chkOntop, w, L"BUTTON", common::Text(common::TextId::kOnTop).c_str(), check | BS_PUSHLIKE, {5040, 1185, 915, 375});
+    make(chkOntop, w, L"BUTTON", common::Text(common::TextId::kOnTop).c_str(), check | BS_PUSHLIKE,
+         {5040, 1185, 915, 375});
     make(cmdHelp, w, L"BUTTON", common::Text(common::TextId::kHelp).c_str(), button, {5040, 1560, 915, 375});
     make(cmdAbout, w, L"BUTTON", common::Text(common::TextId::kAbout).c_str(), button, {5040, 1935, 915, 375});
     make(cmdTag, w, L"BUTTON", common::Text(common::TextId::kTags).c_str(), button, {5040, 2310, 915, 375});
@@ -93,7 +94,8 @@ void MainWindow::CreateControls() {
     SendMessageW(Slider1.hwnd(), TBM_SETPOS, TRUE, 5);
     make(chkVerify, f1, L"BUTTON", common::Text(common::TextId::kVerify).c_str(), check, {120, 700, 800, 195});
     make(chkTag, f1, L"BUTTON", common::Text(common::TextId::kTag).c_str(), check, {120, 1000, 1000, 195});
-    make(chkReplayGain, f1, L"BUTTON", common::Text(common::TextId::kReplayGain).c_str(), check, {120, 1300, 1150, 195});
+    make(chkReplayGain, f1, L"BUTTON", common::Text(common::TextId::kReplayGain).c_str(), check,
+         {120, 1300, 1150, 195});
     make(chkAlbum, f1, L"BUTTON", common::Text(common::TextId::kSameAlbum).c_str(), check, {360, 1600, 2415, 195});
     make(chkAlign, f1, L"BUTTON", common::Text(common::TextId::kSectorAlign).c_str(), check, {120, 1950, 2300, 195});
     make(chkCuesheet, f1, L"BUTTON", common::Text(common::TextId::kCuesheet).c_str(), check, {120, 2320, 1020, 195});
@@ -114,7 +116,8 @@ void MainWindow::CreateControls() {
     cmbJobs.SetChoices(processors_, processors_);
 
     Frame4.CreateFrame(w, common::Text(common::TextId::kDecodingOptions), {2960, 3480, 1975, 630}, IdOf(Frame4));
-    make(chkErrors, Frame4.hwnd(), L"BUTTON", common::Text(common::TextId::kDecodeThroughErrors).c_str(), check, {120, 280, 1695, 195});
+    make(chkErrors, Frame4.hwnd(), L"BUTTON", common::Text(common::TextId::kDecodeThroughErrors).c_str(), check,
+         {120, 280, 1695, 195});
 
     Frame2.CreateFrame(w, common::Text(common::TextId::kOutputFolder), {2960, 4190, 3020, 700}, IdOf(Frame2));
     make(txtPath, Frame2.hwnd(), L"EDIT", kSameAsInputFolder.c_str(), WS_TABSTOP | ES_AUTOHSCROLL,

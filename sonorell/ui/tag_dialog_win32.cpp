@@ -32,7 +32,8 @@ TagDialog::TagDialog(state::IniAccess& ini) : FormWindow(L"frmTag"), ini_(ini) {
 
 bool TagDialog::Load(HWND owner, bool onTop) {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-    if (!CreateForm(common::Text(common::TextId::kTagDialogTitle), style, 0, kClientWidth, kClientHeight, owner)) return false;
+    if (!CreateForm(common::Text(common::TextId::kTagDialogTitle), style, 0, kClientWidth, kClientHeight, owner))
+        return false;
     auto make = [&](UiControl& c, HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style_, TwipsRect place,
                     DWORD ex = 0, int fixedId = 0) {
         c.Create(parent, cls, text, style_, ex, place, fixedId ? fixedId : IdOf(c));
@@ -44,15 +45,18 @@ bool TagDialog::Load(HWND owner, bool onTop) {
 
     // Keyboard order: the scheme frame, the fields frame, OK, Cancel.
     Frame2.CreateFrame(w, common::Text(common::TextId::kSchemeFrame), {60, 60, 4600, 800}, IdOf(Frame2));
-    make(optAuto, Frame2.hwnd(), L"BUTTON", common::Text(common::TextId::kSchemeAuto).c_str(), WS_TABSTOP | WS_GROUP | BS_RADIOBUTTON, {120, 330, 1200, 255});
-    make(optCustom, Frame2.hwnd(), L"BUTTON", common::Text(common::TextId::kSchemeCustom).c_str(), BS_RADIOBUTTON, {1700, 330, 900, 255});
+    make(optAuto, Frame2.hwnd(), L"BUTTON", common::Text(common::TextId::kSchemeAuto).c_str(),
+         WS_TABSTOP | WS_GROUP | BS_RADIOBUTTON, {120, 330, 1200, 255});
+    make(optCustom, Frame2.hwnd(), L"BUTTON", common::Text(common::TextId::kSchemeCustom).c_str(), BS_RADIOBUTTON,
+         {1700, 330, 900, 255});
     make(txtScheme, Frame2.hwnd(), L"EDIT", L"", edit | WS_GROUP, {2700, 300, 1500, 285}, WS_EX_CLIENTEDGE);
 
     Frame1.CreateFrame(w, L"", {60, 840, 4600, 3150}, IdOf(Frame1));
     const HWND f1 = Frame1.hwnd();
     make(chkCaps, f1, L"BUTTON", common::Text(common::TextId::kCaps).c_str(), check, {120, 300, 1695, 195});
     make(chkCapsFirst, f1, L"BUTTON", common::Text(common::TextId::kCapsFirst).c_str(), check, {135, 675, 2490, 195});
-    make(cmdClear, f1, L"BUTTON", common::Text(common::TextId::kClearAllFields).c_str(), WS_TABSTOP | BS_PUSHBUTTON, {2880, 600, 1455, 375});
+    make(cmdClear, f1, L"BUTTON", common::Text(common::TextId::kClearAllFields).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+         {2880, 600, 1455, 375});
     make(txtArtist, f1, L"EDIT", L"", edit, {840, 1100, 3615, 285}, WS_EX_CLIENTEDGE);
     make(txtAlbum, f1, L"EDIT", L"", edit, {840, 1500, 3615, 285}, WS_EX_CLIENTEDGE);
     make(txtYear, f1, L"EDIT", L"", edit, {840, 1900, 3615, 285}, WS_EX_CLIENTEDGE);
@@ -66,8 +70,10 @@ bool TagDialog::Load(HWND owner, bool onTop) {
     make(Label6, f1, L"STATIC", common::Text(common::TextId::kComment).c_str(), SS_LEFT, {120, 2790, 705, 195});
     cmbGenre.SetItems(GenreNames());
 
-    make(cmdOK, w, L"BUTTON", common::Text(common::TextId::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, {1022, 4050, 1340, 325}, 0, IDOK);
-    make(cmdCancel, w, L"BUTTON", common::Text(common::TextId::kCancel).c_str(), WS_TABSTOP | BS_PUSHBUTTON, {2482, 4050, 1340, 325}, 0, IDCANCEL);
+    make(cmdOK, w, L"BUTTON", common::Text(common::TextId::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+         {1022, 4050, 1340, 325}, 0, IDOK);
+    make(cmdCancel, w, L"BUTTON", common::Text(common::TextId::kCancel).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+         {2482, 4050, 1340, 325}, 0, IDCANCEL);
 
     FitTextsToControls();
     AddTooltip(optCustom.hwnd(), kLegend);

@@ -110,8 +110,12 @@ std::wstring Quoted(const std::vector<std::wstring>& names) {
 void SetTagOptions(const Program& p, const std::wstring& scheme, const std::wstring& album) {
     Press(Control(p.main, Ui(common::TextId::kTags)));
     HWND tag = nullptr;
-    WaitUntil([&] { return (tag = FindWindowW(L"SonorellForm", Ui(common::TextId::kTagDialogTitle))) != nullptr && IsWindowVisible(tag); },
-              10000);
+    WaitUntil(
+        [&] {
+            return (tag = FindWindowW(L"SonorellForm", Ui(common::TextId::kTagDialogTitle))) != nullptr &&
+                   IsWindowVisible(tag);
+        },
+        10000);
     Check(tag != nullptr, "the tag options dialog appeared");
     if (!tag) return;
     if (scheme.empty()) {

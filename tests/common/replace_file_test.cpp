@@ -1,4 +1,5 @@
-// Putting a finished temporary file in the place of another: natively and,
+// Writing a file beside its target that then takes its place, and that
+// last step alone: natively and,
 // in the Windows build, under Wine with the wide calls; names outside
 // ASCII (the paths are UTF-8).
 #include "common/replace_file.h"
@@ -9,6 +10,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,9 +36,7 @@ protected:
     // A file of the folder, by its UTF-8 name.
     fs::path At(const std::string& name) const { return folder_ / fs::u8path(name); }
     std::string Utf8(const fs::path& path) const { return path.u8string(); }
-    void Write(const fs::path& path, const std::string& bytes) const {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void Write(const fs::path& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
     std::string Read(const fs::path& path) const {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -83,5 +90,51 @@ TEST_F(ReplaceFile, AFailureLeavesBothFilesAndSaysWhy) {
         }
     }
 }
+
+// The whole write: the new bytes in the target's place, over an old file
+// or none, and nothing else left in the folder; names already taken by
+// left-overs beside the target are passed over and stay as they were.
+TEST_F(ReplaceFile, WritesTheWholeFileBesideAndPutsItInPlace) {
+    const fs::path target = At("\xE9\x9F\xB3\xE4\xB9\x90.ini");  // 音乐
+    std::vector<fs::path> leftOvers;
+    for (int n = 0; n < 64; ++n) {
+        leftOvers.push_back(
+            At("\xE9\x9F\xB3\xE4\xB9\x90.ini.tmp-" + std::to_string(getpid()) + "-" + std::to_string(n)));
+        Write(leftOvers.back(), "left over");
+    }
+    const std::string big(1 << 20, 'x');
+    for (const std::string& bytes : {std::string("first"), big, std::string()}) {
+        std::string error;
+        ASSERT_TRUE(common::WriteFileReplacing(Utf8(target), bytes, error)) << error;
+        EXPECT_EQ(Read(target), bytes);
+    }
+    for (const fs::path& leftOver : leftOvers) EXPECT_EQ(Read(leftOver), "left over");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1 + 64);
+}
+
+TEST_F(ReplaceFile, AWriteThatCannotBeginLeavesNothing) {
+    const fs::path folderTarget = At("a folder");
+    fs::create_directory(folderTarget);
+    for (const fs::path& target : {At("missing") / "state.ini", folderTarget}) {
+        SCOPED_TRACE(Utf8(target));
+        std::string error;
+        EXPECT_FALSE(common::WriteFileReplacing(Utf8(target), "new", error));
+        EXPECT_NE(error, "");
+    }
+    EXPECT_TRUE(fs::is_directory(folderTarget));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+#ifndef _WIN32
+// The new file keeps the permissions of the one it replaces.
+TEST_F(ReplaceFile, KeepsTheTargetsPermissions) {
+    const fs::path target = At("private.ini");
+    Write(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string error;
+    ASSERT_TRUE(common::WriteFileReplacing(Utf8(target), "new", error)) << error;
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
 
 }  // namespace

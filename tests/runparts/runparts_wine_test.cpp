@@ -11,11 +11,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/text_convert.h"
 #include "runparts/process_tree_win32.h"
+#include "runparts/run_parts.h"
+#include "runparts/worker_launcher_win32.h"
 #include "tests/sonorell/jobs/script_console_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
 
@@ -126,7 +130,7 @@ protected:
 
     void SetUp() override {
         const std::wstring base = EnvPath("RUNPARTS_E2E_DIR");
-        if (base.empty()) GTEST_SKIP() << "set RUNPARTS_E2E_DIR, RUNPARTS_EXE, SLOWPOKE_EXE and FLAC_EXE";
+        if (base.empty()) GTEST_FAIL() << "set RUNPARTS_E2E_DIR, RUNPARTS_EXE, SLOWPOKE_EXE and FLAC_EXE";
         CreateDirectoryW(base.c_str(), nullptr);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::wstring name = common::Utf8ToWide(info->name());
@@ -142,6 +146,7 @@ protected:
         ASSERT_TRUE(CopyTo(EnvPath("RUNPARTS_EXE"), dir + L"\\runparts.exe"));
         ASSERT_TRUE(CopyTo(EnvPath("SLOWPOKE_EXE"), dir + L"\\slowpoke.exe"));
         ASSERT_TRUE(CopyTo(EnvPath("FLAC_EXE"), dir + L"\\flac.exe"));
+        ASSERT_TRUE(CopyTo(EnvPath("HOLDPIPE_EXE"), dir + L"\\holdpipe.exe"));
     }
 
     void WriteScript(const std::wstring& name, int jobs, const std::vector<Part>& parts,
@@ -390,6 +395,105 @@ TEST_F(RunPartsUnderWine, WritesWideTextToAConsole) {
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[rows.size() - 2], L"1 of 2 files failed:");
     EXPECT_EQ(rows.back(), L"Caf\xE9 \x0416\x00F8 \x0151.wav");
+}
+
+// A part whose worker cmd itself ends in the middle of it (a bare "exit",
+// not "exit /b"): that part is named as failed, with runparts' note, the
+// others finish on a new worker, and nothing of the run keeps running.
+TEST_F(RunPartsUnderWine, AWorkerThatDiesFailsItsPartAlone) {
+    WriteScript(L"go.bat", 2,
+                {{L"\"a.wav\"", {L"slowpoke A 2 20 0"}},
+                 {L"\"dies.wav\"", {L"slowpoke B 1 0 0", L"exit 5"}},
+                 {L"\"c.wav\"", {L"slowpoke C 2 20 0"}},
+                 {L"\"d.wav\"", {L"slowpoke D 1 20 0"}}});
+    const Started run = Start(L"\"" + dir + L"\\runparts.exe\" --jobs 2 --parts 4 go.bat");
+    EXPECT_EQ(Wait(run), 1u);
+    const auto blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 5u);
+    std::vector<std::wstring> died = SlowpokeLines(L"B", 1);
+    died.push_back(L"runparts: the part's command interpreter ended early");
+    for (const auto& want : {SlowpokeLines(L"A", 2), died, SlowpokeLines(L"C", 2), SlowpokeLines(L"D", 1)}) {
+        int found = 0;
+        for (std::size_t b = 0; b + 1 < blocks.size(); ++b) found += blocks[b] == want;
+        EXPECT_EQ(found, 1) << "the block of " << common::WideToUtf8(want.front());
+    }
+    EXPECT_THAT(blocks.back(), ElementsAre(L"", L"1 of 4 files failed:", L"dies.wav"));
+    EXPECT_EQ(ChildInterpreters(run.id), 0);
+    EXPECT_EQ(RunningCount(L"slowpoke.exe"), 0);
+}
+
+// The launcher in this process, on a script of `parts` parts.
+class Launcher : public RunPartsUnderWine {
+protected:
+    RunSummary RunIn(int jobs, int parts, HANDLE stop) {
+        Win32WorkerLauncher launcher(CommandInterpreter(), dir, L"go.bat", stop);
+        return RunParts(jobs, parts, launcher, [&](const PartEnd& end) { ended.push_back(end.part); });
+    }
+    std::vector<int> ended;
+};
+
+// A wait that fails (here on a stop handle that is no handle) is no stop:
+// the parts run to their end.
+TEST_F(Launcher, AFailedWaitIsNoStop) {
+    WriteScript(L"go.bat", 2,
+                {{L"\"a.wav\"", {L"slowpoke A 2 20 0"}},
+                 {L"\"b.wav\"", {L"slowpoke B 2 20 3"}},
+                 {L"\"c.wav\"", {L"slowpoke C 1 0 0"}}});
+    const HANDLE noHandle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0xBADC));
+    ASSERT_EQ(WaitForSingleObject(noHandle, 0), WAIT_FAILED);
+    const RunSummary summary = RunIn(2, 3, noHandle);
+    EXPECT_FALSE(summary.stopped);
+    EXPECT_EQ(summary.done, 3);
+    EXPECT_THAT(summary.failed, ElementsAre(2));
+}
+
+// Three workers whose output pipes a process outside their reach keeps
+// open (holdpipe gives this process a copy of each): a stop ends them all
+// well inside the time a console's close handler is given (4 s), though
+// no pipe ends; and once the launcher is gone, none of their pipes is left
+// open in this process.
+TEST_F(Launcher, WorkersWhosePipeIsHeldStopAtOnceAndLeaveNothing) {
+    std::vector<Part> parts;
+    for (int k = 1; k <= 3; ++k) {
+        parts.push_back(
+            {L"\"held " + std::to_wstring(k) + L".wav\"",
+             {L"holdpipe " + std::to_wstring(GetCurrentProcessId()) + L" held" + std::to_wstring(k) + L".txt",
+              L"slowpoke S 0 50 0"}});
+    }
+    WriteScript(L"go.bat", 3, parts);
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(stop, nullptr);
+    RunSummary summary;
+    std::thread runner([&] { summary = RunIn(3, 3, stop); });
+    std::vector<HANDLE> held;
+    const bool running = WaitUntil(
+        [&] {
+            if (RunningCount(L"slowpoke.exe") != 3) return false;
+            for (int k = 1; k <= 3; ++k)
+                if (ReadBytes(dir + L"\\held" + std::to_wstring(k) + L".txt").empty()) return false;
+            return true;
+        },
+        30000);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string value = ReadBytes(dir + L"\\held" + std::to_wstring(k) + L".txt");
+        if (!value.empty()) held.push_back(reinterpret_cast<HANDLE>(std::stoull(value)));
+    }
+    EXPECT_TRUE(running) << "slowpoke " << RunningCount(L"slowpoke.exe") << ", held " << held.size();
+    const ULONGLONG stopped = GetTickCount64();
+    SetEvent(stop);
+    runner.join();
+    const ULONGLONG took = GetTickCount64() - stopped;
+    EXPECT_LT(took, 4000u) << "the stop took " << took << " ms";
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_TRUE(WaitUntil([] { return RunningCount(L"slowpoke.exe") == 0; }, 10000));
+    // The launcher is gone: no read end of a worker's pipe is left open in
+    // this process, so a write into a held copy finds the pipe broken.
+    for (HANDLE h : held) {
+        DWORD written = 0;
+        EXPECT_FALSE(WriteFile(h, "x", 1, &written, nullptr)) << "a worker's pipe is still open";
+        CloseHandle(h);
+    }
+    CloseHandle(stop);
 }
 
 // Where no job can hold a part (Windows 7, in a job that forbids breaking

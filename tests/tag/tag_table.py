@@ -274,7 +274,7 @@ def main():
     run("flac", "-t", "-s", ogg_path)
     if ogg_audio(ogg_path) != ogg_audio_before:
         fail("the Ogg-FLAC audio packets or their granule positions changed")
-    if [e for e in os.listdir(files) if "tagtmp" in e]:
+    if [e for e in os.listdir(files) if ".tmp-" in e]:
         fail(f"temporary files left: {os.listdir(files)}")
     print(f"{mode}: {checked} files checked, tags read back with the native metaflac")
 

@@ -6,6 +6,7 @@
 #include "tests/checkwyn/fixtures/tree_fixtures.h"
 
 #include "tests/checkwyn/core/collection_support.h"
+#include "tests/may_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(FolderTree, LoopsThroughFolderLinksEnd)
     TempFolder root("loops");
     const LoopTree tree = MakeLoopTree(root);
     if (tree.linksMade == 0)
-        GTEST_SKIP() << "no folder link could be made here: " << tree.refused;
+        SKIP_BECAUSE("no folder link could be made here: " + tree.refused);
     if (!tree.refused.empty())
         std::printf("not made: %s\n", tree.refused.c_str());
     // Links are not followed, so each file is listed once, by its real path.

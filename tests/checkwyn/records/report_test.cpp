@@ -158,14 +158,18 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll)
 #ifndef _WIN32
 #include <unistd.h>
 
-// A link planted where the temporary file goes is replaced, not written
+// A link planted where the temporary file goes is passed over, not written
 // through.
 TEST(AtomicFile, DoesNotWriteThroughALinkInItsPlace)
 {
     TempFolder folder("atomic-link");
     const std::string victim = folder.Write("victim.txt", std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
     const std::string target = folder.Join("report.json");
-    fs::create_symlink(fs::u8path(victim), fs::u8path(target + ".tmp-" + std::to_string(long(getpid()))));
+    // The temporary names count up from 0 in a process; this test's come
+    // early in it.
+    for (int n = 0; n < 256; ++n)
+        fs::create_symlink(fs::u8path(victim),
+                           fs::u8path(target + ".tmp-" + std::to_string(long(getpid())) + "-" + std::to_string(n)));
     std::string error;
     ASSERT_TRUE(ReplaceFileContents(target, "new", error)) << error;
     EXPECT_EQ(ReadText(target), "new");

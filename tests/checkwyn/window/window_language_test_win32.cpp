@@ -48,7 +48,7 @@ TEST(CheckwynLanguage, TheFirstTextsAreTheTablesAndTheMenuSwitchesThem)
     for (int language = 0; language < common::LanguageCount(); ++language) {
         SCOPED_TRACE(Code(language));
         common::SetCurrentLanguage(language);
-        CHostedCheckwyn checkwyn(L"");  // in the language current now
+        CHostedCheckwyn checkwyn(L""); // in the language current now
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);
         EXPECT_EQ(Text(hDlg), L"Checkwyn");
@@ -92,7 +92,7 @@ TEST(CheckwynLayoutFit, ButtonTextsFitAndNothingOverlapsInEachLanguage)
     for (int language = 0; language < common::LanguageCount(); ++language) {
         SCOPED_TRACE(Code(language) + " at " + std::to_string(dpi) + " dpi");
         common::SetCurrentLanguage(language);
-        CHostedCheckwyn checkwyn(L"");  // in the language current now
+        CHostedCheckwyn checkwyn(L""); // in the language current now
         HWND hDlg = checkwyn.Dialog();
         ASSERT_TRUE(hDlg);
         std::vector<HWND> children;

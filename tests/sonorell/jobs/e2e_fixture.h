@@ -41,7 +41,7 @@ protected:
 
     void SetUp() override {
         const std::wstring base = EnvPath("E2E_DIR");
-        if (base.empty()) GTEST_SKIP() << "run through jobs_e2e.sh";
+        if (base.empty()) GTEST_FAIL() << "E2E_DIR is not set: run through jobs_e2e.sh";
         const std::wstring flac = EnvPath("SONORELL_FLAC_EXE");
         const std::wstring standins = EnvPath("SONORELL_STANDIN_DIR");
         root = base;

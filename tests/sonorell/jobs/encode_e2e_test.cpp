@@ -6,6 +6,7 @@
 
 #include "tests/sonorell/jobs/e2e_fixture.h"
 #include "sonorell/jobs/encode_job.h"
+#include "tests/may_skip.h"
 
 namespace sonorell {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(EncodeEndToEnd, RunAgainByHandEncodesTheSameFiles) {
     // get the same files encoded, not "Caf?.wav", which flac would expand
     // to the unlisted look-alike Cafe.wav beside it.
     const std::wstring win2dos = EnvPath("SONORELL_WIN2DOS_EXE");
-    if (win2dos.empty()) GTEST_SKIP() << "run through jobs_e2e.sh with SONORELL_WIN2DOS_EXE";
+    if (win2dos.empty()) SKIP_BECAUSE("run through jobs_e2e.sh with SONORELL_WIN2DOS_EXE");
     ASSERT_TRUE(CopyTo(win2dos, program + L"\\win2dos.exe"));
     const std::wstring in = root + L"\\Musik & 100%";
     MakeInputs(in, {L"Cafe.wav", L"Muller.wav"});  // not listed

@@ -98,7 +98,7 @@ TEST_F(EncodeJobTest, CueSheetWithSeveralEntriesIsRefusedAfterTheOutputFolderSte
     settings.cuesheetFile = L"  D:\\cd\\a.cue ";
     settings.outputFolder = L"  D:\\out  ";
     ExpectRefused(Run({{L"a.wav", L"D:\\cd\\"}, {L"b.wav", L"D:\\cd\\"}}),
-                  L"A cuesheet can only be imported into one file.");
+                  common::Text(common::TextId::kCuesheetOneFileOnly));
     EXPECT_EQ(settings.outputFolder, L"D:\\out\\");
     EXPECT_EQ(fake.files.createdFolders, std::vector<std::wstring>{L"D:\\out\\"});
     EXPECT_EQ(settings.cuesheetFile, L"  D:\\cd\\a.cue ");  // not reached

@@ -122,7 +122,8 @@ TEST_F(EveryNameEndToEnd, SectorAlignedEncodeDecodeTestAndFingerprint) {
     JobSettings d;
     d.outputFolder = root + L"\\\ub514\ucf54\ub4dc \u2026";
     Run(RunDecodeJob(flacs, d, Env(), services));
-    for (const auto& n : kNames) EXPECT_TRUE(Exists(d.outputFolder + n.listed + L".wav")) << common::WideToUtf8(n.listed);
+    for (const auto& n : kNames)
+        EXPECT_TRUE(Exists(d.outputFolder + n.listed + L".wav")) << common::WideToUtf8(n.listed);
     // Sector alignment moves each file's last partial sector into the next
     // file: only the first file starts with its own audio.
     const std::string first = ReadBytes(d.outputFolder + kNames[0].listed + L".wav");
@@ -166,8 +167,8 @@ TEST_F(EveryNameInItsProgramFolderEndToEnd, ProgramFolderWithoutShortNamesOutsid
     s.tagArtist = L"\u00d6 \ud55c";
     Run(RunEncodeJob(wavs, s, env, services));
     Expect(in + L"\\\ud55c.flac", copy);
-    manifest += "tag\t" + common::WideToUtf8(in + L"\\\ud55c.flac") + "\tARTIST\t" + common::WideToUtf8(s.tagArtist) +
-                "\n";
+    manifest +=
+        "tag\t" + common::WideToUtf8(in + L"\\\ud55c.flac") + "\tARTIST\t" + common::WideToUtf8(s.tagArtist) + "\n";
     // The single-call script finds the tools through its search path line.
     JobSettings album;
     album.replayGain = album.sameAlbum = true;

@@ -8,6 +8,7 @@
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/other_jobs.h"
 #include "tests/sonorell/jobs/e2e_fixture.h"
+#include "tests/may_skip.h"
 
 namespace sonorell {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(NewerWindowsEndToEnd, QuotedTagTextsReachOurTagExeWhole) {
     // doubled backslashes back by the usual rules; the native metaflac then
     // reads the tags it wrote (see jobs_e2e.sh).
     const std::wstring tagExe = EnvPath("SONORELL_TAG_EXE");
-    if (tagExe.empty()) GTEST_SKIP() << "run through jobs_e2e.sh with SONORELL_TAG_EXE";
+    if (tagExe.empty()) SKIP_BECAUSE("run through jobs_e2e.sh with SONORELL_TAG_EXE");
     ASSERT_TRUE(CopyTo(tagExe, program + L"\\Tag.exe"));
     const std::wstring in = root + L"\\our tag";
     const auto entries = MakeInputs(in, {L"01 a.wav"}, kSectorFrames);
@@ -100,7 +101,7 @@ TEST_F(NewerWindowsEndToEnd, OggFlacTagLinesNameTheFilesFlacWrites) {
     // Ogg-FLAC needs a flac.exe built with libogg.
     const std::wstring probe = root + L"\\probe.oga";
     RunAndWait(L"\"" + program + L"\\flac.exe\" -s --ogg -o \"" + probe + L"\" \"" + entries[0].FullPath() + L"\"");
-    if (!Exists(probe)) GTEST_SKIP() << "this flac.exe was built without Ogg support";
+    ASSERT_TRUE(Exists(probe)) << "this flac.exe was built without Ogg support";
     struct Case {
         const char* name;
         bool singleCall;

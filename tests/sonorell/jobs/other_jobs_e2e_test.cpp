@@ -5,6 +5,7 @@
 
 #include "tests/sonorell/jobs/e2e_fixture.h"
 #include "sonorell/jobs/other_jobs.h"
+#include "tests/may_skip.h"
 
 namespace sonorell {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(OtherJobsEndToEnd, FingerprintOfOggFlacFilesIsThatOfTheSameAudioAsFlac) {
     // whose line must be the one the native metaflac gives the same audio
     // encoded as FLAC (see jobs_e2e.sh, "md5as").
     const std::wstring tagExe = EnvPath("SONORELL_TAG_EXE");
-    if (tagExe.empty()) GTEST_SKIP() << "run through jobs_e2e.sh with SONORELL_TAG_EXE";
+    if (tagExe.empty()) SKIP_BECAUSE("run through jobs_e2e.sh with SONORELL_TAG_EXE");
     ASSERT_TRUE(CopyTo(tagExe, program + L"\\Tag.exe"));
     const std::wstring wavs = root + L"\\ogg originals", flacs = root + L"\\ogg fp & 50%";
     // The last name is in no code page: its line is UTF-8 like every line.

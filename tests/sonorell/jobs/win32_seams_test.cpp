@@ -12,6 +12,7 @@
 #include "sonorell/jobs/script_host_win32.h"
 #include "sonorell/jobs/script_values.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
+#include "tests/may_skip.h"
 
 namespace sonorell {
 namespace {
@@ -24,7 +25,7 @@ using namespace testing;
 TEST(SystemVersion, ReportsTheVersionWineWasSetTo) {
     const char* expected = std::getenv("EXPECT_VERSION");
     const char* tests = std::getenv("EXPECT_TESTS");
-    if (!expected || !tests) GTEST_SKIP() << "run by the per-version test entries";
+    if (!expected || !tests) SKIP_BECAUSE("run by the per-version test entries");
     const VersionRecord v = ReadSystemVersion();
     ASSERT_TRUE(v.valid);
     EXPECT_EQ(std::to_string(v.platformId) + "." + std::to_string(v.major) + "." + std::to_string(v.minor), expected);

@@ -10,6 +10,7 @@
 #include "common/text_convert.h"
 #include "sonorell/state/ini_access.h"
 #include "tests/sonorell/state/test_support.h"
+#include "tests/may_skip.h"
 
 namespace sonorell::state::testing {
 namespace {
@@ -96,7 +97,7 @@ TEST_P(ProfileContract, NamesMatchWithoutRegardToCapitalsAndBlanksAndQuotesDropO
 TEST_P(ProfileContract, WideTextReadsBackCharacterForCharacter) {
     const std::wstring artist = L"\x738B\x83F2";                         // 王菲
     const std::wstring album = L"\x552F\x4E00 Only \x4E00\x4E8C\x4E09";  // 唯一 Only 一二三
-    if (!Holds(artist) || !Holds(album)) GTEST_SKIP() << "code page cannot hold Chinese";
+    if (!Holds(artist) || !Holds(album)) SKIP_BECAUSE("code page cannot hold Chinese");
     ini.WriteIniValue(kControlDataSection, L"frmTag.txtArtist.Value", artist, WideFile());
     ini.WriteIniValue(kControlDataSection, L"frmTag.txtAlbum.Value", album, WideFile());
     std::wstring read = ini.ReadIniValue(kControlDataSection, L"frmTag.txtArtist.Value", WideFile());

@@ -60,4 +60,3 @@ TEST(Utf16FileCodePage, TheReadBufferCountsUtf16UnitsAndKeepsWholeCharacters) {
 
 }  // namespace
 }  // namespace sonorell::state
-

@@ -13,6 +13,7 @@
 #include "sonorell/state/form_state.h"
 #include "tests/sonorell/state/test_model.h"
 #include "tests/sonorell/state/test_support.h"
+#include "tests/may_skip.h"
 
 namespace sonorell::state::testing {
 namespace {
@@ -98,7 +99,7 @@ void ExpectSavedOrToldOnce(StateFileWriteFailure& t, const std::string& before) 
 TEST_P(StateFileWriteFailure, AReadOnlyFileIsSavedOrKeepsItsTextAndIsToldOnce) {
     WriteFile(kEarlier);
     auto block = MakeReadOnly(StateFile());
-    if (!block) GTEST_SKIP() << "no read-only attribute here";
+    if (!block) SKIP_BECAUSE("no read-only attribute here");
     SaveMainWindow();
     SaveMainWindow();
     block.reset();
@@ -114,7 +115,7 @@ TEST_P(StateFileWriteFailure, AReadOnlyFileIsSavedOrKeepsItsTextAndIsToldOnce) {
 TEST_P(StateFileWriteFailure, ALockedFileIsSavedOrKeepsItsTextAndIsToldOnce) {
     WriteFile(kEarlier);
     auto block = LockWithoutSharing(StateFile());
-    if (!block) GTEST_SKIP() << "files cannot be locked against other programs here";
+    if (!block) SKIP_BECAUSE("files cannot be locked against other programs here");
     // Reading a locked file gives the design, as a missing one does.
     auto main = MakeMainWindowModel();
     RestoreFormState(ini, *main, L"", false);

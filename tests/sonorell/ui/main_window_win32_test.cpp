@@ -158,12 +158,11 @@ TEST_F(MainWindowTest, CaptionsFitTheirControls) {
 
 TEST_F(MainWindowTest, TheKeyboardOrderFollowsTheDesign) {
     auto& main = StartMain();
-    const wchar_t* const order[] = {L"lvMp3",         L"cmdAdd",   L"cmdRmv",    L"cmdClear",    L"chkOntop",
-                                    L"cmdHelp",       L"cmdAbout", L"cmdTag",    L"Command2",    L"cmdTest",
-                                    L"cmdDecode",     L"cmdGo",    L"Slider1",   L"chkVerify",   L"chkTag",
-                                    L"chkReplayGain", L"chkAlbum", L"chkAlign",  L"chkCuesheet", L"txtCuesheet",
-                                    L"chkDelInput",   L"chkOgg",   L"cmbJobs",   L"chkErrors",   L"txtPath",
-                                    L"Command1"};
+    const wchar_t* const order[] = {
+        L"lvMp3",  L"cmdAdd",        L"cmdRmv",    L"cmdClear",  L"chkOntop",    L"cmdHelp",     L"cmdAbout",
+        L"cmdTag", L"Command2",      L"cmdTest",   L"cmdDecode", L"cmdGo",       L"Slider1",     L"chkVerify",
+        L"chkTag", L"chkReplayGain", L"chkAlbum",  L"chkAlign",  L"chkCuesheet", L"txtCuesheet", L"chkDelInput",
+        L"chkOgg", L"cmbJobs",       L"chkErrors", L"txtPath",   L"Command1"};
     // chkAlbum is skipped while disabled; enable it so the whole order shows.
     Click(M(L"chkReplayGain"));
     HWND at = M(order[0]).hwnd();

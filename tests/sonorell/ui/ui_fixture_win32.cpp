@@ -161,7 +161,8 @@ std::string ReadFileAt(const std::wstring& path) {
     if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE') return bytes;
     std::u16string units;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        units +=
+            static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
     return common::Utf16ToUtf8(units);
 }
 
@@ -185,7 +186,8 @@ void UiTest::TearDown() {
 }
 
 ui::MainWindow& UiTest::StartMain(int processors) {
-    main_ = processors > 0 ? std::make_unique<ui::MainWindow>(ini_, processors) : std::make_unique<ui::MainWindow>(ini_);
+    main_ =
+        processors > 0 ? std::make_unique<ui::MainWindow>(ini_, processors) : std::make_unique<ui::MainWindow>(ini_);
     EXPECT_TRUE(main_->Load());
     main_->Show();
     Pump();

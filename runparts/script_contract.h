@@ -1,0 +1,57 @@
+// What a Sonorell script and runparts.exe agree on. Sonorell writes its
+// per-file script in this shape (sonorell/jobs/file_parts.cpp); runparts
+// reads the part names from it and runs its parts (part_names.cpp,
+// command_line.cpp, worker_launcher_win32.cpp). A change here changes both.
+//
+//   go.bat                        the script, in Sonorell's program folder
+//   if "%~1"=="sonorell-worker" goto sonorell_worker
+//   runparts --jobs N --parts K go.bat
+//   ...
+//   :sonorell_worker              a worker: "cmd /d /c go.bat sonorell-worker MARK"
+//   ... call :sonorell_part_%SONORELL_PART%
+//   echo %~2 %errorlevel%         the end mark: MARK, a space, the part's exit code
+//   :sonorell_part_1
+//   rem sonorell-file "NAME"      the file the part works on, for the list of failures
+//
+// After each part's output (and in a script without parts, after each
+// file's lines) comes the same line of dashes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace runparts {
+
+// The name Sonorell gives its per-file script in its program folder.
+inline constexpr std::wstring_view kScriptName = L"go.bat";
+
+// The first argument that sends a call of the script to the workers' loop.
+inline constexpr std::wstring_view kWorkerArgument = L"sonorell-worker";
+
+// The label of the workers' loop (without its ':').
+inline constexpr std::wstring_view kWorkerLabel = L"sonorell_worker";
+
+// A part's label is this and its number, 1 for the first part.
+inline constexpr std::wstring_view kPartLabel = L":sonorell_part_";
+
+// The remark on the line after a part's label, followed by the file's
+// name in quotes, written as the script writes any name.
+inline constexpr std::wstring_view kFileRemark = L"rem sonorell-file ";
+
+// A run's end mark is this and 32 hexadecimal digits, new for each run; a
+// worker gets it as its second argument and writes it, a space and the
+// part's exit code on a line of its own after each part.
+inline constexpr std::wstring_view kEndMarkPrefix = L"sonorell-part-end-";
+
+// The line that stands after each part's output.
+inline constexpr std::size_t kSeparatorWidth = 79;
+inline std::wstring SeparatorDashes() {
+    return std::wstring(kSeparatorWidth, L'-');
+}
+
+inline std::wstring PartLabel(std::size_t part) {
+    return std::wstring(kPartLabel) + std::to_wstring(part);
+}
+
+}  // namespace runparts
