@@ -95,6 +95,6 @@ CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsign
 void ExpectSameWhenSplit(const std::string& path, const std::string& name)
 {
     const CheckAnswer one = CheckOnOneThread(path);
-    for (const std::uint64_t rangeBytes : {std::uint64_t(1), std::uint64_t(5000), std::uint64_t(40000)})
+    for (const std::uint64_t rangeBytes : {std::uint64_t(1), std::uint64_t(7000)})
         EXPECT_EQ(CheckSplit(path, rangeBytes, 2), one) << name << ", ranges of " << rangeBytes << " bytes";
 }

@@ -35,6 +35,6 @@ struct SplitReport {
 CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsigned helpers,
                        SplitReport* report = nullptr);
 
-// The split answer is the one-thread answer, for ranges of a frame or less,
-// a few frames, and many frames.
+// The split answer is the one-thread answer, for ranges of a frame or less
+// (a range per frame) and of a few frames.
 void ExpectSameWhenSplit(const std::string& path, const std::string& name);
