@@ -69,16 +69,29 @@ two_flac() {
   echo "$(date +%s.%N) - $start" | bc -l
 }
 
+# Two flac -t on the same file at once, against one: how much of a second
+# processor the machine had free (1.0: all of it, 2.0: none).
+twice() {
+  local start; start=$(date +%s.%N)
+  flac -t -s "$1" >/dev/null 2>&1 & local p=$!
+  flac -t -s "$1" >/dev/null 2>&1 & local q=$!
+  wait "$p" || true; wait "$q" || true
+  echo "$(date +%s.%N) - $start" | bc -l
+}
+
 one_file() {
   local file=$1 label=$2
-  local tf=() t1=() t2=() m1=() m2=() mf=()
+  local tf=() t1=() t2=() m1=() m2=() mf=() tt=()
   for round in $(seq "$rounds"); do
+    tt+=("$(twice "$file")")
     read -r s m < <(timed flac -t -s "$file"); tf+=("$s"); mf+=("$m")
     read -r s m < <(timed "$bin/checkwyn-cli" --jobs 2 "$file"); t2+=("$s"); m2+=("$m")
     read -r s m < <(timed "$bin/checkwyn-cli" --jobs 1 "$file"); t1+=("$s"); m1+=("$m")
   done
   local f c2 c1; f=$(best "${tf[@]}"); c2=$(best "${t2[@]}"); c1=$(best "${t1[@]}")
   printf '%s: flac -t %.2f s (%s); peak %d MB\n' "$label" "$f" "${tf[*]}" "$(( $(best "${mf[@]}") / 1024 ))"
+  printf '  two flac -t at once on it %.2f s (%s): %.2fx one (1.0: a second processor was free)\n' \
+    "$(best "${tt[@]}")" "${tt[*]}" "$(ratio "$(best "${tt[@]}")" "$f")"
   printf '  checkwyn-cli --jobs 2 %6.2f s (%s)  ratio %.3f (goal <= 0.62); peak %d MB\n' \
     "$c2" "${t2[*]}" "$(ratio "$c2" "$f")" "$(( $(printf '%s\n' "${m2[@]}" | sort -g | tail -1) / 1024 ))"
   printf '  checkwyn-cli --jobs 1 %6.2f s (%s)  ratio %.3f (goal <= 1.05); peak %d MB\n' \

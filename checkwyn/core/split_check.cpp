@@ -136,6 +136,8 @@ bool CSplitCheck::TakeRange(std::size_t& index)
     range.nStart = m_ranges.empty() ? m_nAudioStart : m_ranges.back().nEnd;
     range.nEnd = FindCut(range.nStart);
     range.bLast = range.nEnd >= m_nFileSize;
+    range.samples.swap(m_spare);
+    range.frames.swap(m_spareFrames);
     m_bCutToEnd = range.bLast;
     m_ranges.push_back(std::move(range));
     return true;
@@ -315,6 +317,17 @@ bool CSplitCheck::Drain(CRange& range)
             break;
         }
         at += size;
+    }
+    range.frames.clear();
+    range.samples.clear();
+    {
+        // One buffer is kept for the next range: fresh memory costs the
+        // system a page fault for every 4 kB of it.
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_spare.capacity() < range.samples.capacity())
+            m_spare.swap(range.samples);
+        if (m_spareFrames.capacity() < range.frames.capacity())
+            m_spareFrames.swap(range.frames);
     }
     std::vector<std::uint8_t>().swap(range.samples);
     std::vector<FrameFacts>().swap(range.frames);

@@ -33,7 +33,7 @@ struct SplitSettings {
     bool bEnabled = false;
     std::uint64_t nRangeBytes = std::uint64_t(4) << 20; // of the file per range (a new range begins at the next frame)
     std::uint64_t nSmallestFile = std::uint64_t(12) << 20; // bytes of frames; smaller files stay on one thread
-    std::size_t nHeldBytes = std::size_t(32) << 20;        // decoded audio held ahead, per helping thread
+    std::size_t nHeldBytes = std::size_t(24) << 20;        // decoded audio held ahead, per helping thread
 };
 
 // What every thread that decodes part of a file calls, between frames.
@@ -117,8 +117,10 @@ private:
     std::atomic<std::size_t> m_nCurrent{0}; // the range whose frames the checker takes now
     std::atomic<std::size_t> m_nHeld{0};    // bytes held by ranges not yet at their turn
     std::atomic<std::uint64_t> m_nSamples{0};
-    bool m_bConsumed = false; // every frame reached the checker
-    CRangeDecoder m_cutter;   // confirms frame starts; under m_lock
+    bool m_bConsumed = false;          // every frame reached the checker
+    std::vector<std::uint8_t> m_spare; // a drained range's buffers, for the next range
+    std::vector<FrameFacts> m_spareFrames;
+    CRangeDecoder m_cutter; // confirms frame starts; under m_lock
     bool m_bCutterOpen = false;
     std::FILE* m_pScan = nullptr; // looks for frame starts; under m_lock
 
