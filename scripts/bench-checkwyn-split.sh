@@ -44,11 +44,12 @@ echo "files: $(du -m "$long16" | cut -f1) MB (16/44.1), $(du -m "$long24" | cut 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 cat "$long16" "$long24" "$library"/*.flac >/dev/null   # warm the page cache
 
-# Elapsed seconds and peak memory (kB) of a command: "SECONDS KB".
+# Elapsed seconds, peak memory (kB) and processor seconds (user and
+# system) of a command: "SECONDS KB CPU".
 timed() {
   local out; out=$(mktemp)
-  /usr/bin/time -f '%e %M' -o "$out" "$@" >/dev/null 2>&1 || true
-  tail -1 "$out"; rm -f "$out"
+  /usr/bin/time -f '%e %M %U %S' -o "$out" "$@" >/dev/null 2>&1 || true
+  tail -1 "$out" | awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }'; rm -f "$out"
 }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 ratio() { echo "$1 / $2" | bc -l; }
@@ -81,12 +82,12 @@ twice() {
 
 one_file() {
   local file=$1 label=$2
-  local tf=() t1=() t2=() m1=() m2=() mf=() tt=()
+  local tf=() t1=() t2=() m1=() m2=() mf=() tt=() cf=() c1=() c2=()
   for round in $(seq "$rounds"); do
     tt+=("$(twice "$file")")
-    read -r s m < <(timed flac -t -s "$file"); tf+=("$s"); mf+=("$m")
-    read -r s m < <(timed "$bin/checkwyn-cli" --jobs 2 "$file"); t2+=("$s"); m2+=("$m")
-    read -r s m < <(timed "$bin/checkwyn-cli" --jobs 1 "$file"); t1+=("$s"); m1+=("$m")
+    read -r s m u < <(timed flac -t -s "$file"); tf+=("$s"); mf+=("$m"); cf+=("$u")
+    read -r s m u < <(timed "$bin/checkwyn-cli" --jobs 2 "$file"); t2+=("$s"); m2+=("$m"); c2+=("$u")
+    read -r s m u < <(timed "$bin/checkwyn-cli" --jobs 1 "$file"); t1+=("$s"); m1+=("$m"); c1+=("$u")
   done
   local f c2 c1; f=$(best "${tf[@]}"); c2=$(best "${t2[@]}"); c1=$(best "${t1[@]}")
   printf '%s: flac -t %.2f s (%s); peak %d MB\n' "$label" "$f" "${tf[*]}" "$(( $(best "${mf[@]}") / 1024 ))"
@@ -96,6 +97,9 @@ one_file() {
     "$c2" "${t2[*]}" "$(ratio "$c2" "$f")" "$(( $(printf '%s\n' "${m2[@]}" | sort -g | tail -1) / 1024 ))"
   printf '  checkwyn-cli --jobs 1 %6.2f s (%s)  ratio %.3f (goal <= 1.05); peak %d MB\n' \
     "$c1" "${t1[*]}" "$(ratio "$c1" "$f")" "$(( $(printf '%s\n' "${m1[@]}" | sort -g | tail -1) / 1024 ))"
+  # The work done, whatever else ran: processor seconds (least of the rounds).
+  printf '  processor seconds: flac -t %s, --jobs 2 %s, --jobs 1 %s\n' "$(best "${cf[@]}")" "$(best "${c2[@]}")" \
+    "$(best "${c1[@]}")"
 }
 
 one_file "$long16" "$minutes min 16-bit/44.1 kHz"
@@ -104,7 +108,7 @@ one_file "$long24" "$minutes min 24-bit/96 kHz"
 tf=(); tc=(); mc=()
 for round in $(seq "$rounds"); do
   tf+=("$(two_flac)")
-  read -r s m < <(timed "$bin/checkwyn-cli" --jobs 2 "$library"); tc+=("$s"); mc+=("$m")
+  read -r s m u < <(timed "$bin/checkwyn-cli" --jobs 2 "$library"); tc+=("$s"); mc+=("$m")
 done
 f=$(best "${tf[@]}"); c=$(best "${tc[@]}")
 printf 'library: two flac -t by size %.2f s (%s)\n' "$f" "${tf[*]}"
