@@ -82,12 +82,12 @@ twice() {
 
 one_file() {
   local file=$1 label=$2
-  local tf=() t1=() t2=() m1=() m2=() mf=() tt=() cf=() c1=() c2=()
+  local tf=() t1=() t2=() m1=() m2=() mf=() tt=() uf=() u1=() u2=()
   for round in $(seq "$rounds"); do
     tt+=("$(twice "$file")")
-    read -r s m u < <(timed flac -t -s "$file"); tf+=("$s"); mf+=("$m"); cf+=("$u")
-    read -r s m u < <(timed "$bin/checkwyn-cli" --jobs 2 "$file"); t2+=("$s"); m2+=("$m"); c2+=("$u")
-    read -r s m u < <(timed "$bin/checkwyn-cli" --jobs 1 "$file"); t1+=("$s"); m1+=("$m"); c1+=("$u")
+    read -r s m u < <(timed flac -t -s "$file"); tf+=("$s"); mf+=("$m"); uf+=("$u")
+    read -r s m u < <(timed "$bin/checkwyn-cli" --jobs 2 "$file"); t2+=("$s"); m2+=("$m"); u2+=("$u")
+    read -r s m u < <(timed "$bin/checkwyn-cli" --jobs 1 "$file"); t1+=("$s"); m1+=("$m"); u1+=("$u")
   done
   local f c2 c1; f=$(best "${tf[@]}"); c2=$(best "${t2[@]}"); c1=$(best "${t1[@]}")
   printf '%s: flac -t %.2f s (%s); peak %d MB\n' "$label" "$f" "${tf[*]}" "$(( $(best "${mf[@]}") / 1024 ))"
@@ -98,8 +98,8 @@ one_file() {
   printf '  checkwyn-cli --jobs 1 %6.2f s (%s)  ratio %.3f (goal <= 1.05); peak %d MB\n' \
     "$c1" "${t1[*]}" "$(ratio "$c1" "$f")" "$(( $(printf '%s\n' "${m1[@]}" | sort -g | tail -1) / 1024 ))"
   # The work done, whatever else ran: processor seconds (least of the rounds).
-  printf '  processor seconds: flac -t %s, --jobs 2 %s, --jobs 1 %s\n' "$(best "${cf[@]}")" "$(best "${c2[@]}")" \
-    "$(best "${c1[@]}")"
+  printf '  processor seconds: flac -t %s, --jobs 2 %s, --jobs 1 %s\n' "$(best "${uf[@]}")" "$(best "${u2[@]}")" \
+    "$(best "${u1[@]}")"
 }
 
 one_file "$long16" "$minutes min 16-bit/44.1 kHz"
