@@ -31,7 +31,7 @@
 
 struct SplitSettings {
     bool bEnabled = false;
-    std::uint64_t nRangeBytes = std::uint64_t(4) << 20; // of the file per range (a new range begins at the next frame)
+    std::uint64_t nRangeBytes = std::uint64_t(2) << 20; // of the file per range (a new range begins at the next frame)
     std::uint64_t nSmallestFile = std::uint64_t(12) << 20; // bytes of frames; smaller files stay on one thread
     std::size_t nHeldBytes = std::size_t(24) << 20;        // decoded audio held ahead, per helping thread
 };
