@@ -152,6 +152,27 @@ TEST(SplitCheck, CleanFilesAreCutAtFrameStartsAndKeptCut)
         }
 }
 
+// Helpers that may hold almost nothing ahead wait for their turn, frame by
+// frame, and the answer is the same; so with silence, whose frames are a
+// few bytes each and decode to thousands of samples.
+TEST(SplitCheck, HelpersWaitWhenTheyMayHoldNoMore)
+{
+    TempFolder folder("split-held");
+    FlacRecipe staircase = SmallRecipe();
+    staircase.staircase = true;
+    staircase.channels = 2;
+    for (const FlacImage& image : {EncodeFlac(SmallRecipe()), EncodeFlac(staircase)}) {
+        const std::string path = folder.Write("held.flac", image);
+        const CheckAnswer one = CheckOnOneThread(path);
+        for (std::size_t held : {std::size_t(1), std::size_t(20000)}) {
+            SplitReport report;
+            EXPECT_EQ(CheckSplit(path, 1, 3, &report, held), one) << held;
+            EXPECT_FALSE(report.bGaveUp);
+            EXPECT_GT(report.starts.size(), 3u);
+        }
+    }
+}
+
 // Damage put exactly where a cut falls: the last byte before it, the
 // header after it, bytes slipped in between, a cut there.
 TEST(SplitCheck, DamageAtARangeBoundary)

@@ -49,7 +49,8 @@ CheckAnswer CheckOnOneThread(const std::string& path)
     return AnswerOf(checker, result);
 }
 
-CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsigned helpers, SplitReport* report)
+CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsigned helpers, SplitReport* report,
+                       std::size_t heldBytes)
 {
     std::mutex lock;
     std::shared_ptr<CSplitCheck> offered, last;
@@ -73,6 +74,8 @@ CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsign
     hooks.split.bEnabled = true;
     hooks.split.nRangeBytes = rangeBytes;
     hooks.split.nSmallestFile = 0;
+    if (heldBytes)
+        hooks.split.nHeldBytes = heldBytes;
     hooks.onSplit = [&](const std::shared_ptr<CSplitCheck>& split) {
         std::lock_guard<std::mutex> guard(lock);
         offered = split;

@@ -31,9 +31,9 @@ struct SplitReport {
 };
 
 // Cut into ranges of `rangeBytes` (small files too), with `helpers` threads
-// beside the owner.
+// beside the owner, each holding up to `heldBytes` of audio ahead (0: as set).
 CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsigned helpers,
-                       SplitReport* report = nullptr);
+                       SplitReport* report = nullptr, std::size_t heldBytes = 0);
 
 // The split answer is the one-thread answer, for ranges of a frame or less
 // (a range per frame) and of a few frames.
