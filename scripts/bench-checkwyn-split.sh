@@ -24,8 +24,8 @@ dir=build/bench-checkwyn/split
 mkdir -p "$dir"
 long16=$dir/long-$minutes-16-44100.flac
 long24=$dir/long-$minutes-24-96000.flac
-for spec in "$long16 16 44100" "$long24 24 96000"; do
-  set -- $spec
+for recipe in "$long16 16 44100" "$long24 24 96000"; do
+  set -- $recipe
   if [ ! -e "$1" ]; then
     echo "making $1 ..."
     build/native-release/bench/checkwyn-bench long "$1.part" $((minutes * 60)) "$2" "$3"
