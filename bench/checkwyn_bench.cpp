@@ -1,6 +1,7 @@
 // checkwyn-bench: makes a corpus of generated FLAC files, and measures what
 // the run log costs per file over a very long run.
 //   checkwyn-bench corpus DIR FILES SECONDS   stereo 44.1 kHz files of SECONDS each
+//   checkwyn-bench long FILE SECONDS BITS RATE   one stereo file
 //   checkwyn-bench log FILES                  run log cost, appended vs whole text
 //   checkwyn-bench unsigned DIR OUT           copies of DIR's files without an MD5 signature
 #include "checkwyn/run/verify_run.h"
@@ -21,14 +22,17 @@
 
 namespace {
 
-bool EncodeFile(const std::string& path, unsigned seconds, unsigned seed, unsigned blockSize, int level) {
+bool EncodeFile(const std::string& path, unsigned seconds, unsigned seed, unsigned blockSize, int level,
+                unsigned bits = 16, unsigned rate = 44100) {
     FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
     FLAC__stream_encoder_set_channels(encoder, 2);
-    FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
-    FLAC__stream_encoder_set_sample_rate(encoder, 44100);
+    FLAC__stream_encoder_set_bits_per_sample(encoder, bits);
+    FLAC__stream_encoder_set_sample_rate(encoder, rate);
     FLAC__stream_encoder_set_compression_level(encoder, unsigned(level));
     if (blockSize) FLAC__stream_encoder_set_blocksize(encoder, blockSize);
-    const std::uint64_t total = blockSize ? blockSize : std::uint64_t(seconds) * 44100;
+    const std::uint64_t total = blockSize ? blockSize : std::uint64_t(seconds) * rate;
+    // Louder words for more bits: the same music, finer.
+    const double scale = double(1 << (bits - 16));
     FLAC__stream_encoder_set_total_samples_estimate(encoder, total);
     if (FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
         return false;
@@ -38,13 +42,13 @@ bool EncodeFile(const std::string& path, unsigned seconds, unsigned seed, unsign
     for (std::uint64_t done = 0; done < total && ok;) {
         const unsigned n = unsigned(std::min<std::uint64_t>(4096, total - done));
         for (unsigned i = 0; i < n; ++i) {
-            const double t = double(done + i) / 44100.0;
+            const double t = double(done + i) / double(rate);
             // Music-like: a few tones with a slow swell and some noise.
             const double tone =
                 6000 * std::sin(t * 2 * M_PI * (220 + seed % 7 * 30)) * (0.6 + 0.4 * std::sin(t * 0.7)) +
                 3000 * std::sin(t * 2 * M_PI * 330.5) + 1500 * std::sin(t * 2 * M_PI * 1234.5);
-            buffer[2 * i] = FLAC__int32(tone) + FLAC__int32(noise() % 2001) - 1000;
-            buffer[2 * i + 1] = FLAC__int32(tone * 0.8) + FLAC__int32(noise() % 2001) - 1000;
+            buffer[2 * i] = FLAC__int32(tone * scale) + FLAC__int32(noise() % 2001) - 1000;
+            buffer[2 * i + 1] = FLAC__int32(tone * 0.8 * scale) + FLAC__int32(noise() % 2001) - 1000;
         }
         ok = FLAC__stream_encoder_process_interleaved(encoder, buffer.data(), n);
         done += n;
@@ -104,6 +108,15 @@ void MeasureLog(const std::string& file, std::size_t files, bool bWholeText) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "long" && argc == 6) {
+        // One long file: checkwyn-bench long FILE SECONDS BITS RATE
+        if (!EncodeFile(argv[2], unsigned(std::atoi(argv[3])), 1, 0, 5, unsigned(std::atoi(argv[4])),
+                        unsigned(std::atoi(argv[5])))) {
+            std::fprintf(stderr, "could not write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     if (command == "corpus" && argc == 5) {
         const std::string dir = argv[2];
         const unsigned files = unsigned(std::atoi(argv[3]));
@@ -147,6 +160,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: checkwyn-bench corpus DIR FILES SECONDS | log FILES SCRATCH.flac | unsigned DIR OUT\n");
+                 "usage: checkwyn-bench corpus DIR FILES SECONDS | long FILE SECONDS BITS RATE | log FILES "
+                 "SCRATCH.flac | unsigned DIR OUT\n");
     return 2;
 }

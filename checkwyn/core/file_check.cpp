@@ -1,5 +1,7 @@
 #include "checkwyn/core/file_check.h"
 
+#include <algorithm>
+
 FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const FileCheckHooks& hooks)
 {
     FileCheckResult result;
@@ -12,6 +14,36 @@ FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const 
     result.bOpened = true;
     if (hooks.onOpened)
         hooks.onOpened(checker.TotalSamples());
+
+    if (CSplitCheck::Worthwhile(checker, hooks.split)) {
+        SplitHooks splitHooks = hooks.splitHooks;
+        if (!splitHooks.keepGoing)
+            splitHooks.keepGoing = hooks.keepGoing;
+        const auto split = std::make_shared<CSplitCheck>(checker, path, hooks.split, splitHooks);
+        if (hooks.onSplit)
+            hooks.onSplit(split);
+        int step = 0;
+        const SplitOutcome outcome = split->Run(step);
+        if (hooks.onSplit)
+            hooks.onSplit(nullptr);
+        if (outcome == SplitOutcome::Stopped)
+            return result;
+        if (outcome == SplitOutcome::Judged) {
+            result.verdict = step < 0 ? FileVerdict::Failed : FileVerdict::Passed;
+            result.text = step < 0 ? checker.Message() : "OK";
+            result.findings = checker.Findings();
+            if (hooks.afterStep)
+                hooks.afterStep(int(std::uint32_t(std::max<std::int64_t>(0, checker.SamplesDecoded()))));
+            return result;
+        }
+        // Something in it is not plain: one thread decides, from the start.
+        if (!checker.Open(path)) {
+            result.verdict = FileVerdict::Failed;
+            result.text = checker.Message();
+            result.findings = checker.Findings();
+            return result;
+        }
+    }
 
     int step = 1;
     std::uint32_t position = 0;

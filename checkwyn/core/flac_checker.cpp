@@ -1,6 +1,7 @@
 #include "checkwyn/core/flac_checker.h"
 
 #include "checkwyn/core/flac_file.h"
+#include "checkwyn/core/md5_samples.h"
 #include "checkwyn/core/stream_start.h"
 #include "checkwyn/core/stream_tail.h"
 
@@ -44,6 +45,32 @@ std::string ErrorStatusWord(FLAC__StreamDecoderErrorStatus status)
     return "ERROR_STATUS_" + std::to_string(value);
 }
 
+namespace {
+
+// STREAMINFO's content as the format writes it, from the decoder's reading.
+std::array<std::uint8_t, 34> PackStreamInfo(const FLAC__StreamMetadata_StreamInfo& info)
+{
+    std::array<std::uint8_t, 34> bytes{};
+    std::size_t bit = 0;
+    const auto put = [&](std::uint64_t value, unsigned bits) {
+        for (unsigned i = bits; i-- > 0; ++bit)
+            if ((value >> i) & 1)
+                bytes[bit / 8] |= std::uint8_t(0x80 >> (bit % 8));
+    };
+    put(info.min_blocksize, 16);
+    put(info.max_blocksize, 16);
+    put(info.min_framesize, 24);
+    put(info.max_framesize, 24);
+    put(info.sample_rate, 20);
+    put(info.channels - 1, 3);
+    put(info.bits_per_sample - 1, 5);
+    put(info.total_samples, 36);
+    std::copy(std::begin(info.md5sum), std::end(info.md5sum), bytes.begin() + 18);
+    return bytes;
+}
+
+} // namespace
+
 CFlacChecker::CFlacChecker() : m_pDecoder(FLAC__stream_decoder_new()) {}
 
 CFlacChecker::~CFlacChecker()
@@ -66,6 +93,7 @@ void CFlacChecker::Reset()
     m_bMd5Signature = false;
     m_bStreamInfo = false;
     m_audioMd5.clear();
+    m_streamInfoBytes = {};
     m_md5.Reset();
     m_nSamplesDecoded = 0;
     m_bError = false;
@@ -284,11 +312,15 @@ int CFlacChecker::JudgeEnd()
         rate = m_nStreamSampleRate ? m_nStreamSampleRate : 1;
     m_bInitialised = false;
     const bool bMd5Ok = FLAC__stream_decoder_finish(m_pDecoder);
-    const std::uint64_t decoded = std::uint64_t(m_nSamplesDecoded);
     // Lost sync after the last frame with no frame after it: bytes after
     // the stream, judged below as findings. Any other error met in the last
     // frame has no later frame to stop at: it is the verdict.
-    const bool bDamage = m_bError && !m_bSyncLostAfterFrame;
+    return Judge(m_bError && !m_bSyncLostAfterFrame, bMd5Ok, rate);
+}
+
+int CFlacChecker::Judge(bool bDamage, bool bMd5Ok, unsigned rate)
+{
+    const std::uint64_t decoded = std::uint64_t(m_nSamplesDecoded);
     m_walk.End();
     AddFindings(m_walk.Findings());
     if (bDamage) {
@@ -357,17 +389,9 @@ void CFlacChecker::AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const b
 {
     // As FLAC defines the signature: the samples interleaved, each in the
     // fewest whole bytes that hold its bits, little-endian.
-    const unsigned channels = frame->header.channels;
-    const unsigned blocksize = frame->header.blocksize;
-    const unsigned bytes = (frame->header.bits_per_sample + 7) / 8;
-    m_md5Bytes.resize(std::size_t(channels) * blocksize * bytes);
-    std::uint8_t* out = m_md5Bytes.data();
-    for (unsigned i = 0; i < blocksize; ++i)
-        for (unsigned c = 0; c < channels; ++c) {
-            const std::uint32_t sample = std::uint32_t(buffer[c][i]);
-            for (unsigned b = 0; b < bytes; ++b)
-                *out++ = std::uint8_t(sample >> (8 * b));
-        }
+    const FLAC__FrameHeader& header = frame->header;
+    m_md5Bytes.resize(Md5SampleBytes(header.channels, header.blocksize, header.bits_per_sample));
+    FormatMd5Samples(buffer, header.channels, header.blocksize, header.bits_per_sample, m_md5Bytes.data());
     m_md5.Update(m_md5Bytes.data(), m_md5Bytes.size());
 }
 
@@ -444,6 +468,7 @@ void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stre
     self->m_info.nBitsPerSample = info.bits_per_sample;
     self->m_info.nTotalSamples = info.total_samples;
     // An encoder that could not compute the signature leaves it all zeros.
+    self->m_streamInfoBytes = PackStreamInfo(info);
     self->m_bMd5Signature = false;
     for (FLAC__byte b : info.md5sum)
         self->m_bMd5Signature = self->m_bMd5Signature || b != 0;
@@ -526,4 +551,49 @@ FLAC__StreamDecoderLengthStatus CFlacChecker::LengthCallback(const FLAC__StreamD
 FLAC__bool CFlacChecker::EofCallback(const FLAC__StreamDecoder*, void* clientData)
 {
     return std::feof(static_cast<CFlacChecker*>(clientData)->m_pFile) ? true : false;
+}
+
+bool CFlacChecker::CanSplit() const
+{
+    if (!m_bInitialised || m_bOgg || !m_bOffsets || !m_bStreamInfo || m_bError || m_bMetadataLengthWrong ||
+        m_nFrameStart >= m_nFileSize)
+        return false;
+    // With more than one STREAMINFO, or none first, libFLAC may take
+    // another one than the checks do.
+    for (const Finding& finding : m_findings)
+        if (finding.word == FindingWords::kStreamInfoRepeated || finding.word == FindingWords::kStreamInfoNotFirst ||
+            finding.word == FindingWords::kStreamInfoMissing || finding.word == FindingWords::kNoStreamMarker ||
+            finding.word == FindingWords::kMetadataLength)
+            return false;
+    return true;
+}
+
+void CFlacChecker::AddRangeFrame(const FrameFacts& frame, const std::uint8_t* samples, std::size_t size)
+{
+    m_md5.Update(samples, size);
+    m_nSamplesDecoded += frame.nBlockSize;
+    m_nFrameStart = frame.nOffset + frame.nSize;
+    m_walk.AddFrame(frame);
+    if (m_frameObserver)
+        m_frameObserver(frame);
+}
+
+int CFlacChecker::EndRanges(bool bSyncLostAfterLastFrame, unsigned lastRate)
+{
+    // The decoder that read the metadata read no frame; its state goes.
+    if (m_bInitialised) {
+        FLAC__stream_decoder_finish(m_pDecoder);
+        m_bInitialised = false;
+    }
+    unsigned rate = lastRate;
+    if (rate == 0)
+        rate = m_nStreamSampleRate ? m_nStreamSampleRate : 1;
+    // The digest of every frame; libFLAC compares its own with the same.
+    bool bMd5Ok = true;
+    if (m_bMd5Signature) {
+        bMd5Ok = Md5Hex(m_md5.Finish()) == m_audioMd5;
+        m_md5.Reset();
+    }
+    m_bSyncLostAfterFrame = bSyncLostAfterLastFrame;
+    return Judge(false, bMd5Ok, rate);
 }

@@ -9,6 +9,7 @@
 
 #include <FLAC/stream_decoder.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -72,6 +73,26 @@ public:
     // frames' places; the checks do not need it).
     void SetFrameObserver(std::function<void(const FrameFacts&)> observer) { m_frameObserver = std::move(observer); }
 
+    // A file cut into byte ranges that several threads decode
+    // (split_check.h), in place of Step. After an Open that returned true:
+    // whether this file's stream is one that ranges can give exactly as
+    // Step gives it (native FLAC, one STREAMINFO and it first, the
+    // decoder's positions known, no error yet).
+    bool CanSplit() const;
+    std::uint64_t AudioStart() const { return m_nFrameStart; }
+    std::uint64_t FileSize() const { return m_nFileSize; }
+    const StreamInfoFacts& StreamInfo() const { return m_info; }
+    // STREAMINFO's content (34 bytes) as the decoder read it.
+    const std::array<std::uint8_t, 34>& StreamInfoBytes() const { return m_streamInfoBytes; }
+    // Every frame of the file in order, each as the walk takes it, with its
+    // samples as the MD5 signature takes them; none of them failed.
+    void AddRangeFrame(const FrameFacts& frame, const std::uint8_t* samples, std::size_t size);
+    // After the last frame: what Step's last call returns, with the same
+    // verdict, findings and audio MD5. `bSyncLostAfterLastFrame`: bytes
+    // followed the last frame in which the decoder lost sync and found no
+    // further frame; `lastRate` the last frame's sample rate.
+    int EndRanges(bool bSyncLostAfterLastFrame, unsigned lastRate);
+
 private:
     void SetMessageFromState();
     void AppendErrorTime();
@@ -84,6 +105,8 @@ private:
     // The end of the stream was reached: the stated length against what was
     // decoded, then the MD5 signature.
     int JudgeEnd();
+    // The end's verdict, whoever decoded the frames.
+    int Judge(bool bDamage, bool bMd5Ok, unsigned rate);
 
     void AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
 
@@ -106,6 +129,7 @@ private:
     bool m_bMd5Signature = false;
     bool m_bStreamInfo = false; // STREAMINFO was read for this file
     std::string m_audioMd5;
+    std::array<std::uint8_t, 34> m_streamInfoBytes{};
     // Files without a stored signature: the digest of their audio so far.
     CMd5 m_md5;
     std::vector<std::uint8_t> m_md5Bytes; // one frame's samples as the digest takes them

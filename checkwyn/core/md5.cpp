@@ -14,10 +14,6 @@ constexpr std::uint32_t kSine[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-constexpr int kShift[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
-                            14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
-                            4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
-
 std::uint32_t RotateLeft(std::uint32_t x, int n)
 {
     return (x << n) | (x >> (32 - n));
@@ -36,32 +32,44 @@ void CMd5::Reset()
 
 void CMd5::Block(const std::uint8_t* block)
 {
+    // RFC 1321's 64 steps written out, as its reference code does: the
+    // digest is fed every sample of a file, and a loop over the steps with
+    // its choices costs about twice as much.
     std::uint32_t m[16];
     for (int i = 0; i < 16; ++i)
         m[i] = std::uint32_t(block[4 * i]) | (std::uint32_t(block[4 * i + 1]) << 8) |
                (std::uint32_t(block[4 * i + 2]) << 16) | (std::uint32_t(block[4 * i + 3]) << 24);
     std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (int i = 0; i < 64; ++i) {
-        std::uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
-        const std::uint32_t next = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
+    const auto step = [](std::uint32_t& w, std::uint32_t x, std::uint32_t f, std::uint32_t data, int shift) {
+        w = x + RotateLeft(w + f + data, shift);
+    };
+    const auto F = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); };
+    const auto G = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); };
+    const auto H = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; };
+    const auto I = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); };
+    for (int i = 0; i < 16; i += 4) {
+        step(a, b, F(b, c, d), m[i] + kSine[i], 7);
+        step(d, a, F(a, b, c), m[i + 1] + kSine[i + 1], 12);
+        step(c, d, F(d, a, b), m[i + 2] + kSine[i + 2], 17);
+        step(b, c, F(c, d, a), m[i + 3] + kSine[i + 3], 22);
+    }
+    for (int i = 16; i < 32; i += 4) {
+        step(a, b, G(b, c, d), m[(5 * i + 1) % 16] + kSine[i], 5);
+        step(d, a, G(a, b, c), m[(5 * i + 6) % 16] + kSine[i + 1], 9);
+        step(c, d, G(d, a, b), m[(5 * i + 11) % 16] + kSine[i + 2], 14);
+        step(b, c, G(c, d, a), m[(5 * i + 16) % 16] + kSine[i + 3], 20);
+    }
+    for (int i = 32; i < 48; i += 4) {
+        step(a, b, H(b, c, d), m[(3 * i + 5) % 16] + kSine[i], 4);
+        step(d, a, H(a, b, c), m[(3 * i + 8) % 16] + kSine[i + 1], 11);
+        step(c, d, H(d, a, b), m[(3 * i + 11) % 16] + kSine[i + 2], 16);
+        step(b, c, H(c, d, a), m[(3 * i + 14) % 16] + kSine[i + 3], 23);
+    }
+    for (int i = 48; i < 64; i += 4) {
+        step(a, b, I(b, c, d), m[(7 * i) % 16] + kSine[i], 6);
+        step(d, a, I(a, b, c), m[(7 * i + 7) % 16] + kSine[i + 1], 10);
+        step(c, d, I(d, a, b), m[(7 * i + 14) % 16] + kSine[i + 2], 15);
+        step(b, c, I(c, d, a), m[(7 * i + 21) % 16] + kSine[i + 3], 21);
     }
     m_state[0] += a;
     m_state[1] += b;

@@ -72,6 +72,13 @@ void CVerifyRun::SetStrict(bool bStrict)
         m_bStrict = bStrict;
 }
 
+void CVerifyRun::SetSplit(const SplitSettings& settings)
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_state == RunState::Idle)
+        m_split = settings;
+}
+
 void CVerifyRun::SetRecords(CRunRecords* pRecords)
 {
     std::lock_guard<std::mutex> guard(m_stateLock);
@@ -96,6 +103,8 @@ bool CVerifyRun::StartRun()
             m_bCancelled = false;
             jobs = m_nJobs;
             bStrict = m_bStrict;
+            m_nFilesGoing = 0;
+            m_splits.clear();
             // Counted before they start, so that no moment shows a busy
             // run without workers.
             m_nRunningWorkers = int(jobs);
@@ -326,6 +335,38 @@ void CVerifyRun::CheckEntries(unsigned jobs)
         WaitWhilePaused();
     };
 
+    // With other workers, a large file is cut into ranges that they decode
+    // when they have no file of their own left.
+    SplitSettings split;
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        split = m_split;
+    }
+    std::shared_ptr<CSplitCheck> offered; // this worker's file, while others may help
+    if (jobs > 1) {
+        split.bEnabled = true;
+        hooks.onSplit = [&](const std::shared_ptr<CSplitCheck>& cut) {
+            {
+                std::lock_guard<std::mutex> guard(m_stateLock);
+                if (cut)
+                    m_splits.push_back(cut);
+                else
+                    m_splits.erase(std::remove(m_splits.begin(), m_splits.end(), offered), m_splits.end());
+            }
+            offered = cut;
+            m_stateChanged.notify_all();
+        };
+        // Called on every thread that decodes part of the file: the share
+        // done of the file by all of them.
+        hooks.splitHooks.pausePoint = [this] { WaitWhilePaused(); };
+        hooks.splitHooks.progress = [&](std::uint64_t samples) {
+            std::lock_guard<std::mutex> guard(m_logLock);
+            m_partUnits[index] = PartDone(samples, total);
+            ShowRunProgress();
+        };
+    }
+    hooks.split = split;
+
     while (KeepGoing()) {
         // A spent budget begins no new file; those going end as usual.
         if (m_pRecords && m_pRecords->BudgetSpent())
@@ -337,6 +378,12 @@ void CVerifyRun::CheckEntries(unsigned jobs)
             // Taken and begun under one lock, so entries begin in list order.
             if (!TakeNextEntry(index, path, count))
                 break;
+            {
+                // Counted while the log lock is held: a worker that finds
+                // no entry left sees every file begun before.
+                std::lock_guard<std::mutex> stateGuard(m_stateLock);
+                ++m_nFilesGoing;
+            }
             m_order.Begin(index, count, path);
             m_lastBegun = path;
             ShowFiles();
@@ -360,14 +407,53 @@ void CVerifyRun::CheckEntries(unsigned jobs)
             if (result.bOpened || jobs > 1)
                 RefreshLog(jobs);
         }
+        {
+            std::lock_guard<std::mutex> guard(m_stateLock);
+            --m_nFilesGoing;
+        }
+        m_stateChanged.notify_all();
         // A file passed from the ledger (or one that could not be opened)
         // takes no step: it counts as one, so that a pause holds a run
         // that mostly skips.
         if (!bStepped)
             WaitWhilePaused();
     }
+    if (jobs > 1)
+        HelpOthers();
     std::lock_guard<std::mutex> guard(m_stateLock);
     --m_nRunningWorkers;
+}
+
+std::shared_ptr<CSplitCheck> CVerifyRun::WaitForHelpWanted()
+{
+    std::unique_lock<std::mutex> guard(m_stateLock);
+    while (true) {
+        if (m_state == RunState::Paused) {
+            // Standing still like every other worker.
+            ++m_nPausedWaiters;
+            m_stateChanged.wait(guard, [&] { return m_state != RunState::Paused; });
+            --m_nPausedWaiters;
+            continue;
+        }
+        if (m_state != RunState::Running)
+            return nullptr;
+        // The file with the most ranges left to begin is the one cut last.
+        for (auto it = m_splits.rbegin(); it != m_splits.rend(); ++it)
+            if ((*it)->WantsHelp())
+                return *it;
+        if (m_nFilesGoing == 0)
+            return nullptr;
+        // Woken by a file cut or ended, or by pause and cancel. A cut file
+        // whose last range is taken wants no more help, but may give up
+        // and be checked again on one thread: then it ends, too.
+        m_stateChanged.wait_for(guard, std::chrono::milliseconds(50));
+    }
+}
+
+void CVerifyRun::HelpOthers()
+{
+    while (const std::shared_ptr<CSplitCheck> split = WaitForHelpWanted())
+        split->Help();
 }
 
 void CVerifyRun::RunThread(unsigned jobs)

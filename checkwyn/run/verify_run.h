@@ -7,6 +7,7 @@
 // one lock; what a view shows follows from it.
 #pragma once
 
+#include "checkwyn/core/split_check.h"
 #include "checkwyn/records/run_records.h"
 #include "checkwyn/run/run_order.h"
 #include "checkwyn/run/run_state.h"
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,6 +45,10 @@ public:
     // Strict runs count a file with findings as failed. Ignored while a
     // run goes on.
     void SetStrict(bool bStrict);
+
+    // How a file is cut when workers are idle and may help with it (the
+    // tests cut small files into many ranges). Ignored while a run goes on.
+    void SetSplit(const SplitSettings& settings);
 
     // The records every later run keeps and uses (none: nothing is kept).
     // The owner keeps them alive; ignored while a run goes on.
@@ -94,6 +100,10 @@ private:
     void PlanRun();
     void CheckEntries(unsigned jobs);
     bool TakeNextEntry(std::size_t& index, std::string& path, std::size_t& count);
+    // A worker without a file left to begin decodes ranges of files that
+    // others check, until every file has ended.
+    void HelpOthers();
+    std::shared_ptr<CSplitCheck> WaitForHelpWanted();
     bool KeepGoing() const;
     void WaitWhilePaused();
     void ShowState();
@@ -105,7 +115,8 @@ private:
 
     IVerifyView& m_view;
 
-    mutable std::mutex m_stateLock; // the state, the jobs and the paused workers
+    // The state, the jobs, the paused workers, and the files that others may help with.
+    mutable std::mutex m_stateLock;
     std::condition_variable m_stateChanged;
     RunState m_state = RunState::Idle;
     unsigned m_nJobs = 1;
@@ -114,6 +125,9 @@ private:
     int m_nPausedWaiters = 0;
     int m_nRunningWorkers = 0;
     bool m_bStrict = false;
+    SplitSettings m_split;
+    int m_nFilesGoing = 0;                              // begun and not yet ended
+    std::vector<std::shared_ptr<CSplitCheck>> m_splits; // files cut, that helpers may join
 
     mutable std::mutex m_listLock; // the path list and where the run stands in it
     std::vector<std::string> m_pathList;

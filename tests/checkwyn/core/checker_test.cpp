@@ -2,6 +2,7 @@
 #include "checkwyn/core/file_check.h"
 #include "checkwyn/core/flac_checker.h"
 #include "checkwyn/core/md5.h"
+#include "tests/checkwyn/core/split_support.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,15 @@ std::string VerdictOf(const TempFolder& folder, const std::string& name, const F
 {
     CFlacChecker checker;
     return CheckFile(checker, folder.Write(name, image)).text;
+}
+
+// The verdict, and the same answer from the file cut into ranges.
+std::string VerdictAlsoSplit(const TempFolder& folder, const std::string& name, const FlacImage& image)
+{
+    const std::string path = folder.Write(name, image);
+    ExpectSameWhenSplit(path, name);
+    CFlacChecker checker;
+    return CheckFile(checker, path).text;
 }
 
 } // namespace
@@ -319,7 +329,7 @@ TEST(FlacChecker, VerdictForEachKindOfFile)
     };
     TempFolder folder("verdicts");
     for (const VerdictCase& c : cases)
-        EXPECT_EQ(VerdictOf(folder, std::string(c.name) + ".flac", c.make()), c.expected) << c.name;
+        EXPECT_EQ(VerdictAlsoSplit(folder, std::string(c.name) + ".flac", c.make()), c.expected) << c.name;
 }
 
 TEST(FlacChecker, ErrorTimeInMinutesAndSeconds)

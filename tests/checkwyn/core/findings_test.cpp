@@ -4,6 +4,7 @@
 #include "checkwyn/core/file_check.h"
 #include "checkwyn/core/flac_checker.h"
 #include "checkwyn/core/stream_tail.h"
+#include "tests/checkwyn/core/split_support.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,11 @@ constexpr std::size_t kSeekPoint = 18;
 // What the log shows after the header: the verdict and the findings.
 std::string LineOf(const TempFolder& folder, const std::string& name, const FlacImage& image)
 {
+    const std::string path = folder.Write(name, image);
+    // Cut into ranges, the file gives the same answer.
+    ExpectSameWhenSplit(path, name);
     CFlacChecker checker;
-    const FileCheckResult result = CheckFile(checker, folder.Write(name, image));
+    const FileCheckResult result = CheckFile(checker, path);
     return result.text + FormatFindings(result.findings);
 }
 

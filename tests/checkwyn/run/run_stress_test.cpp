@@ -77,3 +77,53 @@ TEST(VerifyRunStress, PausesContinuesCancelsAndAppends)
     EXPECT_EQ(summaries, std::size_t(runsStarted));
     EXPECT_EQ(view.Events().back().text, "Start|Close");
 }
+
+// The same with files that three workers decode together, cut into many
+// ranges: pause, continue and cancel land anywhere inside them.
+TEST(VerifyRunStress, PausesContinuesAndCancelsInsideFilesOfSeveralWorkers)
+{
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.totalSamples = 4096 * 60;
+    TempFolder folder("stress-split");
+    const std::string file = folder.Write("a.flac", EncodeFlac(recipe));
+    SplitSettings split;
+    split.nRangeBytes = 2000;
+    split.nSmallestFile = 0;
+
+    CRecordingView view;
+    std::mt19937 random(7);
+    int runsStarted = 0;
+    {
+        CVerifyRun run(view, 3);
+        run.SetSplit(split);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < until) {
+            switch (random() % 5) {
+            case 0:
+                if (!run.IsBusy()) {
+                    run.ClearPaths();
+                    for (int i = 0; i < 2; ++i)
+                        run.AppendPath(file);
+                    runsStarted += run.StartRun() ? 1 : 0;
+                }
+                break;
+            case 1:
+                run.PauseOrContinue();
+                break;
+            case 2:
+                if (random() % 4 == 0)
+                    run.Cancel();
+                break;
+            default:
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                break;
+            }
+        }
+    }
+    EXPECT_GT(runsStarted, 1);
+    EXPECT_EQ(view.Events().back().text, "Start|Close");
+    // Every file that has a verdict passed.
+    const std::string log = view.Log();
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}

@@ -510,3 +510,97 @@ TEST_F(VerifyRunTest, PauseStopsEveryWorkerAndCancelEndsEveryFileInProgress)
     EXPECT_EQ(pview.EventsOf(ViewEvent::InProgress).back().text, "");
     EXPECT_EQ(pview.EventsOf(ViewEvent::Progress).back().value, 0);
 }
+
+namespace {
+
+// 120 frames of 4096 samples at 8000 Hz, noise: a few hundred kilobytes.
+FlacImage LongerFile()
+{
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.totalSamples = 4096 * 120;
+    return EncodeFlac(recipe);
+}
+
+SplitSettings ManyRanges()
+{
+    SplitSettings settings;
+    settings.nRangeBytes = 3000;
+    settings.nSmallestFile = 0;
+    return settings;
+}
+
+} // namespace
+
+// Workers without a file of their own help with the files still going:
+// the log is the one worker's, to the character.
+TEST_F(VerifyRunTest, IdleWorkersHelpWithFilesGoingAndTheLogStaysTheSame)
+{
+    const FlacImage longer = LongerFile();
+    const std::string big = folder.Write("big.flac", longer);
+    FlacImage damaged = longer;
+    FlipFrameCrc16(damaged, 70);
+    const std::string bigBad = folder.Write("big-bad.flac", damaged);
+    FlacImage unsignedImage = longer;
+    ZeroMd5(unsignedImage);
+    const std::string bigUnsigned = folder.Write("big-unsigned.flac", unsignedImage);
+    FlacImage cut = longer;
+    Truncate(cut, cut.frames[90]);
+    const std::string bigCut = folder.Write("big-cut.flac", cut);
+    const std::vector<std::string> paths = {good, big, bigBad, crcBad, bigUnsigned, bigCut, big};
+
+    const std::string one = RunLog(paths, 1);
+    for (unsigned jobs : {2u, 3u}) {
+        CRecordingView view;
+        CVerifyRun splitRun(view, jobs);
+        splitRun.SetSplit(ManyRanges());
+        for (const std::string& p : paths)
+            splitRun.AppendPath(p);
+        ASSERT_TRUE(splitRun.StartRun());
+        splitRun.WaitForEnd();
+        EXPECT_EQ(view.Log(), one) << jobs << " workers";
+        // The bar stays within its range, and ends at zero.
+        const std::vector<ViewEvent> progress = view.EventsOf(ViewEvent::Progress);
+        ASSERT_FALSE(progress.empty());
+        for (const ViewEvent& e : progress)
+            EXPECT_LE(e.value, kRunProgressRange);
+        EXPECT_EQ(progress.back().value, 0);
+    }
+}
+
+// A pause inside a file that two workers decode holds both, and Cancel
+// ends it without a verdict.
+TEST_F(VerifyRunTest, PauseAndCancelInsideAFileOfSeveralWorkers)
+{
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.totalSamples = 4096 * 400;
+    const std::string big = folder.Write("long.flac", EncodeFlac(recipe));
+    CRecordingView pview;
+    CVerifyRun prun(pview, 2);
+    prun.SetSplit(ManyRanges());
+    std::atomic<bool> paused{false};
+    std::atomic<int> steps{0};
+    pview.hook = [&](const ViewEvent& e) {
+        // The pause lands after a few frames, with both workers in the file.
+        if (e.kind == ViewEvent::Progress && !e.flag && ++steps == 20 && !paused) {
+            paused = true;
+            prun.PauseOrContinue();
+        }
+    };
+    prun.AppendPath(big);
+    ASSERT_TRUE(prun.StartRun());
+    for (int i = 0; i < 5000 && !(paused && prun.PausedWaiters() == prun.RunningWorkers()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(paused);
+    ASSERT_EQ(prun.PausedWaiters(), 2);
+    const std::size_t eventsWhenPaused = pview.Events().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pview.Events().size(), eventsWhenPaused) << "a paused worker went on";
+    const auto cancelled = std::chrono::steady_clock::now();
+    prun.Cancel();
+    prun.WaitForEnd();
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(2));
+    EXPECT_EQ(pview.Log().find("...OK"), std::string::npos) << pview.Log();
+    EXPECT_TRUE(pview.Totals().bStopped);
+}
