@@ -111,6 +111,10 @@ enum class TextId : int {
     kUnreadableWav,
     kNotSectorAlignable,
     kNotOneAlbum,
+    kWavDataShort,
+    // What a one-call encode's script says at its end when flac failed.
+    kOneCallFailed,
+    kAlbumGainNotWritten,
     // Checkwyn's first button texts and its Browse button.
     kCheckwynStart,
     kCheckwynClose,

@@ -107,6 +107,13 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kNotSectorAlignable, L"Sector alignment works only with 44.1 kHz, 16-bit, stereo WAV files!"},
     {TextId::kNotOneAlbum,
      L"Album replay gain needs every file in mono or stereo, all at one sample rate that replay gain supports!"},
+    {TextId::kWavDataShort,
+     L"This WAV file holds less audio than its header states (it was cut short), so flac would fail on it part way "
+     L"through the job. Please remove it from the list, or replace it with a complete copy:"},
+    {TextId::kOneCallFailed,
+     L"flac failed (see its error above). No file was tagged and no input was deleted; the FLAC files of this run "
+     L"were removed. Mend or remove the file flac names, then start the job again."},
+    {TextId::kAlbumGainNotWritten, L"Album gain was not written."},
     {TextId::kScriptNotStarted, L"The script cannot be started!"},
     {TextId::kCheckwynStart, L"Start"},
     {TextId::kCheckwynClose, L"Close"},

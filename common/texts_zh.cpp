@@ -101,6 +101,12 @@ const TextEntry kChineseTexts[] = {
     {TextId::kUnreadableWav, L"无法读取 WAV 文件头，或者它不是 WAV 文件!"},
     {TextId::kNotSectorAlignable, L"排列行范围只能用于 44.1 kHz、16 位、立体声的 WAV 文件!"},
     {TextId::kNotOneAlbum, L"同一专辑的播放增益要求所有文件为单声道或立体声，且采样率相同!"},
+    {TextId::kWavDataShort,
+     L"此 WAV 文件的音频比文件头所写的短（文件不完整），flac 会在任务中途出错。请将它移出列表，或换成完整的文件:"},
+    {TextId::kOneCallFailed,
+     L"flac 出错（见上面的错误信息）。没有给任何文件写标签，也没有删除任何输入文件；本次生成的 FLAC "
+     L"文件已删除。请修复或移除 flac 指出的文件，然后重新开始任务。"},
+    {TextId::kAlbumGainNotWritten, L"专辑增益没有写入。"},
     {TextId::kScriptNotStarted, L"无法启动脚本!"},
     {TextId::kCheckwynStart, L"开始"},
     {TextId::kCheckwynClose, L"关闭"},

@@ -13,28 +13,79 @@ bool RunsInParts(int jobs, std::size_t entries, const JobEnvironment& env, FileS
 }
 
 void FileBlocks::Begin(const std::wstring& name, ScriptValues& values) {
-    blocks_.push_back({inParts_ ? values.Quoted(name) : std::wstring(), {}});
+    blocks_.push_back({inParts_ ? values.Quoted(name) : std::wstring(), {}, {}});
 }
 
 void FileBlocks::Tool(const std::wstring& line) {
-    blocks_.back().lines.push_back(line);
-    // Not "|| exit /b 1": Wine's cmd runs what follows || after a program
-    // that succeeded, too. A crash leaves a negative code, which
-    // "errorlevel 1" misses.
-    if (inParts_) {
-        blocks_.back().lines.push_back(L"if errorlevel 1 exit /b 1");
-        blocks_.back().lines.push_back(L"if not errorlevel 0 exit /b 1");
-    }
+    blocks_.back().items.push_back({Kind::Tool, line});
 }
 
 void FileBlocks::Line(const std::wstring& line) {
-    blocks_.back().lines.push_back(line);
+    blocks_.back().items.push_back({Kind::Line, line});
+}
+
+void FileBlocks::Step(const std::wstring& line) {
+    blocks_.back().items.push_back({Kind::Step, line});
+}
+
+void FileBlocks::StepOrUndo(const std::wstring& line) {
+    blocks_.back().items.push_back({Kind::StepOrUndo, line});
+}
+
+void FileBlocks::Undo(const std::wstring& line) {
+    blocks_.back().undo.push_back(line);
+}
+
+namespace {
+
+// The lines after a tool that go to `action` when it failed. Not "||":
+// Wine's cmd runs what follows || after a program that succeeded, too. A
+// crash leaves a negative code, which "errorlevel 1" misses.
+void FailureLines(ScriptText& script, const std::wstring& action) {
+    script.Line(L"if errorlevel 1 " + action);
+    script.Line(L"if not errorlevel 0 " + action);
+}
+
+}  // namespace
+
+void FileBlocks::WriteSerialBlock(ScriptText& script, const Block& block, std::size_t number) const {
+    const std::wstring n = std::to_wstring(number);
+    bool jumps = false;
+    for (const Item& item : block.items) {
+        script.Line(item.text);
+        if (item.kind == Kind::Step) FailureLines(script, L"goto next" + n);
+        if (item.kind == Kind::StepOrUndo) FailureLines(script, L"goto undo" + n);
+        jumps = jumps || item.kind == Kind::Step;
+    }
+    if (!block.undo.empty()) {
+        script.Line(L"goto next" + n);
+        script.Line(L":undo" + n);
+        script.Lines(block.undo);
+        jumps = true;
+    }
+    if (jumps) script.Line(L":next" + n);
+}
+
+void FileBlocks::WritePart(ScriptText& script, const Block& block, std::size_t number) const {
+    const std::wstring n = std::to_wstring(number);
+    script.Line(L":sonorell_part_" + n);
+    script.Line(L"rem sonorell-file " + block.name);
+    for (const Item& item : block.items) {
+        script.Line(item.text);
+        if (item.kind == Kind::Tool || item.kind == Kind::Step) FailureLines(script, L"exit /b 1");
+        if (item.kind == Kind::StepOrUndo) FailureLines(script, L"goto sonorell_undo_" + n);
+    }
+    script.Line(L"exit /b 0");
+    if (block.undo.empty()) return;
+    script.Line(L":sonorell_undo_" + n);
+    script.Lines(block.undo);
+    script.Line(L"exit /b 1");
 }
 
 void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closing) const {
     if (!inParts_) {
-        for (const Block& block : blocks_) {
-            script.Lines(block.lines);
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            WriteSerialBlock(script, blocks_[i], i + 1);
             script.Line(SeparatorLine());
         }
         script.Raw(closing);
@@ -57,12 +108,7 @@ void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closi
     script.Line(L"call :sonorell_part_%SONORELL_PART%");
     script.Line(L"echo %~2 %errorlevel%");
     script.Line(L"goto sonorell_worker");
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        script.Line(L":sonorell_part_" + std::to_wstring(i + 1));
-        script.Line(L"rem sonorell-file " + blocks_[i].name);
-        script.Lines(blocks_[i].lines);
-        script.Line(L"exit /b 0");
-    }
+    for (std::size_t i = 0; i < blocks_.size(); ++i) WritePart(script, blocks_[i], i + 1);
 }
 
 }  // namespace sonorell
