@@ -1,6 +1,7 @@
 #include "sonorell/jobs/encode_checks.h"
 
 #include "sonorell/jobs/text_helpers.h"
+#include "sonorell/jobs/wav_data.h"
 #include "sonorell/jobs/wav_header.h"
 
 namespace sonorell {
@@ -11,6 +12,10 @@ std::wstring UnreadableWavMessage(const std::wstring& path) {
 
 std::wstring NotSectorAlignableMessage(const std::wstring& path) {
     return common::Text(common::TextId::kNotSectorAlignable) + L"\r\n" + path;
+}
+
+std::wstring WavDataShortMessage(const std::wstring& path) {
+    return common::Text(common::TextId::kWavDataShort) + L"\r\n" + path;
 }
 
 std::wstring NotOneAlbumMessage(const std::wstring& path) {
@@ -25,9 +30,10 @@ std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const 
     for (const FileListEntry& e : entries) {
         if (!EndsWith(e.name, L".wav") && !EndsWith(e.name, L".WAV")) continue;
         const std::wstring path = e.FullPath();
-        const WavHeader header = ReadWavHeader([&](std::uint64_t offset, std::size_t size, std::string& bytes) {
+        const ReadFileAt read = [&](std::uint64_t offset, std::size_t size, std::string& bytes) {
             return files.ReadFileBytes(path, offset, size, bytes);
-        });
+        };
+        const WavHeader header = ReadWavHeader(read);
         if (header.status != WavHeaderStatus::Ok) return UnreadableWavMessage(path);
         const WavFormat& f = header.format;
         if (s.sectorAlign && !FitsSectorAlignment(f)) return NotSectorAlignableMessage(path);
@@ -37,6 +43,8 @@ std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const 
             if ((f.channels != 1 && f.channels != 2) || !IsReplayGainRate(f.sampleRate) || f.sampleRate != albumRate)
                 return NotOneAlbumMessage(path);
         }
+        // After the format tests, which say more where both fail.
+        if (CheckWavData(read) == WavDataStatus::Short) return WavDataShortMessage(path);
     }
     return {};
 }

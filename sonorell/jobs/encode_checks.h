@@ -21,10 +21,12 @@ inline const common::LocalText kOggReplayGainMessage{common::TextId::kOggReplayG
 std::wstring UnreadableWavMessage(const std::wstring& path);
 std::wstring NotSectorAlignableMessage(const std::wstring& path);
 std::wstring NotOneAlbumMessage(const std::wstring& path);
+std::wstring WavDataShortMessage(const std::wstring& path);
 
 // The first refusal for the settings and entries, empty when there is none.
 // Only the single call over all files (sector alignment, album replay gain)
-// reads the WAV headers; names not ending ".wav"/".WAV" are left to the
+// reads the WAV headers, and refuses a file whose audio is shorter than its
+// header states (a file cut short); names not ending ".wav"/".WAV" are left to the
 // job's type test.
 std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const JobSettings& settings,
                                FileSystem& files);

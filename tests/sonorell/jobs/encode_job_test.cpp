@@ -154,6 +154,8 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
     fake.files.contents[cd + L"surround.wav"] = WavHeaderBytes(48000, 6, 24, 0xFFFE);
     fake.files.contents[cd + L"odd rate.wav"] = WavHeaderBytes(50000, 2, 16);
     fake.files.contents[cd + L"text.wav"] = "just some text, no RIFF";
+    const std::string whole = WavHeaderBytes(44100, 2, 16);
+    fake.files.contents[cd + L"cut short.wav"] = whole.substr(0, whole.size() - 2);
     fake.files.unreadable.insert(cd + L"locked.wav");
     enum Options { Align = 1, Album = 2, Ogg = 4, Gain = 8 };
     const struct Case {
@@ -182,7 +184,15 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
          Gain | Album | Align,
          {L"a.wav", L"stereo48.wav"},
          NotSectorAlignableMessage(cd + L"stereo48.wav")},
-        {"per-file gain reads no header", Gain, {L"surround.wav", L"text.wav"}, L""},
+        {"aligned, the last file cut short",
+         Align,
+         {L"a.wav", L"b.wav", L"cut short.wav"},
+         WavDataShortMessage(cd + L"cut short.wav")},
+        {"album, the first file cut short",
+         Gain | Album,
+         {L"cut short.wav", L"a.wav"},
+         WavDataShortMessage(cd + L"cut short.wav")},
+        {"per-file gain reads no header", Gain, {L"surround.wav", L"text.wav", L"cut short.wav"}, L""},
         {"Ogg with per-file gain", Ogg | Gain, {L"a.wav"}, kOggReplayGainMessage},
         {"Ogg with album gain", Ogg | Gain | Album, {L"a.wav"}, kOggReplayGainMessage},
         {"Ogg with album ticked but gain off", Ogg | Album, {L"a.wav"}, L""},
