@@ -110,6 +110,7 @@ enum class TextId : int {
     kOggReplayGain,
     kUnreadableWav,
     kNotSectorAlignable,
+    kWavFileIs,
     kNotOneAlbum,
     kWavDataShort,
     // What a one-call encode's script says at its end when flac failed.

@@ -85,7 +85,9 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kSelectionTooLarge,
      L"Too many files were chosen to be added at once. Please add them in several smaller selections."},
     {TextId::kFilterText, L"Text documents (*.txt)"},
-    {TextId::kNothingToDo, L"Nothing to do!"},
+    {TextId::kNothingToDo,
+     L"Nothing to do: the list is empty. Add files with \u201CAdd files\u201D, or drop files or folders on the "
+     L"list."},
     {TextId::kNoFlacExe, L"flac.exe cannot be found!"},
     {TextId::kNoMetaflacExe, L"metaflac.exe cannot be found!"},
     {TextId::kOnlyWavEncoded, L"Only WAV files can be encoded!"},
@@ -102,9 +104,14 @@ const TextEntry kEnglishTexts[] = {
      L"%2. Only the first %3 of the %4 listed files fit. Please encode the files in smaller groups."},
     {TextId::kScriptStillRunning, L"The previous script is still running. Please wait until it has finished."},
     {TextId::kScriptNotWritten, L"The script file cannot be written!"},
-    {TextId::kOggReplayGain, L"Replay gain cannot be computed when encoding to Ogg-FLAC!"},
+    {TextId::kOggReplayGain,
+     L"flac computes no replay gain for Ogg-FLAC files. Untick \u201CReplayGain\u201D to encode to Ogg-FLAC, or "
+     L"untick \u201COgg-FLAC\u201D to keep the replay gain."},
     {TextId::kUnreadableWav, L"The WAV file's header cannot be read, or it is not a WAV file!"},
-    {TextId::kNotSectorAlignable, L"Sector alignment works only with 44.1 kHz, 16-bit, stereo WAV files!"},
+    {TextId::kNotSectorAlignable,
+     L"This file cannot be sector aligned: alignment fills whole CD sectors, so it needs CD audio (44.1 kHz, 16-bit, "
+     L"stereo). Untick \u201CSector align\u201D, or remove the file from the list."},
+    {TextId::kWavFileIs, L"This file is %1:"},
     {TextId::kNotOneAlbum,
      L"Album replay gain needs every file in mono or stereo, all at one sample rate that replay gain supports!"},
     {TextId::kWavDataShort,

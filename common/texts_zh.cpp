@@ -100,6 +100,7 @@ const TextEntry kChineseTexts[] = {
     {TextId::kOggReplayGain, L"Ogg-FLAC 编码无法计算播放增益 (replay gain)!"},
     {TextId::kUnreadableWav, L"无法读取 WAV 文件头，或者它不是 WAV 文件!"},
     {TextId::kNotSectorAlignable, L"排列行范围只能用于 44.1 kHz、16 位、立体声的 WAV 文件!"},
+    {TextId::kWavFileIs, L"此文件为 %1:"},
     {TextId::kNotOneAlbum, L"同一专辑的播放增益要求所有文件为单声道或立体声，且采样率相同!"},
     {TextId::kWavDataShort,
      L"此 WAV 文件的音频比文件头所写的短（文件不完整），flac 会在任务中途出错。请将它移出列表，或换成完整的文件:"},

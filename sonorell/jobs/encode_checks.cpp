@@ -10,8 +10,23 @@ std::wstring UnreadableWavMessage(const std::wstring& path) {
     return common::Text(common::TextId::kUnreadableWav) + L"\r\n" + path;
 }
 
-std::wstring NotSectorAlignableMessage(const std::wstring& path) {
-    return common::Text(common::TextId::kNotSectorAlignable) + L"\r\n" + path;
+std::wstring WavFormatText(const WavFormat& f) {
+    const std::wstring channels = f.channels == 1   ? L"mono"
+                                  : f.channels == 2 ? L"stereo"
+                                                    : std::to_wstring(f.channels) + L" channels";
+    const std::uint32_t kHz = f.sampleRate / 1000, rest = f.sampleRate % 1000;
+    std::wstring rate = std::to_wstring(kHz);
+    if (rest) {
+        std::wstring fraction = std::to_wstring(1000 + rest).substr(1);
+        fraction.erase(fraction.find_last_not_of(L'0') + 1);
+        rate += L"." + fraction;
+    }
+    return rate + L" kHz, " + std::to_wstring(f.bitsPerSample) + L"-bit, " + channels;
+}
+
+std::wstring NotSectorAlignableMessage(const std::wstring& path, const WavFormat& format) {
+    return common::Text(common::TextId::kNotSectorAlignable) + L" " +
+           common::FormatText(common::Text(common::TextId::kWavFileIs), {WavFormatText(format)}) + L"\r\n" + path;
 }
 
 std::wstring WavDataShortMessage(const std::wstring& path) {
@@ -36,7 +51,7 @@ std::wstring CheckEncodeInputs(const std::vector<FileListEntry>& entries, const 
         const WavHeader header = ReadWavHeader(read);
         if (header.status != WavHeaderStatus::Ok) return UnreadableWavMessage(path);
         const WavFormat& f = header.format;
-        if (s.sectorAlign && !FitsSectorAlignment(f)) return NotSectorAlignableMessage(path);
+        if (s.sectorAlign && !FitsSectorAlignment(f)) return NotSectorAlignableMessage(path, f);
         if (album) {
             // flac sets up the album's analysis with the first file's rate.
             if (albumRate == 0) albumRate = f.sampleRate;

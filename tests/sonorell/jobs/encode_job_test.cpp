@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/text_convert.h"
 #include "common/ui_texts.h"
 
 #include "sonorell/jobs/encode_checks.h"
@@ -168,8 +169,8 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
         {"aligned, 48 kHz mono last",
          Align,
          {L"a.wav", L"b.wav", L"mono48.wav"},
-         NotSectorAlignableMessage(cd + L"mono48.wav")},
-        {"aligned, 24 bits", Align, {L"hires.wav"}, NotSectorAlignableMessage(cd + L"hires.wav")},
+         NotSectorAlignableMessage(cd + L"mono48.wav", {48000, 1, 16})},
+        {"aligned, 24 bits", Align, {L"hires.wav"}, NotSectorAlignableMessage(cd + L"hires.wav", {44100, 2, 24})},
         {"aligned, extensible with 16 valid bits", Align, {L"ext.wav", L"a.wav"}, L""},
         {"aligned, not a WAV inside", Align, {L"a.wav", L"text.wav"}, UnreadableWavMessage(cd + L"text.wav")},
         {"aligned, unreadable", Align, {L"locked.wav"}, UnreadableWavMessage(cd + L"locked.wav")},
@@ -183,7 +184,7 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
         {"album and aligned: alignment is asked first",
          Gain | Album | Align,
          {L"a.wav", L"stereo48.wav"},
-         NotSectorAlignableMessage(cd + L"stereo48.wav")},
+         NotSectorAlignableMessage(cd + L"stereo48.wav", {48000, 2, 24})},
         {"aligned, the last file cut short",
          Align,
          {L"a.wav", L"b.wav", L"cut short.wav"},
@@ -589,6 +590,31 @@ TEST_F(EncodeJobTest, ProgramInADriveRoot) {
     ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
     EXPECT_EQ(fake.scripts.written[0].path, L"C:\\\\go.bat");
     EXPECT_EQ(Lines()[2], L"cd \"C:\\\"");
+}
+
+TEST(EncodeRefusalTexts, EachSaysWhatToDoAndTheAlignmentOneWhatTheFileIs) {
+    const int language = common::CurrentLanguage();
+    common::SetCurrentLanguage(common::FallbackLanguage());
+    EXPECT_NE(std::wstring(kNothingToDo).find(L"Add files"), std::wstring::npos);
+    EXPECT_NE(std::wstring(kOggReplayGainMessage).find(L"Untick \u201CReplayGain\u201D"), std::wstring::npos);
+    const struct {
+        WavFormat format;
+        std::wstring said;
+    } cases[] = {
+        {{48000, 1, 16}, L"48 kHz, 16-bit, mono"},
+        {{44100, 2, 24}, L"44.1 kHz, 24-bit, stereo"},
+        {{22050, 6, 8}, L"22.05 kHz, 8-bit, 6 channels"},
+        {{8000, 2, 16}, L"8 kHz, 16-bit, stereo"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring message = NotSectorAlignableMessage(L"D:\\x.wav", c.format);
+        EXPECT_NE(message.find(L"Untick \u201CSector align\u201D, or remove the file from the list. This file is " +
+                               c.said + L":\r\n"),
+                  std::wstring::npos)
+            << common::WideToUtf8(message);
+        EXPECT_EQ(message.substr(message.size() - 10), L"\r\nD:\\x.wav");
+    }
+    common::SetCurrentLanguage(language);
 }
 
 }  // namespace
