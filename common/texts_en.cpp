@@ -121,6 +121,9 @@ const TextEntry kEnglishTexts[] = {
      L"flac failed (see its error above). No file was tagged and no input was deleted; the FLAC files of this run "
      L"were removed. Mend or remove the file flac names, then start the job again."},
     {TextId::kAlbumGainNotWritten, L"Album gain was not written."},
+    {TextId::kJobFilesDone, L"%1 of %2 files done"},
+    {TextId::kJobFilesFailed, L", %1 failed"},
+    {TextId::kJobFilesUnfinished, L", %1 not finished"},
     {TextId::kScriptNotStarted, L"The script cannot be started!"},
     {TextId::kCheckwynStart, L"Start"},
     {TextId::kCheckwynClose, L"Close"},

@@ -108,6 +108,9 @@ const TextEntry kChineseTexts[] = {
      L"flac 出错（见上面的错误信息）。没有给任何文件写标签，也没有删除任何输入文件；本次生成的 FLAC "
      L"文件已删除。请修复或移除 flac 指出的文件，然后重新开始任务。"},
     {TextId::kAlbumGainNotWritten, L"专辑增益没有写入。"},
+    {TextId::kJobFilesDone, L"%2 个文件中已完成 %1 个"},
+    {TextId::kJobFilesFailed, L"，%1 个失败"},
+    {TextId::kJobFilesUnfinished, L"，%1 个未完成"},
     {TextId::kScriptNotStarted, L"无法启动脚本!"},
     {TextId::kCheckwynStart, L"开始"},
     {TextId::kCheckwynClose, L"关闭"},

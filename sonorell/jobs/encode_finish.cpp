@@ -52,17 +52,30 @@ void AddOneCallEncode(ScriptText& script, const std::wstring& flacLine, const st
     script.Line(L"if errorlevel 1 goto undo");
     script.Line(L"if not errorlevel 0 goto undo");
     const bool tagged = !files.empty() && !files.front().tagLine.empty();
+    const bool marked = !files.empty() && !files.front().doneMark.empty();
     if (tagged) script.Line(L"echo.");
     for (const EncodeFile& file : files) {
         if (tagged) script.Line(file.tagLine);
-        if (!deleteAfter) continue;
+        if (tagged && marked) {
+            // Several lines hang on the tag line's result: kept in a
+            // variable, as a deletion may change the exit code.
+            script.Line(L"set SONORELL_OK=");
+            script.Line(L"if not errorlevel 1 if errorlevel 0 set SONORELL_OK=1");
+            if (deleteAfter) script.Line(L"if defined SONORELL_OK del " + file.input);
+            script.Line(L"if defined SONORELL_OK " + file.doneMark);
+            script.Line(L"if not defined SONORELL_OK " + file.failedMark);
+            continue;
+        }
         // Only after a tag line that succeeded (any code but 0 keeps it).
-        script.Line((tagged ? L"if not errorlevel 1 if errorlevel 0 del " : L"del ") + file.input);
+        if (deleteAfter) script.Line((tagged ? L"if not errorlevel 1 if errorlevel 0 del " : L"del ") + file.input);
+        if (marked) script.Line(file.doneMark);
     }
     script.Line(L"goto done");
     script.Line(L":undo");
-    for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t i = 0; i < files.size(); ++i) {
         script.Line(RemoveIfNew(NewOutputVariable(L"_" + std::to_wstring(i + 1)), files[i].output));
+        if (!files[i].failedMark.empty()) script.Line(files[i].failedMark);
+    }
     script.Line(L"echo.");
     script.Line(L"echo " + BatchBareText(failureText));
     script.Line(L":done");

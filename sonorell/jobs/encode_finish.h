@@ -32,6 +32,9 @@ struct EncodeFile {
     std::wstring input;    // the input, as a full path
     std::wstring output;   // the file flac writes
     std::wstring tagLine;  // empty without tagging
+    // The lines that leave the file's marks for the window (job_marks.h);
+    // empty without.
+    std::wstring doneMark{}, failedMark{};
 };
 
 // A per-file job's block for one file: the output's state before flac, the

@@ -6,6 +6,7 @@
 #include "sonorell/jobs/encode_checks.h"
 #include "sonorell/jobs/encode_finish.h"
 #include "sonorell/jobs/file_parts.h"
+#include "sonorell/jobs/job_marks.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/line_limit.h"
 #include "sonorell/jobs/run_script.h"
@@ -127,6 +128,10 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
                             values.Quoted(folder + FileNamePart(e.name, NameForm::BaseName) + flacChosenExtension),
                             {}};
             if (s.tagFiles) file.tagLine = TagLine(s, tagOptions, folder, e, flacChosenExtension, values);
+            if (!env.marksFolder.empty()) {
+                file.doneMark = MarkLine(env.marksFolder, files.size() + 1, true, values);
+                file.failedMark = MarkLine(env.marksFolder, files.size() + 1, false, values);
+            }
             files.push_back(file);
         }
         std::wstring failure = common::Text(common::TextId::kOneCallFailed);
@@ -159,6 +164,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
                                                     : TagLine(s, tagOptions, outputFolder, e, extension, values);
             }
             AddEncodeBlock(blocks, flacLine, file, scriptDeletes);
+            MarkEnd(blocks, env, static_cast<std::size_t>(&e - entries.data()) + 1, values);
         }
         blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
         return RunScript(script.str(), scriptPath, ShowState::Normal, services, &values);

@@ -13,7 +13,7 @@ bool RunsInParts(int jobs, std::size_t entries, const JobEnvironment& env, FileS
 }
 
 void FileBlocks::Begin(const std::wstring& name, ScriptValues& values) {
-    blocks_.push_back({inParts_ ? values.Quoted(name) : std::wstring(), {}, {}});
+    blocks_.push_back({inParts_ ? values.Quoted(name) : std::wstring(), {}, {}, {}, {}});
 }
 
 void FileBlocks::Tool(const std::wstring& line) {
@@ -36,6 +36,11 @@ void FileBlocks::Undo(const std::wstring& line) {
     blocks_.back().undo.push_back(line);
 }
 
+void FileBlocks::Marks(const std::wstring& done, const std::wstring& failed) {
+    blocks_.back().done = done;
+    blocks_.back().failed = failed;
+}
+
 namespace {
 
 // The lines after a tool that go to `action` when it failed. Not "||":
@@ -50,12 +55,26 @@ void FailureLines(ScriptText& script, const std::wstring& action) {
 
 void FileBlocks::WriteSerialBlock(ScriptText& script, const Block& block, std::size_t number) const {
     const std::wstring n = std::to_wstring(number);
+    const bool marked = !block.done.empty();
     bool jumps = false;
     for (const Item& item : block.items) {
         script.Line(item.text);
-        if (item.kind == Kind::Step) FailureLines(script, L"goto next" + n);
+        if (item.kind == Kind::Step || (marked && item.kind == Kind::Tool))
+            FailureLines(script, (marked ? L"goto fail" : L"goto next") + n);
         if (item.kind == Kind::StepOrUndo) FailureLines(script, L"goto undo" + n);
         jumps = jumps || item.kind == Kind::Step;
+    }
+    if (marked) {
+        script.Line(block.done);
+        script.Line(L"goto next" + n);
+        if (!block.undo.empty()) {
+            script.Line(L":undo" + n);
+            script.Lines(block.undo);
+        }
+        script.Line(L":fail" + n);
+        script.Line(block.failed);
+        script.Line(L":next" + n);
+        return;
     }
     if (!block.undo.empty()) {
         script.Line(L"goto next" + n);
@@ -68,18 +87,27 @@ void FileBlocks::WriteSerialBlock(ScriptText& script, const Block& block, std::s
 
 void FileBlocks::WritePart(ScriptText& script, const Block& block, std::size_t number) const {
     const std::wstring n = std::to_wstring(number);
+    const bool marked = !block.done.empty();
+    const std::wstring fail = marked ? L"goto sonorell_fail_" + n : L"exit /b 1";
     script.Line(L":sonorell_part_" + n);
     script.Line(L"rem sonorell-file " + block.name);
     for (const Item& item : block.items) {
         script.Line(item.text);
-        if (item.kind == Kind::Tool || item.kind == Kind::Step) FailureLines(script, L"exit /b 1");
+        if (item.kind == Kind::Tool || item.kind == Kind::Step) FailureLines(script, fail);
         if (item.kind == Kind::StepOrUndo) FailureLines(script, L"goto sonorell_undo_" + n);
     }
+    if (marked) script.Line(block.done);
     script.Line(L"exit /b 0");
-    if (block.undo.empty()) return;
-    script.Line(L":sonorell_undo_" + n);
-    script.Lines(block.undo);
-    script.Line(L"exit /b 1");
+    if (!block.undo.empty()) {
+        script.Line(L":sonorell_undo_" + n);
+        script.Lines(block.undo);
+        if (!marked) script.Line(L"exit /b 1");
+    }
+    if (marked) {
+        script.Line(L":sonorell_fail_" + n);
+        script.Line(block.failed);
+        script.Line(L"exit /b 1");
+    }
 }
 
 void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closing) const {

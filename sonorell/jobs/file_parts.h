@@ -61,6 +61,10 @@ public:
     void StepOrUndo(const std::wstring& line);
     // A line of the block's undo lines (removing what a failed step left).
     void Undo(const std::wstring& line);
+    // The lines that tell the entry's end: `done` after its last line,
+    // `failed` after a failure (which every tool line then counts as). A
+    // block without them keeps its form.
+    void Marks(const std::wstring& done, const std::wstring& failed);
 
     // Writes the body after "win2dos go.bat", then `closing` (the pause
     // text, as it stands): one after another, each block followed by the
@@ -78,6 +82,7 @@ private:
         std::wstring name;
         std::vector<Item> items;
         std::vector<std::wstring> undo;
+        std::wstring done, failed;
     };
     void WriteSerialBlock(ScriptText& script, const Block& block, std::size_t number) const;
     void WritePart(ScriptText& script, const Block& block, std::size_t number) const;

@@ -27,9 +27,8 @@ bool Win32ScriptHost::CarriesExactly(const std::wstring& text) {
 }
 
 bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) {
-    HANDLE file =
-        CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
-                    nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const std::string bytes = common::WideToAnsi(text);
     DWORD written = 0;
@@ -52,8 +51,8 @@ bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show,
         if (!inherited) return false;
         const wchar_t* end = inherited;
         while (*end) end += wcslen(end) + 1;
-        environment = EnvironmentBlock(std::wstring(inherited, static_cast<std::size_t>(end - inherited) + 1),
-                                       variables);
+        environment =
+            EnvironmentBlock(std::wstring(inherited, static_cast<std::size_t>(end - inherited) + 1), variables);
         FreeEnvironmentStringsW(inherited);
     }
 

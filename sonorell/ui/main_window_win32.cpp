@@ -28,6 +28,9 @@ constexpr double kClientWidth = 6015, kClientHeight = 4965;
 // Posted to the main window to end the program once the current handler is done;
 // wParam is the exit status.
 constexpr UINT kEndMessage = WM_APP + 1;
+// The timer that follows a started job, and its period.
+constexpr UINT_PTR kJobTimer = 1;
+constexpr UINT kJobTimerMs = 500;
 
 // Tooltips of the main window's controls, by control.
 struct Tip {
@@ -44,11 +47,11 @@ MainWindow::MainWindow(state::IniAccess& ini, int processors)
     // The control collection's order, which is also the order of the keys
     // the form-state store writes.
     for (UiControl* c : std::initializer_list<UiControl*>{
-             &lvMp3,   &Slider1,     &chkVerify, &chkReplayGain, &chkAlbum, &chkAlign, &chkTag,   &chkCuesheet,
-             &chkOgg,  &chkDelInput, &chkErrors, &chkOntop,      &txtPath,  &txtLevel, &txtCuesheet, &cmbJobs,
-             &cmdAdd,  &cmdRmv,      &cmdClear,  &cmdHelp,       &cmdAbout, &cmdTag,   &Command2, &cmdTest,
-             &cmdDecode, &cmdGo,     &Frame1,    &Frame3,        &Frame4,   &Frame2,   &Label1,   &lblJobs,
-             &Command1}) {
+             &lvMp3,       &Slider1,  &chkVerify,   &chkReplayGain, &chkAlbum, &chkAlign, &chkTag,
+             &chkCuesheet, &chkOgg,   &chkDelInput, &chkErrors,     &chkOntop, &txtPath,  &txtLevel,
+             &txtCuesheet, &cmbJobs,  &cmdAdd,      &cmdRmv,        &cmdClear, &cmdHelp,  &cmdAbout,
+             &cmdTag,      &Command2, &cmdTest,     &cmdDecode,     &cmdGo,    &Frame1,   &Frame3,
+             &Frame4,      &Frame2,   &Label1,      &lblJobs,       &Command1}) {
         Register(*c);
     }
     faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
@@ -76,7 +79,8 @@ void MainWindow::CreateControls() {
     make(cmdAdd, w, L"BUTTON", common::Text(common::TextId::kAddFiles).c_str(), button, {5040, 60, 915, 375});
     make(cmdRmv, w, L"BUTTON", common::Text(common::TextId::kRemove).c_str(), button, {5040, 435, 915, 375});
     make(cmdClear, w, L"BUTTON", common::Text(common::TextId::kClear).c_str(), button, {5040, 810, 915, 375});
-    make(chkOntop, w, L"BUTTON", common::Text(common::TextId::kOnTop).c_str(), check | BS_PUSHLIKE, {5040, 1185, 915, 375});
+    make(chkOntop, w, L"BUTTON", common::Text(common::TextId::kOnTop).c_str(), check | BS_PUSHLIKE,
+         {5040, 1185, 915, 375});
     make(cmdHelp, w, L"BUTTON", common::Text(common::TextId::kHelp).c_str(), button, {5040, 1560, 915, 375});
     make(cmdAbout, w, L"BUTTON", common::Text(common::TextId::kAbout).c_str(), button, {5040, 1935, 915, 375});
     make(cmdTag, w, L"BUTTON", common::Text(common::TextId::kTags).c_str(), button, {5040, 2310, 915, 375});
@@ -93,7 +97,8 @@ void MainWindow::CreateControls() {
     SendMessageW(Slider1.hwnd(), TBM_SETPOS, TRUE, 5);
     make(chkVerify, f1, L"BUTTON", common::Text(common::TextId::kVerify).c_str(), check, {120, 700, 800, 195});
     make(chkTag, f1, L"BUTTON", common::Text(common::TextId::kTag).c_str(), check, {120, 1000, 1000, 195});
-    make(chkReplayGain, f1, L"BUTTON", common::Text(common::TextId::kReplayGain).c_str(), check, {120, 1300, 1150, 195});
+    make(chkReplayGain, f1, L"BUTTON", common::Text(common::TextId::kReplayGain).c_str(), check,
+         {120, 1300, 1150, 195});
     make(chkAlbum, f1, L"BUTTON", common::Text(common::TextId::kSameAlbum).c_str(), check, {360, 1600, 2415, 195});
     make(chkAlign, f1, L"BUTTON", common::Text(common::TextId::kSectorAlign).c_str(), check, {120, 1950, 2300, 195});
     make(chkCuesheet, f1, L"BUTTON", common::Text(common::TextId::kCuesheet).c_str(), check, {120, 2320, 1020, 195});
@@ -114,7 +119,8 @@ void MainWindow::CreateControls() {
     cmbJobs.SetChoices(processors_, processors_);
 
     Frame4.CreateFrame(w, common::Text(common::TextId::kDecodingOptions), {2960, 3480, 1975, 630}, IdOf(Frame4));
-    make(chkErrors, Frame4.hwnd(), L"BUTTON", common::Text(common::TextId::kDecodeThroughErrors).c_str(), check, {120, 280, 1695, 195});
+    make(chkErrors, Frame4.hwnd(), L"BUTTON", common::Text(common::TextId::kDecodeThroughErrors).c_str(), check,
+         {120, 280, 1695, 195});
 
     Frame2.CreateFrame(w, common::Text(common::TextId::kOutputFolder), {2960, 4190, 3020, 700}, IdOf(Frame2));
     make(txtPath, Frame2.hwnd(), L"EDIT", kSameAsInputFolder.c_str(), WS_TABSTOP | ES_AUTOHSCROLL,
@@ -171,19 +177,19 @@ void MainWindow::Wire() {
     };
 
     cmdGo.onClick = [this] {
-        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
-            return RunEncodeJob(entries, s, env, services);
-        });
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env,
+                  JobServices& services) { return RunEncodeJob(entries, s, env, services); },
+               true);
     };
     cmdDecode.onClick = [this] {
-        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
-            return RunDecodeJob(entries, s, env, services);
-        });
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env,
+                  JobServices& services) { return RunDecodeJob(entries, s, env, services); },
+               true);
     };
     cmdTest.onClick = [this] {
-        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
-            return RunTestJob(entries, env, services, s.jobs);
-        });
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env,
+                  JobServices& services) { return RunTestJob(entries, env, services, s.jobs); },
+               true);
     };
     Command2.onClick = [this] {
         RunJob([](const auto& entries, JobSettings&, const JobEnvironment& env, JobServices& services) {
@@ -272,7 +278,7 @@ void MainWindow::ShowBackCleanedTexts(const JobSettings& before, const JobSettin
 }
 
 template <typename Job>
-void MainWindow::RunJob(Job job) {
+void MainWindow::RunJob(Job job, bool followed) {
     JobSettings settings = ReadSettings();
     if (ending_) return;  // without its tag settings the job must not run
     const JobSettings before = settings;
@@ -284,9 +290,55 @@ void MainWindow::RunJob(Job job) {
             return ChosenFiles{answer.folderPath, answer.fileNames};
         });
     JobServices services{files_, scripts_, ui};
-    const JobEnvironment env = CurrentJobEnvironment();
-    job(Entries(lvMp3), settings, env, services);
+    JobEnvironment env = CurrentJobEnvironment();
+    const std::vector<FileListEntry> entries = Entries(lvMp3);
+    // A job refused because the last script still runs leaves its watch.
+    const std::wstring folder =
+        followed && !entries.empty() && !env.programFolder.empty() ? watch_.NewFolder(env.tempFolder) : std::wstring();
+    env.marksFolder = folder;
+    const JobOutcome outcome = job(entries, settings, env, services);
     ShowBackCleanedTexts(before, settings);
+    if (folder.empty()) return;
+    if (!outcome.started()) {
+        JobWatch::Remove(folder, entries.size());
+        return;
+    }
+    KillTimer(hwnd(), kJobTimer);
+    watch_.Start(folder, entries);
+    watchedScript_ = env.programFolder + L"\\go.bat";
+    SetTimer(hwnd(), kJobTimer, kJobTimerMs, nullptr);
+    FollowJob();
+}
+
+void MainWindow::FollowJob() {
+    if (!watch_.Watching()) return;
+    const JobProgress progress = watch_.Read();
+    if (!progress.Complete() && scripts_.IsScriptRunning(watchedScript_)) {
+        SetWindowTextW(hwnd(), RunningTitle(kAppTitle, progress).c_str());
+        taskbar_.Show(hwnd(), progress.Done(), progress.total);
+        return;
+    }
+    // Ended: every file has its mark, or the script is gone (closed, or
+    // stopped) before some had theirs.
+    KillTimer(hwnd(), kJobTimer);
+    SetWindowTextW(hwnd(), EndedTitle(kAppTitle, progress).c_str());
+    const bool allDone = progress.Done() == progress.total;
+    taskbar_.End(hwnd(), !allDone);
+    // The rows that are not done are selected, where the list still holds
+    // the job's rows.
+    const std::vector<FileListEntry> now = Entries(lvMp3);
+    const auto& rows = watch_.Rows();
+    if (!allDone && now.size() == rows.size()) {
+        bool same = true;
+        for (std::size_t i = 0; i < rows.size() && same; ++i)
+            same = now[i].name == rows[i].name && now[i].folder == rows[i].folder;
+        for (std::size_t i = 0; same && i < rows.size(); ++i) {
+            const bool mark = !(i < progress.ok.size() && progress.ok[i]);
+            ListView_SetItemState(lvMp3.hwnd(), static_cast<int>(i), mark ? LVIS_SELECTED : 0, LVIS_SELECTED);
+            if (mark) ListView_EnsureVisible(lvMp3.hwnd(), static_cast<int>(i), FALSE);
+        }
+    }
+    watch_.Stop();
 }
 
 void MainWindow::OnResize() {
@@ -336,6 +388,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kEndMessage:
             End(static_cast<int>(wParam));
             return 0;
+        case WM_TIMER:
+            if (wParam == kJobTimer) {
+                FollowJob();
+                return 0;
+            }
+            break;
         case WM_SYSCOMMAND:
             if (common::LanguageOfMenuCommand(wParam) >= 0) {
                 ChooseLanguage(common::LanguageOfMenuCommand(wParam));

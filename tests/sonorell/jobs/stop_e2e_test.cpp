@@ -194,9 +194,17 @@ TEST_F(StopEndToEnd, AWavCutShortFailsAloneAndLeavesNoPartialOutput) {
         s.deleteInput = s.tagFiles = true;
         s.tagAlbum = kAlbum;
         s.outputFolder = out;
-        ASSERT_TRUE(RunEncodeJob(wavs, s, Env(), services).started());
+        // The marks the window follows: done for the good file, failed for
+        // the others, in either form of the script.
+        JobEnvironment env = Env();
+        env.marksFolder = FreshDir(root + L"\\cut marks " + n) + L"\\";
+        ASSERT_TRUE(RunEncodeJob(wavs, s, env, services).started());
         const Finished end = FinishScript();
         EXPECT_TRUE(end.ended);
+        for (std::size_t i = 0; i < wavs.size(); ++i) {
+            EXPECT_EQ(Exists(env.marksFolder + std::to_wstring(i + 1) + L".ok"), i == 0) << i;
+            EXPECT_EQ(Exists(env.marksFolder + std::to_wstring(i + 1) + L".failed"), i != 0) << i;
+        }
         EXPECT_FALSE(Exists(out + L"cut short.flac")) << "partial output left";
         EXPECT_TRUE(Exists(wavs[1].FullPath()));
         EXPECT_EQ(ReadBytes(out + L"c.flac"), "an earlier file");
@@ -237,9 +245,15 @@ TEST_F(StopEndToEnd, AOneCallEncodeThatFailsTagsAndDeletesNothingAndSaysSo) {
     s.replayGain = s.sameAlbum = true;
     s.tagAlbum = kAlbum;
     s.outputFolder = out;
-    ASSERT_TRUE(RunEncodeJob(wavs, s, Env(), services).started());
+    JobEnvironment env = Env();
+    env.marksFolder = FreshDir(root + L"\\album marks") + L"\\";
+    ASSERT_TRUE(RunEncodeJob(wavs, s, env, services).started());
     const Finished end = FinishScript();
     EXPECT_TRUE(end.ended);
+    for (std::size_t i = 1; i <= wavs.size(); ++i) {
+        EXPECT_TRUE(Exists(env.marksFolder + std::to_wstring(i) + L".failed")) << i;
+        EXPECT_FALSE(Exists(env.marksFolder + std::to_wstring(i) + L".ok")) << i;
+    }
     for (const auto& e : wavs) EXPECT_TRUE(Exists(e.FullPath())) << common::WideToUtf8(e.name);
     EXPECT_FALSE(Exists(out + L"1.flac"));
     EXPECT_FALSE(Exists(out + L"3.flac"));
