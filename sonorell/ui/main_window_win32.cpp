@@ -310,6 +310,46 @@ void MainWindow::RunJob(Job job, bool followed) {
     FollowJob();
 }
 
+void MainWindow::FitPathPlaceholder() {
+    // The placeholder whole in its field, in the font and at the scale the
+    // window has: the room it lacks comes from the browse button, which
+    // keeps what its "..." needs, then from the field's inner margins.
+    const HWND edit = txtPath.hwnd(), browse = Command1.hwnd();
+    auto extent = [](HWND control, const std::wstring& text) {
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        return size.cx;
+    };
+    const LRESULT margins = SendMessageW(edit, EM_GETMARGINS, 0, 0);
+    RECT client{};
+    GetClientRect(edit, &client);
+    // One pixel more for the caret at the end.
+    int short_ = extent(edit, kSameAsInputFolder) + LOWORD(margins) + HIWORD(margins) + 1 - client.right;
+    if (short_ <= 0) return;
+    RECT e{}, b{};
+    GetWindowRect(edit, &e);
+    GetWindowRect(browse, &b);
+    MapWindowPoints(nullptr, GetParent(edit), reinterpret_cast<POINT*>(&e), 2);
+    MapWindowPoints(nullptr, GetParent(browse), reinterpret_cast<POINT*>(&b), 2);
+    const int gap = b.left - e.right;
+    const int buttonNeeds = extent(browse, L"...") + MulDiv(12, UiControl::Dpi(), 96);
+    const int take = std::max(0, std::min(short_, static_cast<int>(b.right - b.left) - buttonNeeds));
+    if (take > 0) {
+        MoveWindow(edit, e.left, e.top, e.right - e.left + take, e.bottom - e.top, TRUE);
+        MoveWindow(browse, e.right + take + gap, b.top, b.right - (e.right + take + gap), b.bottom - b.top, TRUE);
+        short_ -= take;
+    }
+    if (short_ > 0) {
+        const int left = std::max(0, static_cast<int>(LOWORD(margins)) - (short_ + 1) / 2);
+        const int right = std::max(0, static_cast<int>(HIWORD(margins)) - short_ / 2);
+        SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(left, right));
+    }
+}
+
 void MainWindow::FollowJob() {
     if (!watch_.Watching()) return;
     const JobProgress progress = watch_.Read();
@@ -362,6 +402,7 @@ void MainWindow::OnResize() {
     Frame2.Move(place);
     txtPath.SetWidth(l.pathWidth);
     Command1.SetLeft(l.browseLeft);
+    FitPathPlaceholder();
     for (UiControl* c : std::initializer_list<UiControl*>{&cmdAdd, &cmdRmv, &cmdClear, &cmdAbout, &cmdGo, &cmdDecode,
                                                           &cmdTest, &cmdHelp, &Command2, &chkOntop, &cmdTag}) {
         c->SetLeft(l.buttonLeft);

@@ -60,6 +60,9 @@ private:
     template <typename Job>
     void RunJob(Job job, bool followed = false);
     void FollowJob();
+    // Widens txtPath, where its font and scale need it, until the
+    // placeholder stands in it whole.
+    void FitPathPlaceholder();
     static LRESULT CALLBACK ListSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK PathSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 

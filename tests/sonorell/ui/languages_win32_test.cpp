@@ -29,16 +29,26 @@ struct Shown {
 };
 
 const Shown kMainTexts[] = {
-    {L"cmdAdd", TextId::kAddFiles},           {L"cmdRmv", TextId::kRemove},
-    {L"cmdClear", TextId::kClear},            {L"chkOntop", TextId::kOnTop},
-    {L"cmdHelp", TextId::kHelp},              {L"cmdAbout", TextId::kAbout},
-    {L"cmdTag", TextId::kTags},               {L"Command2", TextId::kFingerprints},
-    {L"cmdTest", TextId::kTest},              {L"cmdDecode", TextId::kDecode},
-    {L"cmdGo", TextId::kEncode},              {L"chkVerify", TextId::kVerify},
-    {L"chkTag", TextId::kTag},                {L"chkReplayGain", TextId::kReplayGain},
-    {L"chkAlbum", TextId::kSameAlbum},        {L"chkAlign", TextId::kSectorAlign},
-    {L"chkCuesheet", TextId::kCuesheet},      {L"Label1", TextId::kLevel},
-    {L"chkDelInput", TextId::kDeleteInput},   {L"chkErrors", TextId::kDecodeThroughErrors},
+    {L"cmdAdd", TextId::kAddFiles},
+    {L"cmdRmv", TextId::kRemove},
+    {L"cmdClear", TextId::kClear},
+    {L"chkOntop", TextId::kOnTop},
+    {L"cmdHelp", TextId::kHelp},
+    {L"cmdAbout", TextId::kAbout},
+    {L"cmdTag", TextId::kTags},
+    {L"Command2", TextId::kFingerprints},
+    {L"cmdTest", TextId::kTest},
+    {L"cmdDecode", TextId::kDecode},
+    {L"cmdGo", TextId::kEncode},
+    {L"chkVerify", TextId::kVerify},
+    {L"chkTag", TextId::kTag},
+    {L"chkReplayGain", TextId::kReplayGain},
+    {L"chkAlbum", TextId::kSameAlbum},
+    {L"chkAlign", TextId::kSectorAlign},
+    {L"chkCuesheet", TextId::kCuesheet},
+    {L"Label1", TextId::kLevel},
+    {L"chkDelInput", TextId::kDeleteInput},
+    {L"chkErrors", TextId::kDecodeThroughErrors},
     {L"lblJobs", TextId::kJobs},
 };
 const Shown kMainFrames[] = {
@@ -54,15 +64,21 @@ const Shown kMainTips[] = {
     {L"cmdTag", TextId::kTagsTip},           {L"Command2", TextId::kFingerprintsTip},
     {L"cmdTest", TextId::kTestTip},          {L"chkVerify", TextId::kVerifyTip},
     {L"chkAlign", TextId::kSectorAlignTip},  {L"chkDelInput", TextId::kDeleteInputTip},
-    {L"Command1", TextId::kBrowseOutputTip},  {L"cmbJobs", TextId::kJobsTip},
+    {L"Command1", TextId::kBrowseOutputTip}, {L"cmbJobs", TextId::kJobsTip},
 };
 const Shown kTagTexts[] = {
-    {L"optAuto", TextId::kSchemeAuto}, {L"optCustom", TextId::kSchemeCustom},
-    {L"chkCaps", TextId::kCaps},       {L"chkCapsFirst", TextId::kCapsFirst},
-    {L"cmdClear", TextId::kClearAllFields}, {L"Label2", TextId::kArtist},
-    {L"Label3", TextId::kAlbum},       {L"Label4", TextId::kYear},
-    {L"Label5", TextId::kGenre},       {L"Label6", TextId::kComment},
-    {L"cmdOK", TextId::kOk},           {L"cmdCancel", TextId::kCancel},
+    {L"optAuto", TextId::kSchemeAuto},
+    {L"optCustom", TextId::kSchemeCustom},
+    {L"chkCaps", TextId::kCaps},
+    {L"chkCapsFirst", TextId::kCapsFirst},
+    {L"cmdClear", TextId::kClearAllFields},
+    {L"Label2", TextId::kArtist},
+    {L"Label3", TextId::kAlbum},
+    {L"Label4", TextId::kYear},
+    {L"Label5", TextId::kGenre},
+    {L"Label6", TextId::kComment},
+    {L"cmdOK", TextId::kOk},
+    {L"cmdCancel", TextId::kCancel},
 };
 
 std::string Narrow(const std::wstring& text) {
@@ -306,15 +322,26 @@ void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
         }
         wchar_t cls[32] = {};
         GetClassNameW(h, cls, 32);
-        const bool label = lstrcmpiW(cls, L"Static") == 0 && !(GetWindowLongW(h, GWL_STYLE) & (SS_OWNERDRAW | SS_ETCHEDHORZ));
+        if (lstrcmpiW(cls, L"Edit") == 0) {
+            // A field's text (the output folder's placeholder) whole inside
+            // its margins.
+            const std::wstring text = TextOf(h);
+            if (text.empty()) continue;
+            const LRESULT margins = SendMessageW(h, EM_GETMARGINS, 0, 0);
+            EXPECT_LE(TextExtent(h).cx + LOWORD(margins) + HIWORD(margins), ClientRect(h).right)
+                << name << " " << Narrow(c->Name()) << ": " << Narrow(text);
+            continue;
+        }
+        const bool label =
+            lstrcmpiW(cls, L"Static") == 0 && !(GetWindowLongW(h, GWL_STYLE) & (SS_OWNERDRAW | SS_ETCHEDHORZ));
         if (!label && !IsBoxButton(h) && !IsPushButton(h)) continue;
         const std::wstring text = TextOf(h);
         if (text.empty()) continue;
         SIZE extent = TextExtent(h);
         extent.cy = GlyphHeight(h);
         const RECT r = ClientRect(h);
-        const int need = extent.cx + (IsBoxButton(h) ? BoxRoom() : 0) +
-                         (IsPushButton(h) ? MulDiv(6, ui::UiControl::Dpi(), 96) : 0);
+        const int need =
+            extent.cx + (IsBoxButton(h) ? BoxRoom() : 0) + (IsPushButton(h) ? MulDiv(6, ui::UiControl::Dpi(), 96) : 0);
         SCOPED_TRACE(std::string(name) + " " + Narrow(c->Name()) + " \"" + Narrow(text) + "\"");
         EXPECT_LE(need, r.right) << "text " << extent.cx << " wide in a control " << r.right << " wide";
         EXPECT_LE(extent.cy, r.bottom) << "text " << extent.cy << " high in a control " << r.bottom << " high";
@@ -437,7 +464,8 @@ TEST_F(DpiChangeTest, TheWindowLaysItselfOutAgainAtTheNewScale) {
         const int from = ui::UiControl::Dpi();
         RECT suggested{window.left, window.top, window.left + MulDiv(window.right - window.left, dpi, from),
                        window.top + MulDiv(window.bottom - window.top, dpi, from)};
-        SendMessageW(main.hwnd(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(main.hwnd(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
         Pump();
         EXPECT_EQ(ui::UiControl::Dpi(), dpi);
         RECT now{};
