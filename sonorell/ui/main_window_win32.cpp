@@ -31,6 +31,8 @@ constexpr UINT kEndMessage = WM_APP + 1;
 // The timer that follows a started job, and its period.
 constexpr UINT_PTR kJobTimer = 1;
 constexpr UINT kJobTimerMs = 500;
+// The browse button's width as designed.
+constexpr double kBrowseWidth = 400;
 
 // Tooltips of the main window's controls, by control.
 struct Tip {
@@ -60,6 +62,7 @@ MainWindow::MainWindow(state::IniAccess& ini, int processors)
 MainWindow::~MainWindow() {
     tag_.reset();
     Destroy();
+    if (pathFont_) DeleteObject(pathFont_);
 }
 
 void MainWindow::CreateControls() {
@@ -125,7 +128,7 @@ void MainWindow::CreateControls() {
     Frame2.CreateFrame(w, common::Text(common::TextId::kOutputFolder), {2960, 4190, 3020, 700}, IdOf(Frame2));
     make(txtPath, Frame2.hwnd(), L"EDIT", kSameAsInputFolder.c_str(), WS_TABSTOP | ES_AUTOHSCROLL,
          {120, 260, 2400, 315}, WS_EX_CLIENTEDGE);
-    make(Command1, Frame2.hwnd(), L"BUTTON", L"...", button, {2540, 260, 400, 315});
+    make(Command1, Frame2.hwnd(), L"BUTTON", L"...", button, {2540, 260, kBrowseWidth, 315});
 
     const Tip tips[] = {
         {&cmdAdd, common::Text(common::TextId::kAddFilesTip).c_str()},
@@ -315,6 +318,12 @@ void MainWindow::FitPathPlaceholder() {
     // window has: the room it lacks comes from the browse button, which
     // keeps what its "..." needs, then from the field's inner margins.
     const HWND edit = txtPath.hwnd(), browse = Command1.hwnd();
+    Command1.SetWidth(kBrowseWidth);  // as designed, before any room is taken from it
+    if (pathFont_) {
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+        DeleteObject(pathFont_);
+        pathFont_ = nullptr;
+    }
     auto extent = [](HWND control, const std::wstring& text) {
         HDC dc = GetDC(control);
         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
@@ -347,7 +356,29 @@ void MainWindow::FitPathPlaceholder() {
         const int left = std::max(0, static_cast<int>(LOWORD(margins)) - (short_ + 1) / 2);
         const int right = std::max(0, static_cast<int>(HIWORD(margins)) - short_ / 2);
         SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(left, right));
+        short_ -= LOWORD(margins) - left + HIWORD(margins) - right;
     }
+    if (short_ <= 0) return;
+    // Still too wide (a Western system's wider fonts at 96 dpi): the field
+    // alone gets the same face a little smaller, just small enough.
+    LOGFONTW font{};
+    GetObjectW(Font(), sizeof(font), &font);
+    GetClientRect(edit, &client);
+    const int room = client.right - 1;
+    HFONT smaller = nullptr;
+    for (int step = 1; step <= 6; ++step) {
+        LOGFONTW f = font;
+        f.lfHeight = font.lfHeight * (20 - step) / 20;
+        HFONT candidate = CreateFontIndirectW(&f);
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(candidate), FALSE);
+        if (smaller) DeleteObject(smaller);
+        smaller = candidate;
+        if (extent(edit, kSameAsInputFolder) <= room) break;
+    }
+    SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    InvalidateRect(edit, nullptr, TRUE);
+    if (pathFont_) DeleteObject(pathFont_);
+    pathFont_ = smaller;
 }
 
 void MainWindow::FollowJob() {

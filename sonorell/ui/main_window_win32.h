@@ -75,6 +75,7 @@ private:
     std::unique_ptr<TagDialog> tag_;
     bool ending_ = false;
     HBRUSH faceBrush_ = nullptr;
+    HFONT pathFont_ = nullptr;  // txtPath's smaller font, where it needs one
     int processors_;
 
     FileListView lvMp3{L"lvMp3"};
