@@ -111,7 +111,16 @@ enum class TextId : int {
     kCuesheetOneFileOnly,
     kUnreadableWav,
     kNotSectorAlignable,
+    kWavFileIs,
     kNotOneAlbum,
+    kWavDataShort,
+    // What a one-call encode's script says at its end when flac failed.
+    kOneCallFailed,
+    kAlbumGainNotWritten,
+    // The main window's title while a job runs and after it.
+    kJobFilesDone,
+    kJobFilesFailed,
+    kJobFilesUnfinished,
     // Checkwyn's first button texts and its Browse button.
     kCheckwynStart,
     kCheckwynClose,

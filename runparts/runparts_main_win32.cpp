@@ -21,6 +21,7 @@
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "runparts/command_line.h"
+#include "runparts/flac_banner.h"
 #include "runparts/worker_launcher_win32.h"
 #include "runparts/part_names.h"
 #include "runparts/run_parts.h"
@@ -172,10 +173,11 @@ int wmain(int argc, wchar_t** argv) {
     title.Show(runparts::ProgressTitle(0, options.parts));
     int done = 0;
     runparts::RunSummary summary;
+    runparts::BannerOnce banner;
     {
         runparts::Win32WorkerLauncher launcher(runparts::CommandInterpreter(), folder, name, g_stop);
         summary = runparts::RunParts(options.jobs, options.parts, launcher, [&](const runparts::PartEnd& end) {
-            std::vector<std::wstring> lines = runparts::ScreenLines(end.output, decoder);
+            std::vector<std::wstring> lines = banner.Filter(runparts::ScreenLines(end.output, decoder));
             if (!end.note.empty()) lines.push_back(end.note);
             lines.push_back(runparts::Separator());
             WriteLines(out, lines);

@@ -29,7 +29,7 @@ PY
 echo "WAV files:"; ls -l "$demo/music/My Album"
 out_folder=$(printf 'Z:%s' "$demo/music/FLAC" | tr / '\\')
 scripts/wine-run.sh --prefix-root build/win64/wine --timeout 300 -- \
-  "$demo/Sonorell/sonorell-encode.exe" --verify --level 8 --jobs 2 --output "$out_folder" "$demo"/music/My\ Album/*.wav \
+  "$demo/Sonorell/sonorell-encode.exe" --show-script --verify --level 8 --jobs 2 --output "$out_folder" "$demo"/music/My\ Album/*.wav \
   </dev/null | sed 's/\r$//'
 echo "FLAC files made:"
 ls -l "$demo/music/FLAC"

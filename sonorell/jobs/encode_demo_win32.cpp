@@ -1,8 +1,8 @@
 // sonorell-encode: runs Sonorell's encode job from the command line, the
 // way the encode button does, and waits for the script it started, which
 // runs in this program's console (its closing pause waits for a key there).
-//   sonorell-encode [--verify] [--level N] [--jobs N] [--output FOLDER] FILE...
-// The program folder (which must hold flac.exe) is this program's own.
+// The command line and the exit statuses are in encode_command_line.h. The
+// program folder (which must hold flac.exe) is this program's own.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "common/text_convert.h"
 #include "common/ui_language_win32.h"
+#include "sonorell/jobs/encode_command_line.h"
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/file_system_win32.h"
 #include "sonorell/jobs/job_environment_win32.h"
@@ -32,64 +33,97 @@ public:
     ChosenFiles AskSaveFile(const SaveFileRequest&) override { return {}; }
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: sonorell-encode [--verify] [--level N] [--jobs N] [--output FOLDER] FILE...\n");
-    return 2;
+void Say(FILE* to, const std::wstring& text) {
+    std::fprintf(to, "%s", common::WideToUtf8(text).c_str());
+    std::fflush(to);
+}
+
+int CommandLineError(const std::wstring& error) {
+    Say(stderr, L"sonorell-encode: " + error + L"\n" + EncodeUsageLine() + L"\n");
+    return kEncodeNotRun;
+}
+
+void ShowScript(const std::wstring& script) {
+    HANDLE h = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(h);
+    bytes.resize(got);
+    Say(stdout, L"--- " + script + L" (as written, ANSI code page) ---\n" + common::AnsiToWide(bytes) + L"\n---\n");
+}
+
+// The FLAC file the job writes for an entry.
+std::wstring OutputOf(const FileListEntry& e, const std::wstring& outputFolder) {
+    const std::wstring folder = outputFolder.empty() || outputFolder == kSameAsInputFolder ? e.folder : outputFolder;
+    return folder + FileNamePart(e.name, NameForm::BaseName) + L".flac";
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     common::UseStartLanguage(state::StateFileName());
-    JobSettings settings;
-    settings.outputFolder = kSameAsInputFolder;
-    std::vector<FileListEntry> entries;
-    for (int i = 1; i < argc; ++i) {
-        const std::wstring arg = argv[i];
-        if (arg == L"--verify") {
-            settings.verify = true;
-        } else if (arg == L"--level" && i + 1 < argc) {
-            settings.level = argv[++i];
-        } else if (arg == L"--jobs" && i + 1 < argc) {
-            // How many files at once; runparts.exe must be beside flac.exe.
-            const std::wstring n = argv[++i];
-            if (n.empty() || n.size() > 3 || n.find_first_not_of(L"0123456789") != std::wstring::npos ||
-                std::stoi(n) < 1)
-                return Usage();
-            settings.jobs = std::stoi(n);
-        } else if (arg == L"--output" && i + 1 < argc) {
-            settings.outputFolder = argv[++i];
-        } else if (arg.rfind(L"--", 0) == 0) {
-            return Usage();
-        } else {
-            wchar_t full[MAX_PATH * 4];
-            const DWORD n = GetFullPathNameW(arg.c_str(), MAX_PATH * 4, full, nullptr);
-            const std::wstring path = n ? std::wstring(full, n) : arg;
-            entries.push_back({FileNamePart(path, NameForm::Name), AddBackslash(FolderOfPath(path))});
-        }
+    const EncodeCommand command = ParseEncodeCommandLine(std::vector<std::wstring>(argv + 1, argv + argc));
+    if (command.help) {
+        Say(stdout, EncodeHelpText());
+        return kEncodeAllDone;
     }
-    if (entries.empty()) return Usage();
+    if (!command.error.empty()) return CommandLineError(command.error);
 
+    JobSettings settings;
+    settings.verify = command.verify;
+    settings.level = command.level;
+    settings.jobs = command.jobs;
+    settings.outputFolder = command.output.empty() ? kSameAsInputFolder : command.output;
+    std::vector<FileListEntry> entries;
     Win32FileSystem files;
+    for (const std::wstring& arg : command.files) {
+        wchar_t full[MAX_PATH * 4];
+        const DWORD n = GetFullPathNameW(arg.c_str(), MAX_PATH * 4, full, nullptr);
+        const std::wstring path = n && n < MAX_PATH * 4 ? std::wstring(full, n) : arg;
+        // Every missing input named at once, before anything runs.
+        if (!files.FileIsThere(path)) {
+            Say(stderr, L"sonorell-encode: no such file: " + arg + L"\n");
+            continue;
+        }
+        entries.push_back({FileNamePart(path, NameForm::Name), AddBackslash(FolderOfPath(path))});
+    }
+    if (entries.size() != command.files.size()) return kEncodeNotRun;
+
     Win32ScriptHost scripts(Win32ScriptHost::ScriptConsole::ThisProgramsConsole);
     ConsoleUi ui;
     JobServices services{files, scripts, ui};
     const JobEnvironment env = CurrentJobEnvironment();
-    const JobOutcome outcome = RunEncodeJob(entries, settings, env, services);
-    if (!outcome.started()) return 1;
-
-    const std::wstring script = JobScriptPath(env);
-    std::printf("--- %s (as written, ANSI code page) ---\n", common::WideToUtf8(script).c_str());
-    HANDLE h = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        std::string bytes(1 << 16, '\0');
-        DWORD got = 0;
-        ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-        CloseHandle(h);
-        bytes.resize(got);
-        std::printf("%s\n---\n", common::WideToUtf8(common::AnsiToWide(bytes)).c_str());
+    // flac writes no file over an earlier one; a console user learns it
+    // here, before anything runs, and the count of files done below can
+    // go by the outputs that are there. The folder text is cleaned as the
+    // job cleans it.
+    const std::wstring folder = settings.outputFolder == kSameAsInputFolder ? L"" : CleanText(settings.outputFolder);
+    for (const FileListEntry& e : entries) {
+        const std::wstring output = OutputOf(e, folder.empty() ? folder : AddBackslash(folder));
+        if (files.FileIsThere(output)) {
+            Say(stderr, L"sonorell-encode: the output already exists (flac does not overwrite it): " + output + L"\n");
+            return kEncodeNotRun;
+        }
     }
-    std::fflush(stdout);
-    return scripts.WaitForScripts(10 * 60 * 1000) ? 0 : 1;
+    const JobOutcome outcome = RunEncodeJob(entries, settings, env, services);
+    if (!outcome.started()) return kEncodeNotRun;
+    if (command.showScript) ShowScript(JobScriptPath(env));
+    if (!scripts.WaitForScripts(60 * 60 * 1000)) {
+        Say(stderr, L"sonorell-encode: the script did not end within an hour\n");
+        return kEncodeSomeFailed;
+    }
+
+    // A file is done when its FLAC is there: the script removes what a
+    // failed flac leaves, and no output was there before.
+    std::vector<std::wstring> failed;
+    for (const FileListEntry& e : entries) {
+        if (!files.FileIsThere(OutputOf(e, settings.outputFolder))) failed.push_back(e.FullPath());
+    }
+    Say(stdout, L"sonorell-encode: " + std::to_wstring(entries.size() - failed.size()) + L" of " +
+                    std::to_wstring(entries.size()) + L" files encoded\n");
+    for (const std::wstring& f : failed) Say(stderr, L"sonorell-encode: failed: " + f + L"\n");
+    return failed.empty() ? kEncodeAllDone : kEncodeSomeFailed;
 }

@@ -4,7 +4,9 @@
 
 #include "sonorell/jobs/batch_text.h"
 #include "sonorell/jobs/encode_checks.h"
+#include "sonorell/jobs/encode_finish.h"
 #include "sonorell/jobs/file_parts.h"
+#include "sonorell/jobs/job_marks.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/line_limit.h"
 #include "sonorell/jobs/run_script.h"
@@ -52,8 +54,13 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     const std::wstring& outputFolder = output.folder;
     ScriptValues values(services.scripts);
 
+    const bool singleCall = (s.replayGain && s.sameAlbum) || s.useCuesheet || s.sectorAlign;
+    // Where a later step belongs to a file, the script deletes its input.
+    const bool flacDeletes = !singleCall && FlacDeletesInput(s.deleteInput, s.tagFiles);
+    const bool scriptDeletes = s.deleteInput && !flacDeletes;
+
     std::wstring options;
-    if (s.deleteInput) options += L"--delete-input-file ";
+    if (flacDeletes) options += L"--delete-input-file ";
     if (s.ogg) options += L"--ogg ";
     if (s.verify) options += L"-V ";
     if (s.replayGain) options += L"--replay-gain ";
@@ -74,7 +81,6 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         tagOptions = TagOptions(s, values);
     }
 
-    const bool singleCall = (s.replayGain && s.sameAlbum) || s.useCuesheet || s.sectorAlign;
     // The name we give flac with -o; where flac names the output itself (a
     // bare input, or --output-prefix), an Ogg-FLAC file gets ".oga".
     const std::wstring extension = s.ogg ? L".ogg" : L".flac";
@@ -110,14 +116,25 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             limit.AddFile(values.Quoted(oneFolder ? e.name : e.FullPath()) + L" ");
         }
         if (!limit.Fits()) return Refuse(ui, limit.TooLongMessage());
-        script.Line(limit.Text());
-        if (s.tagFiles) {
-            script.Line(L"echo.");
-            for (const FileListEntry& e : entries) {
-                script.Line(TagLine(s, tagOptions, outputFolder.empty() ? e.folder : outputFolder, e,
-                                    flacChosenExtension, values));
+        std::vector<EncodeFile> files;
+        for (const FileListEntry& e : entries) {
+            const std::wstring folder = outputFolder.empty() ? e.folder : outputFolder;
+            // Quoted only where a line names it: an unused variable would
+            // still make the script check its job id.
+            EncodeFile file{scriptDeletes ? values.Quoted(e.FullPath()) : std::wstring(),
+                            values.Quoted(folder + FileNamePart(e.name, NameForm::BaseName) + flacChosenExtension),
+                            {}};
+            if (s.tagFiles) file.tagLine = TagLine(s, tagOptions, folder, e, flacChosenExtension, values);
+            if (!env.marksFolder.empty()) {
+                file.doneMark = MarkLine(env.marksFolder, files.size() + 1, true, values);
+                file.failedMark = MarkLine(env.marksFolder, files.size() + 1, false, values);
             }
+            files.push_back(file);
         }
+        std::wstring failure = common::Text(common::TextId::kOneCallFailed);
+        if (s.replayGain && s.sameAlbum)
+            failure += L" " + std::wstring(common::Text(common::TextId::kAlbumGainNotWritten));
+        AddOneCallEncode(script, limit.Text(), files, scriptDeletes, failure);
     } else {
         script.Lines(ScriptHead(env, values));
         script.Line(JobScriptWin2DosLine());
@@ -127,21 +144,23 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             if (IsOggName(e.name)) return Refuse(ui, common::Text(common::TextId::kOggNotEncoded));
             blocks.Begin(e.FullPath(), values);
             const std::wstring base = FileNamePart(e.name, NameForm::BaseName);
+            // One statement per piece: variables are numbered in line order.
+            EncodeFile file;
+            std::wstring flacLine;
             if (outputFolder.empty()) {
-                blocks.Tool(L"flac " + options + values.Quoted(e.FullPath()));
+                file.output = values.Quoted(e.folder + base + flacChosenExtension);
+                flacLine = L"flac " + options + values.Quoted(e.FullPath());
             } else {
-                // One statement per piece: variables are numbered in line order.
-                const std::wstring output = values.Quoted(outputFolder + base + extension);
-                blocks.Tool(L"flac -o " + output + L" " + options + values.Quoted(e.FullPath()));
+                file.output = values.Quoted(outputFolder + base + extension);
+                flacLine = L"flac -o " + file.output + L" " + options + values.Quoted(e.FullPath());
             }
+            file.input = values.Quoted(e.FullPath());
             if (s.tagFiles) {
-                blocks.Line(L"echo.");
-                if (outputFolder.empty()) {
-                    blocks.Tool(TagLine(s, tagOptions, e.folder, e, flacChosenExtension, values));
-                } else {
-                    blocks.Tool(TagLine(s, tagOptions, outputFolder, e, extension, values));
-                }
+                file.tagLine = outputFolder.empty() ? TagLine(s, tagOptions, e.folder, e, flacChosenExtension, values)
+                                                    : TagLine(s, tagOptions, outputFolder, e, extension, values);
             }
+            AddEncodeBlock(blocks, flacLine, file, scriptDeletes);
+            MarkEnd(blocks, env, static_cast<std::size_t>(&e - entries.data()) + 1, values);
         }
         blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
         return RunScript(script.str(), scriptPath, ShowState::Normal, services, &values);

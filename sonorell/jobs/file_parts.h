@@ -13,6 +13,12 @@
 // followed by lines that end the part with exit code 1 when the tool
 // failed, and a remark that names its file for runparts' closing list of
 // failures.
+//
+// One after another, a step's failure jumps to the end of its block
+// ("next<N>", after the undo lines "undo<N>"): labels that differ within
+// their first eight characters, as the command interpreter of the 95
+// family reads no more of them. In parts it ends the part with exit code
+// 1, after the undo lines ("sonorell_undo_<N>").
 #pragma once
 
 #include <cstddef>
@@ -43,9 +49,22 @@ public:
     // the values only in parts, so the one-after-another script numbers
     // its variables as it always has.
     void Begin(const std::wstring& name, ScriptValues& values);
-    // A line that runs a tool, and any other line (echo.).
+    // A line that runs a tool, and any other line (echo.). In parts, a
+    // tool's failure ends the part; one after another, nothing follows it.
     void Tool(const std::wstring& line);
     void Line(const std::wstring& line);
+    // A tool whose failure ends the entry's block in either form, so that
+    // nothing after it (a tag line, the deletion of the input) runs on a
+    // file that is not complete.
+    void Step(const std::wstring& line);
+    // The same, but a failure first runs the block's undo lines.
+    void StepOrUndo(const std::wstring& line);
+    // A line of the block's undo lines (removing what a failed step left).
+    void Undo(const std::wstring& line);
+    // The lines that tell the entry's end: `done` after its last line,
+    // `failed` after a failure (which every tool line then counts as). A
+    // block without them keeps its form.
+    void Marks(const std::wstring& done, const std::wstring& failed);
 
     // Writes the body after "win2dos go.bat", then `closing` (the pause
     // text, as it stands): one after another, each block followed by the
@@ -54,10 +73,20 @@ public:
     void WriteTo(ScriptText& script, int jobs, const std::wstring& closing) const;
 
 private:
+    enum class Kind { Line, Tool, Step, StepOrUndo };
+    struct Item {
+        Kind kind;
+        std::wstring text;
+    };
     struct Block {
         std::wstring name;
-        std::vector<std::wstring> lines;
+        std::vector<Item> items;
+        std::vector<std::wstring> undo;
+        std::wstring done, failed;
     };
+    void WriteSerialBlock(ScriptText& script, const Block& block, std::size_t number) const;
+    void WritePart(ScriptText& script, const Block& block, std::size_t number) const;
+
     bool inParts_;
     std::vector<Block> blocks_;
 };

@@ -26,6 +26,12 @@ struct JobEnvironment {
     // a "Ú" in the console code page 850).
     std::wstring programFolderShort{};
     std::wstring tempFolderShort{};
+    // When not empty, a folder (ending with a backslash) in which the
+    // encode, decode and test scripts leave an empty file for each entry
+    // when its work ends: "<n>.ok" or "<n>.failed", n its place in the list
+    // from 1. The window counts them to follow the job (JobMarks); a script
+    // whose window has gone leaves them all the same.
+    std::wstring marksFolder{};
 
     // The first two characters of the program folder, e.g. "C:".
     std::wstring ProgramDrive() const { return programFolder.substr(0, 2); }

@@ -2,6 +2,7 @@
 
 #include "sonorell/jobs/batch_text.h"
 #include "sonorell/jobs/file_parts.h"
+#include "sonorell/jobs/job_marks.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/run_script.h"
 #include "sonorell/jobs/script_blocks.h"
@@ -41,6 +42,7 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             blocks.Tool(L"flac -d -o " + output + L" " + options + values.Quoted(e.FullPath()));
         }
         blocks.Line(L"echo.");
+        MarkEnd(blocks, env, static_cast<std::size_t>(&e - entries.data()) + 1, values);
     }
     blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
     return RunScript(script.str(), JobScriptPath(env), ShowState::Normal, services, &values);
@@ -61,6 +63,7 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
         blocks.Begin(e.FullPath(), values);
         blocks.Tool(L"flac -t " + values.Quoted(e.FullPath()));
         blocks.Line(L"echo.");
+        MarkEnd(blocks, env, static_cast<std::size_t>(&e - entries.data()) + 1, values);
     }
     const std::wstring pause = ClosingPause(env.version);
     blocks.WriteTo(script, jobs, pause.empty() ? pause : L"\r\n" + pause);

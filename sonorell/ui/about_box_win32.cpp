@@ -103,6 +103,23 @@ bool AboutBox::Load(HWND owner) {
         SizeToText(lblDescription[i], links[i]->text, linkFont_);
         AddTooltip(lblDescription[i].hwnd(), links[i]->tooltip);
     }
+    // The last line ends a margin inside the box, as the others do: moved
+    // left as far as the logo beside it allows, and the box widened beyond
+    // that (a longer text, a wider font). Ending at the very edge, it lost
+    // its last letters to the rounding between twips and pixels.
+    constexpr double kMargin = 120, kLogoRight = 120 + 930;
+    TwipsRect last = lblDescription[2].Place();
+    if (last.left + last.width + kMargin > kClientWidth) {
+        last.left = std::max(kLogoRight + kMargin, kClientWidth - kMargin - last.width);
+        lblDescription[2].Move(last);
+        const double need = last.left + last.width + kMargin;
+        if (need > kClientWidth) {
+            RECT client{};
+            GetClientRect(w, &client);
+            const double grow = need - PixelsToTwips(client.right, UiControl::Dpi());
+            if (grow > 0) SetOuterSizeTwips(OuterWidthTwips() + grow, OuterHeightTwips());
+        }
+    }
     make(Line1, L"", SS_ETCHEDHORZ, {120, 1376, 2436, 30}, Font());
     make(Picture2, L"", SS_OWNERDRAW | SS_NOTIFY, {120, 1560, 930, 300}, Font());
     AddTooltip(Picture2.hwnd(), about.logoTooltip);

@@ -16,6 +16,7 @@
 #include "sonorell/dialogs/folder_browser_win32.h"
 #include "sonorell/jobs/job_environment_win32.h"
 #include "sonorell/jobs/other_jobs.h"
+#include "sonorell/jobs/script_blocks.h"
 #include "sonorell/state/form_state.h"
 #include "sonorell/ui/tag_dialog_win32.h"
 #include "common/ui_texts.h"
@@ -28,6 +29,11 @@ constexpr double kClientWidth = 6015, kClientHeight = 4965;
 // Posted to the main window to end the program once the current handler is done;
 // wParam is the exit status.
 constexpr UINT kEndMessage = WM_APP + 1;
+// The timer that follows a started job, and its period.
+constexpr UINT_PTR kJobTimer = 1;
+constexpr UINT kJobTimerMs = 500;
+// The browse button's width as designed.
+constexpr double kBrowseWidth = 400;
 
 // Tooltips of the main window's controls, by control.
 struct Tip {
@@ -57,6 +63,7 @@ MainWindow::MainWindow(state::IniAccess& ini, int processors)
 MainWindow::~MainWindow() {
     tag_.reset();
     Destroy();
+    if (pathFont_) DeleteObject(pathFont_);
 }
 
 void MainWindow::CreateControls() {
@@ -122,7 +129,7 @@ void MainWindow::CreateControls() {
     Frame2.CreateFrame(w, common::Text(common::TextId::kOutputFolder), {2960, 4190, 3020, 700}, IdOf(Frame2));
     make(txtPath, Frame2.hwnd(), L"EDIT", kSameAsInputFolder.c_str(), WS_TABSTOP | ES_AUTOHSCROLL,
          {120, 260, 2400, 315}, WS_EX_CLIENTEDGE);
-    make(Command1, Frame2.hwnd(), L"BUTTON", L"...", button, {2540, 260, 400, 315});
+    make(Command1, Frame2.hwnd(), L"BUTTON", L"...", button, {2540, 260, kBrowseWidth, 315});
 
     const Tip tips[] = {
         {&cmdAdd, common::Text(common::TextId::kAddFilesTip).c_str()},
@@ -174,19 +181,19 @@ void MainWindow::Wire() {
     };
 
     cmdGo.onClick = [this] {
-        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
-            return RunEncodeJob(entries, s, env, services);
-        });
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env,
+                  JobServices& services) { return RunEncodeJob(entries, s, env, services); },
+               true);
     };
     cmdDecode.onClick = [this] {
-        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
-            return RunDecodeJob(entries, s, env, services);
-        });
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env,
+                  JobServices& services) { return RunDecodeJob(entries, s, env, services); },
+               true);
     };
     cmdTest.onClick = [this] {
-        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env, JobServices& services) {
-            return RunTestJob(entries, env, services, s.jobs);
-        });
+        RunJob([](const auto& entries, JobSettings& s, const JobEnvironment& env,
+                  JobServices& services) { return RunTestJob(entries, env, services, s.jobs); },
+               true);
     };
     Command2.onClick = [this] {
         RunJob([](const auto& entries, JobSettings&, const JobEnvironment& env, JobServices& services) {
@@ -275,7 +282,7 @@ void MainWindow::ShowBackCleanedTexts(const JobSettings& before, const JobSettin
 }
 
 template <typename Job>
-void MainWindow::RunJob(Job job) {
+void MainWindow::RunJob(Job job, bool followed) {
     JobSettings settings = ReadSettings();
     if (ending_) return;  // without its tag settings the job must not run
     const JobSettings before = settings;
@@ -287,9 +294,123 @@ void MainWindow::RunJob(Job job) {
             return ChosenFiles{answer.folderPath, answer.fileNames};
         });
     JobServices services{files_, scripts_, ui};
-    const JobEnvironment env = CurrentJobEnvironment();
-    job(Entries(lvMp3), settings, env, services);
+    JobEnvironment env = CurrentJobEnvironment();
+    const std::vector<FileListEntry> entries = Entries(lvMp3);
+    // A job refused because the last script still runs leaves its watch.
+    const std::wstring folder =
+        followed && !entries.empty() && !env.programFolder.empty() ? watch_.NewFolder(env.tempFolder) : std::wstring();
+    env.marksFolder = folder;
+    const JobOutcome outcome = job(entries, settings, env, services);
     ShowBackCleanedTexts(before, settings);
+    if (folder.empty()) return;
+    if (!outcome.started()) {
+        JobWatch::Remove(folder, entries.size());
+        return;
+    }
+    KillTimer(hwnd(), kJobTimer);
+    watch_.Start(folder, entries);
+    watchedScript_ = JobScriptPath(env);
+    SetTimer(hwnd(), kJobTimer, kJobTimerMs, nullptr);
+    FollowJob();
+}
+
+void MainWindow::FitPathPlaceholder() {
+    // The placeholder whole in its field, in the font and at the scale the
+    // window has: the room it lacks comes from the browse button, which
+    // keeps what its "..." needs, then from the field's inner margins.
+    const HWND edit = txtPath.hwnd(), browse = Command1.hwnd();
+    Command1.SetWidth(kBrowseWidth);  // as designed, before any room is taken from it
+    if (pathFont_) {
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+        DeleteObject(pathFont_);
+        pathFont_ = nullptr;
+    }
+    auto extent = [](HWND control, const std::wstring& text) {
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        return size.cx;
+    };
+    const LRESULT margins = SendMessageW(edit, EM_GETMARGINS, 0, 0);
+    RECT client{};
+    GetClientRect(edit, &client);
+    // One pixel more for the caret at the end.
+    int short_ = extent(edit, kSameAsInputFolder) + LOWORD(margins) + HIWORD(margins) + 1 - client.right;
+    if (short_ <= 0) return;
+    RECT e{}, b{};
+    GetWindowRect(edit, &e);
+    GetWindowRect(browse, &b);
+    MapWindowPoints(nullptr, GetParent(edit), reinterpret_cast<POINT*>(&e), 2);
+    MapWindowPoints(nullptr, GetParent(browse), reinterpret_cast<POINT*>(&b), 2);
+    const int gap = b.left - e.right;
+    const int buttonNeeds = extent(browse, L"...") + MulDiv(12, UiControl::Dpi(), 96);
+    const int take = std::max(0, std::min(short_, static_cast<int>(b.right - b.left) - buttonNeeds));
+    if (take > 0) {
+        MoveWindow(edit, e.left, e.top, e.right - e.left + take, e.bottom - e.top, TRUE);
+        MoveWindow(browse, e.right + take + gap, b.top, b.right - (e.right + take + gap), b.bottom - b.top, TRUE);
+        short_ -= take;
+    }
+    if (short_ > 0) {
+        const int left = std::max(0, static_cast<int>(LOWORD(margins)) - (short_ + 1) / 2);
+        const int right = std::max(0, static_cast<int>(HIWORD(margins)) - short_ / 2);
+        SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(left, right));
+        short_ -= LOWORD(margins) - left + HIWORD(margins) - right;
+    }
+    if (short_ <= 0) return;
+    // Still too wide (a Western system's wider fonts at 96 dpi): the field
+    // alone gets the same face a little smaller, just small enough.
+    LOGFONTW font{};
+    GetObjectW(Font(), sizeof(font), &font);
+    GetClientRect(edit, &client);
+    const int room = client.right - 1;
+    HFONT smaller = nullptr;
+    for (int step = 1; step <= 6; ++step) {
+        LOGFONTW f = font;
+        f.lfHeight = font.lfHeight * (20 - step) / 20;
+        HFONT candidate = CreateFontIndirectW(&f);
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(candidate), FALSE);
+        if (smaller) DeleteObject(smaller);
+        smaller = candidate;
+        if (extent(edit, kSameAsInputFolder) <= room) break;
+    }
+    SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    InvalidateRect(edit, nullptr, TRUE);
+    if (pathFont_) DeleteObject(pathFont_);
+    pathFont_ = smaller;
+}
+
+void MainWindow::FollowJob() {
+    if (!watch_.Watching()) return;
+    const JobProgress progress = watch_.Read();
+    if (!progress.Complete() && scripts_.IsScriptRunning(watchedScript_)) {
+        SetWindowTextW(hwnd(), RunningTitle(kAppTitle, progress).c_str());
+        taskbar_.Show(hwnd(), progress.Done(), progress.total);
+        return;
+    }
+    // Ended: every file has its mark, or the script is gone (closed, or
+    // stopped) before some had theirs.
+    KillTimer(hwnd(), kJobTimer);
+    SetWindowTextW(hwnd(), EndedTitle(kAppTitle, progress).c_str());
+    const bool allDone = progress.Done() == progress.total;
+    taskbar_.End(hwnd(), !allDone);
+    // The rows that are not done are selected, where the list still holds
+    // the job's rows.
+    const std::vector<FileListEntry> now = Entries(lvMp3);
+    const auto& rows = watch_.Rows();
+    if (!allDone && now.size() == rows.size()) {
+        bool same = true;
+        for (std::size_t i = 0; i < rows.size() && same; ++i)
+            same = now[i].name == rows[i].name && now[i].folder == rows[i].folder;
+        for (std::size_t i = 0; same && i < rows.size(); ++i) {
+            const bool mark = !(i < progress.ok.size() && progress.ok[i]);
+            ListView_SetItemState(lvMp3.hwnd(), static_cast<int>(i), mark ? LVIS_SELECTED : 0, LVIS_SELECTED);
+            if (mark) ListView_EnsureVisible(lvMp3.hwnd(), static_cast<int>(i), FALSE);
+        }
+    }
+    watch_.Stop();
 }
 
 void MainWindow::OnResize() {
@@ -313,6 +434,7 @@ void MainWindow::OnResize() {
     Frame2.Move(place);
     txtPath.SetWidth(l.pathWidth);
     Command1.SetLeft(l.browseLeft);
+    FitPathPlaceholder();
     for (UiControl* c : std::initializer_list<UiControl*>{&cmdAdd, &cmdRmv, &cmdClear, &cmdAbout, &cmdGo, &cmdDecode,
                                                           &cmdTest, &cmdHelp, &Command2, &chkOntop, &cmdTag}) {
         c->SetLeft(l.buttonLeft);
@@ -339,6 +461,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kEndMessage:
             End(static_cast<int>(wParam));
             return 0;
+        case WM_TIMER:
+            if (wParam == kJobTimer) {
+                FollowJob();
+                return 0;
+            }
+            break;
         case WM_SYSCOMMAND:
             if (common::LanguageOfMenuCommand(wParam) >= 0) {
                 ChooseLanguage(common::LanguageOfMenuCommand(wParam));

@@ -10,6 +10,7 @@
 #include "sonorell/jobs/job_records.h"
 #include "sonorell/jobs/script_host_win32.h"
 #include "sonorell/state/ini_access.h"
+#include "sonorell/ui/job_watch_win32.h"
 
 namespace sonorell::ui {
 
@@ -54,17 +55,27 @@ private:
     // Keeps the user's choice of language for the next start.
     void ChooseLanguage(int language);
     void ShowBackCleanedTexts(const JobSettings& before, const JobSettings& after);
+    // `followed`: the job's script leaves marks for each entry (encode,
+    // decode, test), which the window follows on a timer.
     template <typename Job>
-    void RunJob(Job job);
+    void RunJob(Job job, bool followed = false);
+    void FollowJob();
+    // Widens txtPath, where its font and scale need it, until the
+    // placeholder stands in it whole.
+    void FitPathPlaceholder();
     static LRESULT CALLBACK ListSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK PathSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
     state::IniAccess& ini_;
     Win32FileSystem files_;
     Win32ScriptHost scripts_;
+    JobWatch watch_;
+    TaskbarProgress taskbar_;
+    std::wstring watchedScript_;
     std::unique_ptr<TagDialog> tag_;
     bool ending_ = false;
     HBRUSH faceBrush_ = nullptr;
+    HFONT pathFont_ = nullptr;  // txtPath's smaller font, where it needs one
     int processors_;
 
     FileListView lvMp3{L"lvMp3"};

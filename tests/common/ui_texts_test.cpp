@@ -199,7 +199,7 @@ TEST(UiTexts, TextFollowsTheCurrentLanguage) {
     common::SetCurrentLanguage(English());
     EXPECT_EQ(common::Text(TextId::kAddFiles), L"Add files");
     const common::LocalText nothing{TextId::kNothingToDo};
-    EXPECT_EQ(static_cast<const std::wstring&>(nothing), L"Nothing to do!");
+    EXPECT_EQ(static_cast<const std::wstring&>(nothing).rfind(L"Nothing to do: the list is empty.", 0), 0u);
     common::SetCurrentLanguage(Chinese());
     EXPECT_EQ(common::Text(TextId::kAddFiles), L"添加文件");
     EXPECT_EQ(static_cast<const std::wstring&>(nothing), L"   无动作!");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/text_convert.h"
+#include "common/ui_texts.h"
+
 #include "sonorell/jobs/encode_checks.h"
 #include "sonorell/jobs/encode_job.h"
 #include "tests/sonorell/jobs/job_fakes.h"
@@ -26,7 +29,8 @@ protected:
     }
     std::vector<std::wstring> Lines() const {
         EXPECT_EQ(fake.scripts.written.size(), 1u);
-        return fake.scripts.written.empty() ? std::vector<std::wstring>{} : BodyLines(fake.scripts.written.back().text);
+        return fake.scripts.written.empty() ? std::vector<std::wstring>{}
+                                            : WithoutSafetyLines(BodyLines(fake.scripts.written.back().text));
     }
     void ExpectRefused(const JobOutcome& outcome, const std::wstring& message) {
         EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
@@ -44,12 +48,31 @@ TEST_F(EncodeJobTest, PerFileWorkedExampleToTheByte) {
     const auto outcome = Run({{L"a.wav", L"D:\\cd\\"}, {L"b.wav", L"D:\\cd\\"}});
     ASSERT_TRUE(outcome.started());
     ASSERT_EQ(fake.scripts.written.size(), 1u);
+    // Each block keeps a failed flac's partial output from standing beside
+    // its input: it notes whether the output was there before (flac
+    // refuses to overwrite it, and it is not ours to remove).
     EXPECT_EQ(fake.scripts.written[0].text,
               L"@echo off\r\nsetlocal DisableDelayedExpansion\r\nC:\r\ncd \"C:\\tools\"\r\nwin2dos go.bat\r\n"
-              L"flac -V -5 \"D:\\cd\\a.wav\"\r\n" +
+              L"set SONORELL_NEW=1\r\n"
+              L"if exist \"D:\\cd\\a.flac\" set SONORELL_NEW=\r\n"
+              L"flac -V -5 \"D:\\cd\\a.wav\"\r\n"
+              L"if errorlevel 1 goto undo1\r\n"
+              L"if not errorlevel 0 goto undo1\r\n"
+              L"goto next1\r\n"
+              L":undo1\r\n"
+              L"if \"%SONORELL_NEW%\"==\"1\" if exist \"D:\\cd\\a.flac\" del \"D:\\cd\\a.flac\"\r\n"
+              L":next1\r\n" +
                   kSep +
                   L"\r\n"
-                  L"flac -V -5 \"D:\\cd\\b.wav\"\r\n" +
+                  L"set SONORELL_NEW=1\r\n"
+                  L"if exist \"D:\\cd\\b.flac\" set SONORELL_NEW=\r\n"
+                  L"flac -V -5 \"D:\\cd\\b.wav\"\r\n"
+                  L"if errorlevel 1 goto undo2\r\n"
+                  L"if not errorlevel 0 goto undo2\r\n"
+                  L"goto next2\r\n"
+                  L":undo2\r\n"
+                  L"if \"%SONORELL_NEW%\"==\"1\" if exist \"D:\\cd\\b.flac\" del \"D:\\cd\\b.flac\"\r\n"
+                  L":next2\r\n" +
                   kSep +
                   L"\r\n"
                   L"echo.\r\npause");
@@ -71,14 +94,31 @@ TEST_F(EncodeJobTest, SingleCallWorkedExampleToTheByte) {
     settings.tagAuto = true;
     settings.tagAlbum = L"Live";
     ASSERT_TRUE(Run({{L"01.wav", L"D:\\cd\\"}, {L"02.wav", L"D:\\cd\\"}}).started());
+    // Nothing tagged and nothing deleted unless flac succeeded; after a
+    // failure, the outputs this run made are removed and the failure said.
     EXPECT_EQ(fake.scripts.written[0].text,
               L"@echo off\r\nsetlocal DisableDelayedExpansion\r\nset \"PATH=%PATH:\"=%;C:\\tools\"\r\n"
               L"win2dos \"C:\\tools\\go.bat\"\r\nD:\r\ncd \"D:\\cd\\\"\r\n"
+              L"set SONORELL_NEW_1=1\r\n"
+              L"if exist \"D:\\out\\01.flac\" set SONORELL_NEW_1=\r\n"
+              L"set SONORELL_NEW_2=1\r\n"
+              L"if exist \"D:\\out\\02.flac\" set SONORELL_NEW_2=\r\n"
               L"flac --output-prefix=\"D:\\out\\/\" --sector-align -8 \"01.wav\" \"02.wav\" \r\n"
+              L"if errorlevel 1 goto undo\r\n"
+              L"if not errorlevel 0 goto undo\r\n"
               L"echo.\r\n"
               L"Tag.exe --auto --album \"Live\" \"D:\\out\\01.flac\"\r\n"
               L"Tag.exe --auto --album \"Live\" \"D:\\out\\02.flac\"\r\n"
-              L"echo.\r\npause");
+              L"goto done\r\n"
+              L":undo\r\n"
+              L"if \"%SONORELL_NEW_1%\"==\"1\" if exist \"D:\\out\\01.flac\" del \"D:\\out\\01.flac\"\r\n"
+              L"if \"%SONORELL_NEW_2%\"==\"1\" if exist \"D:\\out\\02.flac\" del \"D:\\out\\02.flac\"\r\n"
+              L"echo.\r\n"
+              L"echo " +
+                  std::wstring(common::Text(common::TextId::kOneCallFailed)) +
+                  L"\r\n"
+                  L":done\r\n"
+                  L"echo.\r\npause");
     EXPECT_EQ(fake.files.createdFolders, std::vector<std::wstring>{L"D:\\out\\"});
 }
 
@@ -115,6 +155,8 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
     fake.files.contents[cd + L"surround.wav"] = WavHeaderBytes(48000, 6, 24, 0xFFFE);
     fake.files.contents[cd + L"odd rate.wav"] = WavHeaderBytes(50000, 2, 16);
     fake.files.contents[cd + L"text.wav"] = "just some text, no RIFF";
+    const std::string whole = WavHeaderBytes(44100, 2, 16);
+    fake.files.contents[cd + L"cut short.wav"] = whole.substr(0, whole.size() - 2);
     fake.files.unreadable.insert(cd + L"locked.wav");
     enum Options { Align = 1, Album = 2, Ogg = 4, Gain = 8 };
     const struct Case {
@@ -127,8 +169,8 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
         {"aligned, 48 kHz mono last",
          Align,
          {L"a.wav", L"b.wav", L"mono48.wav"},
-         NotSectorAlignableMessage(cd + L"mono48.wav")},
-        {"aligned, 24 bits", Align, {L"hires.wav"}, NotSectorAlignableMessage(cd + L"hires.wav")},
+         NotSectorAlignableMessage(cd + L"mono48.wav", {48000, 1, 16})},
+        {"aligned, 24 bits", Align, {L"hires.wav"}, NotSectorAlignableMessage(cd + L"hires.wav", {44100, 2, 24})},
         {"aligned, extensible with 16 valid bits", Align, {L"ext.wav", L"a.wav"}, L""},
         {"aligned, not a WAV inside", Align, {L"a.wav", L"text.wav"}, UnreadableWavMessage(cd + L"text.wav")},
         {"aligned, unreadable", Align, {L"locked.wav"}, UnreadableWavMessage(cd + L"locked.wav")},
@@ -142,8 +184,16 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
         {"album and aligned: alignment is asked first",
          Gain | Album | Align,
          {L"a.wav", L"stereo48.wav"},
-         NotSectorAlignableMessage(cd + L"stereo48.wav")},
-        {"per-file gain reads no header", Gain, {L"surround.wav", L"text.wav"}, L""},
+         NotSectorAlignableMessage(cd + L"stereo48.wav", {48000, 2, 24})},
+        {"aligned, the last file cut short",
+         Align,
+         {L"a.wav", L"b.wav", L"cut short.wav"},
+         WavDataShortMessage(cd + L"cut short.wav")},
+        {"album, the first file cut short",
+         Gain | Album,
+         {L"cut short.wav", L"a.wav"},
+         WavDataShortMessage(cd + L"cut short.wav")},
+        {"per-file gain reads no header", Gain, {L"surround.wav", L"text.wav", L"cut short.wav"}, L""},
         {"Ogg with per-file gain", Ogg | Gain, {L"a.wav"}, kOggReplayGainMessage},
         {"Ogg with album gain", Ogg | Gain | Album, {L"a.wav"}, kOggReplayGainMessage},
         {"Ogg with album ticked but gain off", Ogg | Album, {L"a.wav"}, L""},
@@ -337,7 +387,7 @@ TEST_F(EncodeJobTest, PlaceholderEmptyOrBlankOutputFolderMeansBesideTheInput) {
         JobSettings s;
         s.outputFolder = text;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
-        EXPECT_EQ(BodyLines(f.scripts.written[0].text)[4], L"flac -5 \"D:\\cd\\a.wav\"");
+        EXPECT_EQ(WithoutSafetyLines(BodyLines(f.scripts.written[0].text))[4], L"flac -5 \"D:\\cd\\a.wav\"");
         EXPECT_TRUE(f.files.createdFolders.empty());
     }
 }
@@ -386,7 +436,7 @@ TEST_F(EncodeJobTest, SingleCallScriptByWindowsVersion) {
         expected.insert(expected.end(), {L"win2dos \"C:\\tools\\go.bat\"", L"D:", L"cd \"D:\\cd\\\"",
                                          L"flac --sector-align -5 \"a.wav\" "});
         if (c.pause) expected.insert(expected.end(), {L"echo.", L"pause"});
-        EXPECT_EQ(ScriptLines(f.scripts.written[0].text), expected);
+        EXPECT_EQ(WithoutSafetyLines(ScriptLines(f.scripts.written[0].text)), expected);
     }
 }
 
@@ -443,7 +493,7 @@ TEST_F(EncodeJobTest, OggTagTargetsNameTheFileFlacWrites) {
         s.sectorAlign = c.singleCall;
         s.outputFolder = c.outputFolder;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
-        const auto lines = BodyLines(f.scripts.written[0].text);
+        const auto lines = WithoutSafetyLines(BodyLines(f.scripts.written[0].text));
         const std::size_t flacLine = c.singleCall ? 5 : 4;
         EXPECT_EQ(lines.at(flacLine), c.flacLine);
         EXPECT_EQ(lines.at(flacLine + 2), L"Tag.exe --auto " + c.tagTarget);
@@ -510,7 +560,7 @@ TEST_F(EncodeJobTest, BareNamesThatLookLikeOptionsEndTheEncodersOptions) {
     f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
     JobSettings plain;
     ASSERT_TRUE(RunEncodeJob({{L"-b.wav", L"D:\\cd\\"}}, plain, env, f.services).started());
-    EXPECT_EQ(BodyLines(f.scripts.written[0].text)[4], L"flac -5 \"D:\\cd\\-b.wav\"");
+    EXPECT_EQ(WithoutSafetyLines(BodyLines(f.scripts.written[0].text))[4], L"flac -5 \"D:\\cd\\-b.wav\"");
 }
 
 TEST_F(EncodeJobTest, ScriptThatCannotBeWrittenStartedOrIsStillRunning) {
@@ -540,6 +590,31 @@ TEST_F(EncodeJobTest, ProgramInADriveRoot) {
     ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
     EXPECT_EQ(fake.scripts.written[0].path, L"C:\\\\go.bat");
     EXPECT_EQ(Lines()[2], L"cd \"C:\\\"");
+}
+
+TEST(EncodeRefusalTexts, EachSaysWhatToDoAndTheAlignmentOneWhatTheFileIs) {
+    const int language = common::CurrentLanguage();
+    common::SetCurrentLanguage(common::FallbackLanguage());
+    EXPECT_NE(std::wstring(kNothingToDo).find(L"Add files"), std::wstring::npos);
+    EXPECT_NE(std::wstring(kOggReplayGainMessage).find(L"Untick \u201CReplayGain\u201D"), std::wstring::npos);
+    const struct {
+        WavFormat format;
+        std::wstring said;
+    } cases[] = {
+        {{48000, 1, 16}, L"48 kHz, 16-bit, mono"},
+        {{44100, 2, 24}, L"44.1 kHz, 24-bit, stereo"},
+        {{22050, 6, 8}, L"22.05 kHz, 8-bit, 6 channels"},
+        {{8000, 2, 16}, L"8 kHz, 16-bit, stereo"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring message = NotSectorAlignableMessage(L"D:\\x.wav", c.format);
+        EXPECT_NE(message.find(L"Untick \u201CSector align\u201D, or remove the file from the list. This file is " +
+                               c.said + L":\r\n"),
+                  std::wstring::npos)
+            << common::WideToUtf8(message);
+        EXPECT_EQ(message.substr(message.size() - 10), L"\r\nD:\\x.wav");
+    }
+    common::SetCurrentLanguage(language);
 }
 
 }  // namespace

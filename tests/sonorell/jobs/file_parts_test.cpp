@@ -146,7 +146,9 @@ bool RunsTool(const std::wstring& line) {
 // dispatch and runparts lines, its closing, an exit, and for each block
 // between the separators a part: label, remark naming the entry, the
 // block's lines with each tool line ending the part when it fails, and a
-// successful exit.
+// successful exit. A block's jump to its end ("goto nextN" after a failed
+// step) ends the part with 1; its jump to its undo lines goes to the
+// part's, which follow the successful exit and end with 1.
 std::wstring PartsFromSerial(const std::wstring& serial, const std::vector<std::wstring>& quotedNames, int jobs) {
     const std::wstring win2dos = L"win2dos go.bat\r\n";
     const std::size_t bodyStart = serial.find(win2dos) + win2dos.size();
@@ -157,16 +159,42 @@ std::wstring PartsFromSerial(const std::wstring& serial, const std::vector<std::
            std::to_wstring(quotedNames.size()) + L" go.bat\r\n";
     out += serial.substr(closingStart) + L"\r\nexit /b\r\n" + kWorkerLoop;
     std::size_t part = 0;
-    std::wstring block;
-    for (const auto& line : ScriptLines(serial.substr(bodyStart, closingStart - bodyStart))) {
+    std::wstring block, undo;
+    bool inUndo = false;
+    const auto lines = ScriptLines(serial.substr(bodyStart, closingStart - bodyStart));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring& line = lines[i];
+        const std::wstring n = std::to_wstring(part + 1);
         if (line == kSeparator) {
-            out += L":sonorell_part_" + std::to_wstring(part + 1) + L"\r\nrem sonorell-file " + quotedNames[part] +
-                   L"\r\n" + block + L"exit /b 0\r\n";
+            out += L":sonorell_part_" + n + L"\r\nrem sonorell-file " + quotedNames[part] + L"\r\n" + block +
+                   L"exit /b 0\r\n";
+            if (!undo.empty()) out += L":sonorell_undo_" + n + L"\r\n" + undo + L"exit /b 1\r\n";
             block.clear();
+            undo.clear();
+            inUndo = false;
             ++part;
             continue;
         }
-        block += line + (RunsTool(line) ? L"\r\n" + kToolCheck : L"\r\n");
+        if (line == L"goto next" + n || line == L":next" + n) continue;
+        if (line == L":undo" + n) {
+            inUndo = true;
+            continue;
+        }
+        if (inUndo) {
+            undo += line + L"\r\n";
+            continue;
+        }
+        std::wstring mapped = line;
+        for (const std::wstring target : {L"goto next" + n, L"goto undo" + n}) {
+            const std::size_t at = mapped.find(target);
+            if (at != std::wstring::npos && at + target.size() == mapped.size())
+                mapped.replace(at, target.size(),
+                               target == L"goto next" + n ? L"exit /b 1" : L"goto sonorell_undo_" + n);
+        }
+        // A tool line without a check of its own one after another gets
+        // the part's.
+        const bool checkedBelow = i + 1 < lines.size() && lines[i + 1].rfind(L"if errorlevel 1 ", 0) == 0;
+        block += mapped + (RunsTool(line) && !checkedBelow ? L"\r\n" + kToolCheck : L"\r\n");
     }
     EXPECT_EQ(part, quotedNames.size());
     return out;
@@ -236,18 +264,34 @@ TEST(FileParts, AShortWorkedExample) {
               L"goto sonorell_worker\r\n"
               L":sonorell_part_1\r\n"
               L"rem sonorell-file \"D:\\cd\\a.wav\"\r\n"
-              L"flac -V -5 \"D:\\cd\\a.wav\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
+              L"set SONORELL_NEW=1\r\n"
+              L"if exist \"D:\\cd\\a.flac\" set SONORELL_NEW=\r\n"
+              L"flac -V -5 \"D:\\cd\\a.wav\"\r\n"
+              L"if errorlevel 1 goto sonorell_undo_1\r\n"
+              L"if not errorlevel 0 goto sonorell_undo_1\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\a.flac\"\r\nif errorlevel "
-              L"1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
+              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\a.flac\"\r\n"
+              L"if errorlevel 1 exit /b 1\r\n"
+              L"if not errorlevel 0 exit /b 1\r\n"
               L"exit /b 0\r\n"
+              L":sonorell_undo_1\r\n"
+              L"if \"%SONORELL_NEW%\"==\"1\" if exist \"D:\\cd\\a.flac\" del \"D:\\cd\\a.flac\"\r\n"
+              L"exit /b 1\r\n"
               L":sonorell_part_2\r\n"
               L"rem sonorell-file \"D:\\cd\\R&B %%x%%.wav\"\r\n"
-              L"flac -V -5 \"D:\\cd\\R&B %%x%%.wav\"\r\nif errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
+              L"set SONORELL_NEW=1\r\n"
+              L"if exist \"D:\\cd\\R&B %%x%%.flac\" set SONORELL_NEW=\r\n"
+              L"flac -V -5 \"D:\\cd\\R&B %%x%%.wav\"\r\n"
+              L"if errorlevel 1 goto sonorell_undo_2\r\n"
+              L"if not errorlevel 0 goto sonorell_undo_2\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\R&B %%x%%.flac\"\r\nif "
-              L"errorlevel 1 exit /b 1\r\nif not errorlevel 0 exit /b 1\r\n"
-              L"exit /b 0\r\n");
+              L"Tag.exe --auto --album \"Live & 100%%\" --artist \"A^B \"\"q\"\"\" \"D:\\cd\\R&B %%x%%.flac\"\r\n"
+              L"if errorlevel 1 exit /b 1\r\n"
+              L"if not errorlevel 0 exit /b 1\r\n"
+              L"exit /b 0\r\n"
+              L":sonorell_undo_2\r\n"
+              L"if \"%SONORELL_NEW%\"==\"1\" if exist \"D:\\cd\\R&B %%x%%.flac\" del \"D:\\cd\\R&B %%x%%.flac\"\r\n"
+              L"exit /b 1\r\n");
 }
 
 TEST(FileParts, NamesTheCodePagesLackStayOutOfEveryNewLine) {

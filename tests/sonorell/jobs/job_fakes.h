@@ -229,4 +229,31 @@ inline std::vector<std::wstring> BodyLines(const std::wstring& text) {
     return lines;
 }
 
+// The lines of a script without those that keep an encode's inputs safe
+// (encode_finish.h): the state of each output before flac, the checks of
+// the tools' exit codes and the jumps they take, the removal of a new
+// partial output, the deletion of the inputs after the last step, and a
+// one-call job's closing words after a failure. What remains are the lines
+// that run the tools, counted as they always stood; the tests of
+// encode_finish check the others.
+inline std::vector<std::wstring> WithoutSafetyLines(const std::vector<std::wstring>& lines) {
+    std::vector<std::wstring> kept;
+    bool inUndo = false;
+    for (const std::wstring& line : lines) {
+        if (line == L":undo") inUndo = true;
+        if (inUndo) {
+            if (line == L":done") inUndo = false;
+            continue;
+        }
+        bool safety = false;
+        for (const wchar_t* start :
+             {L"set SONORELL_NEW", L"if exist ", L"if errorlevel ", L"if not errorlevel ", L"if \"%SONORELL_NEW",
+              L"goto next", L"goto undo", L"goto done", L":next", L":undo", L"del "}) {
+            safety = safety || line.rfind(start, 0) == 0;
+        }
+        if (!safety) kept.push_back(line);
+    }
+    return kept;
+}
+
 }  // namespace sonorell::testing

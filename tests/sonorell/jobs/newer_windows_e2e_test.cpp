@@ -112,6 +112,9 @@ TEST_F(NewerWindowsEndToEnd, OggFlacTagLinesNameTheFilesFlacWrites) {
           Case{"single call into a folder", true, out + L" 2"}, Case{"single call beside the input", true, L""}}) {
         SCOPED_TRACE(c.name);
         DeleteFileW((program + L"\\Tag.args.txt").c_str());
+        // Each case beside the input writes there afresh: flac writes no
+        // file over an earlier case's, and a failed flac tags nothing.
+        for (const auto& e : entries) DeleteFileW((in + L"\\" + Base(e) + L".oga").c_str());
         JobSettings s;
         s.ogg = s.tagFiles = true;
         s.sectorAlign = c.singleCall;

@@ -141,7 +141,7 @@ TEST_F(RefusalsEndToEnd, WhatFlacWouldFailOnPartWayIsRefusedAndTouchesNothing) {
         std::vector<FileListEntry> listed;
         std::wstring message;
     } cases[] = {
-        {Align | Album, entries, NotSectorAlignableMessage(entries[2].FullPath())},
+        {Align | Album, entries, NotSectorAlignableMessage(entries[2].FullPath(), {48000, 1, 16})},
         {Album, entries, NotOneAlbumMessage(entries[2].FullPath())},
         {Align, {entries[0], {L"04 text.wav", in + L"\\"}}, UnreadableWavMessage(in + L"\\04 text.wav")},
         {Ogg, {entries[0]}, kOggReplayGainMessage},

@@ -178,13 +178,36 @@ TEST(ScriptPaths, PerFileEncodeNamesEachTextThroughItsOwnVariable) {
         L"C:",
         L"cd \"C:\\tools\"",
         L"win2dos go.bat",
-        L"flac -o \"%SONORELL_T2%\" --delete-input-file -5 \"%SONORELL_T3%\"",
+        // The input is deleted by the script once its FLAC is tagged.
+        L"set SONORELL_NEW=1",
+        L"if exist \"%SONORELL_T2%\" set SONORELL_NEW=",
+        L"flac -o \"%SONORELL_T2%\" -5 \"%SONORELL_T3%\"",
+        L"if errorlevel 1 goto undo1",
+        L"if not errorlevel 0 goto undo1",
         L"echo.",
         L"Tag.exe --auto --album \"%SONORELL_T1%\" \"%SONORELL_T2%\"",
+        L"if errorlevel 1 goto next1",
+        L"if not errorlevel 0 goto next1",
+        L"del \"%SONORELL_T3%\"",
+        L"goto next1",
+        L":undo1",
+        L"if \"%SONORELL_NEW%\"==\"1\" if exist \"%SONORELL_T2%\" del \"%SONORELL_T2%\"",
+        L":next1",
         SeparatorLine(),
-        L"flac -o \"%SONORELL_T4%\" --delete-input-file -5 \"D:\\cd\\b.wav\"",
+        L"set SONORELL_NEW=1",
+        L"if exist \"%SONORELL_T4%\" set SONORELL_NEW=",
+        L"flac -o \"%SONORELL_T4%\" -5 \"D:\\cd\\b.wav\"",
+        L"if errorlevel 1 goto undo2",
+        L"if not errorlevel 0 goto undo2",
         L"echo.",
         L"Tag.exe --auto --album \"%SONORELL_T1%\" \"%SONORELL_T4%\"",
+        L"if errorlevel 1 goto next2",
+        L"if not errorlevel 0 goto next2",
+        L"del \"D:\\cd\\b.wav\"",
+        L"goto next2",
+        L":undo2",
+        L"if \"%SONORELL_NEW%\"==\"1\" if exist \"%SONORELL_T4%\" del \"%SONORELL_T4%\"",
+        L":next2",
         SeparatorLine(),
         L"echo.",
         L"pause",
@@ -242,7 +265,8 @@ TEST(ScriptPaths, ScriptsWithoutVariablesStartWithoutAny) {
         Scene s(L"한");
         ASSERT_TRUE(job.run(s, {{Named(job.name, L"Café & 100%"), L"D:\\音乐\\"}}).started());
         EXPECT_TRUE(s.Variables().empty());
-        EXPECT_EQ(s.Script().find(L"SONORELL"), std::wstring::npos);
+        EXPECT_EQ(s.Script().find(kJobIdVariable), std::wstring::npos);
+        EXPECT_EQ(s.Script().find(L"%" + kTextVariablePrefix), std::wstring::npos);
     }
 }
 

@@ -2,6 +2,7 @@
 // job applies to what it reads.
 #include <gtest/gtest.h>
 
+#include "sonorell/jobs/wav_data.h"
 #include "sonorell/jobs/wav_header.h"
 #include "tests/sonorell/jobs/job_fakes.h"
 
@@ -91,6 +92,47 @@ TEST(WavHeader, ReplayGainRates) {
     for (std::uint32_t r : {8000u, 11025u, 22050u, 32000u, 44100u, 48000u, 88200u, 96000u, 176400u, 192000u})
         EXPECT_TRUE(IsReplayGainRate(r)) << r;
     for (std::uint32_t r : {0u, 7999u, 44000u, 50000u, 100000u, 4000u}) EXPECT_FALSE(IsReplayGainRate(r)) << r;
+}
+
+TEST(WavData, AFileCutShortIsToldFromAWholeOne) {
+    auto read = [](const std::string& file) {
+        return CheckWavData([&](std::uint64_t offset, std::size_t size, std::string& bytes) {
+            bytes = offset < file.size() ? file.substr(static_cast<std::size_t>(offset), size) : std::string();
+            return true;
+        });
+    };
+    // WavHeaderBytes ends in a data chunk that states 4 bytes and holds them.
+    const std::string cd = WavHeaderBytes(44100, 2, 16);
+    auto withDataSize = [&](std::uint32_t size) {
+        std::string file = cd;
+        for (int i = 0; i < 4; ++i) file[cd.size() - 8 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        return file;
+    };
+    std::string oddChunkFirst = WavHeaderBytes(44100, 2, 16, 1, 0, "LIST", 3);
+    std::string rf64 = withDataSize(1000);
+    rf64.replace(0, 4, "RF64");
+    const struct Case {
+        const char* what;
+        std::string file;
+        WavDataStatus status;
+    } cases[] = {
+        {"whole", cd, WavDataStatus::Whole},
+        {"whole, with bytes after the data", cd + "LIST", WavDataStatus::Whole},
+        {"one byte short", cd.substr(0, cd.size() - 1), WavDataStatus::Short},
+        {"header only", cd.substr(0, cd.size() - 4), WavDataStatus::Short},
+        {"states far more than it holds", withDataSize(10 * 1000 * 1000), WavDataStatus::Short},
+        {"a padded odd chunk before the format", oddChunkFirst, WavDataStatus::Whole},
+        {"a padded odd chunk, cut short", oddChunkFirst.substr(0, oddChunkFirst.size() - 2), WavDataStatus::Short},
+        {"size left at 0 by a recorder", withDataSize(0) + "abcd", WavDataStatus::Unknown},
+        {"size left at 0xFFFFFFFF", withDataSize(0xFFFFFFFFu), WavDataStatus::Unknown},
+        {"RF64 keeps its sizes elsewhere", rf64, WavDataStatus::Unknown},
+        {"no data chunk", cd.substr(0, cd.size() - 12), WavDataStatus::Unknown},
+        {"not a WAV", "just text", WavDataStatus::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(read(c.file), c.status);
+    }
 }
 
 }  // namespace

@@ -322,6 +322,16 @@ void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
         }
         wchar_t cls[32] = {};
         GetClassNameW(h, cls, 32);
+        if (lstrcmpiW(cls, L"Edit") == 0) {
+            // A field's text (the output folder's placeholder) whole inside
+            // its margins.
+            const std::wstring text = TextOf(h);
+            if (text.empty()) continue;
+            const LRESULT margins = SendMessageW(h, EM_GETMARGINS, 0, 0);
+            EXPECT_LE(TextExtent(h).cx + LOWORD(margins) + HIWORD(margins), ClientRect(h).right)
+                << name << " " << Narrow(c->Name()) << ": " << Narrow(text);
+            continue;
+        }
         const bool label =
             lstrcmpiW(cls, L"Static") == 0 && !(GetWindowLongW(h, GWL_STYLE) & (SS_OWNERDRAW | SS_ETCHEDHORZ));
         if (!label && !IsBoxButton(h) && !IsPushButton(h)) continue;
@@ -421,6 +431,40 @@ TEST_F(LayoutFitTest, EveryTextFitsAndNothingOverlapsInEachLanguage) {
             Pump();
             ExpectTextsFit(about, "frmAbout");
             ExpectNoOverlap(about, "frmAbout");
+            about.Destroy();
+        }
+    }
+}
+
+TEST_F(LayoutFitTest, ThePlaceholderAndTheAboutBoxsLastLineStandWhole) {
+    // Also run under a Western locale, whose fonts are wider.
+    for (int language = 0; language < common::LanguageCount(); ++language) {
+        SCOPED_TRACE(Narrow(common::Languages()[language].code));
+        common::SetCurrentLanguage(language);
+        {
+            ui::MainWindow main(Ini(), 128);
+            ASSERT_TRUE(main.Load());
+            main.Show();
+            Pump();
+            const HWND path = main.FindControl(L"txtPath")->hwnd();
+            ASSERT_EQ(TextOf(path), kSameAsInputFolder);
+            const LRESULT margins = SendMessageW(path, EM_GETMARGINS, 0, 0);
+            EXPECT_LE(TextExtent(path).cx + LOWORD(margins) + HIWORD(margins), ClientRect(path).right);
+            // The browse button keeps room for its "..." and stays beside it.
+            const HWND browse = main.FindControl(L"Command1")->hwnd();
+            EXPECT_GE(ClientRect(browse).right, TextExtent(browse).cx + 6);
+            EXPECT_LE(PlaceInParent(path).right, PlaceInParent(browse).left);
+            main.Destroy();
+        }
+        {
+            ui::AboutBox about(false);
+            ASSERT_TRUE(about.Load(nullptr));
+            about.Show();
+            Pump();
+            const HWND last = about.FindControl(L"lblDescription", 2)->hwnd();
+            // Whole, and a margin (4 pixels at least) inside the box's edge.
+            EXPECT_GE(ClientRect(last).right, TextExtent(last).cx);
+            EXPECT_LE(PlaceInParent(last).right + MulDiv(4, ui::UiControl::Dpi(), 96), ClientRect(about.hwnd()).right);
             about.Destroy();
         }
     }

@@ -79,7 +79,21 @@ int Run() {
     Press(Control(p.main, L"编码"));
     std::vector<std::wstring> flacs;
     for (const auto& n : names) flacs.push_back(music + L"\\" + n.substr(0, n.size() - 4) + L".flac");
+    // The window follows the job: its title (which its taskbar button
+    // shows) counts the files done, and says so at the end.
+    std::vector<std::wstring> titles;
+    auto watchTitle = [&](const std::wstring& final) {
+        return WaitUntil(
+            [&] {
+                const std::wstring t = TextOf(p.main);
+                if (titles.empty() || titles.back() != t) titles.push_back(t);
+                return t == final;
+            },
+            60000);
+    };
     Check(WaitForScript(p, flacs), "the encode script made the FLAC files");
+    Check(watchTitle(L"Sonorell - 2 个文件中已完成 2 个"), "the title says both files are done");
+    for (const auto& t : titles) std::printf("title seen: %s\n", Narrow(t).c_str());
     const std::string go = ReadBytes(program + L"\\go.bat");
     Check(go.find("flac -V -5 ") != std::string::npos, "go.bat encodes with verify at level 5");
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -110,6 +124,44 @@ int Run() {
     Check(WaitForScript(p, {program + L"\\go.bat"}), "the test script ran");
     const std::string test = ReadBytes(program + L"\\go.bat");
     Check(test.find("flac -t ") != std::string::npos, "go.bat tests with flac -t");
+
+    // A damaged file among good ones: the title names the failure at the
+    // end, and the failed row is the one selected.
+    Press(Control(p.main, L"清除"));
+    WaitUntil([&] { return RowCount(list) == 0; }, 5000);
+    const std::wstring damaged = L"03 坏的 & 100%.wav";
+    WriteBytes(originals + L"\\" + damaged, "RIFF\x10\0\0\0WAVEnot audio at all");
+    // A long file first, so that the title shows the job under way.
+    const std::wstring longName = L"00 long.wav";
+    WriteBytes(originals + L"\\" + longName, MakeWav(44100 * 40, 7));
+    AddThroughDialog(p, originals, L"\"" + longName + L"\" \"" + names[1] + L"\" \"" + damaged + L"\"");
+    Check(RowCount(list) == 3, "a long, a good and a damaged row");
+    titles.clear();
+    Press(Control(p.main, L"编码"));
+    const std::wstring good = originals + L"\\" + names[1].substr(0, names[1].size() - 4) + L".flac";
+    const std::wstring longFlac = originals + L"\\00 long.flac";
+    Check(WaitUntil(
+              [&] {
+                  const std::wstring t = TextOf(p.main);
+                  if (titles.empty() || titles.back() != t) titles.push_back(t);
+                  return GetFileAttributesW(longFlac.c_str()) != INVALID_FILE_ATTRIBUTES;
+              },
+              30000),
+          "the long file's encode began");
+    Check(WaitForScript(p, {good, longFlac}), "the encode with a damaged file ran");
+    Check(watchTitle(L"Sonorell - 3 个文件中已完成 2 个，1 个失败"), "the title names one failure");
+    bool underWay = false;
+    for (const auto& t : titles) underWay = underWay || t == L"Sonorell - 3 个文件中已完成 0 个";
+    Check(underWay, "the title counted the files while the job ran");
+    for (const auto& t : titles) std::printf("title seen: %s\n", Narrow(t).c_str());
+    Check(SendMessageW(list, LVM_GETITEMSTATE, 2, LVIS_SELECTED) == LVIS_SELECTED, "the damaged row is selected");
+    Check(SendMessageW(list, LVM_GETITEMSTATE, 0, LVIS_SELECTED) == 0 &&
+              SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_SELECTED) == 0,
+          "the good rows are not");
+    Check(GetFileAttributesW((originals + L"\\03 坏的 & 100%.flac").c_str()) == INVALID_FILE_ATTRIBUTES,
+          "no partial output beside the damaged file");
+    manifest += common::WideToUtf8(good) + "\t" + common::WideToUtf8(originals + L"\\" + names[1]) + "\n";
+    manifest += common::WideToUtf8(longFlac) + "\t" + common::WideToUtf8(originals + L"\\" + longName) + "\n";
 
     // An encode with tagging on loads the tag options dialog hidden;
     // closing the main window afterwards ends the program.

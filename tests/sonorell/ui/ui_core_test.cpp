@@ -11,6 +11,8 @@
 #include "sonorell/ui/file_list.h"
 #include "sonorell/ui/genres.h"
 #include "sonorell/ui/job_count.h"
+#include "sonorell/ui/job_progress.h"
+#include "common/ui_texts.h"
 #include "sonorell/ui/layouts.h"
 #include "sonorell/ui/twips.h"
 
@@ -251,6 +253,40 @@ TEST(FileList, DeleteKeyAndOtherKeys) {
     EXPECT_EQ(list.RowCount(), 0);
     ListKeyUp(list, 46);  // on an empty list: nothing
     EXPECT_EQ(list.RowCount(), 0);
+}
+
+TEST(JobProgressTitle, CountsWhatIsDoneAndAtTheEndWhatIsNot) {
+    const int language = common::CurrentLanguage();
+    common::SetCurrentLanguage(common::FallbackLanguage());
+    auto progress = [](std::vector<bool> ok, std::vector<bool> failed) {
+        JobProgress p;
+        p.total = ok.size();
+        p.ok = ok;
+        p.failed = failed;
+        return p;
+    };
+    const struct {
+        JobProgress p;
+        bool complete;
+        const wchar_t* running;
+        const wchar_t* ended;
+    } cases[] = {
+        {progress({false, false, false}, {false, false, false}), false, L"Sonorell - 0 of 3 files done",
+         L"Sonorell - 0 of 3 files done, 3 not finished"},
+        {progress({true, false, true}, {false, true, false}), true, L"Sonorell - 2 of 3 files done",
+         L"Sonorell - 2 of 3 files done, 1 failed"},
+        {progress({true, true}, {false, false}), true, L"Sonorell - 2 of 2 files done",
+         L"Sonorell - 2 of 2 files done"},
+        // A script run twice may leave both marks: the later success counts.
+        {progress({true, false, false}, {true, true, false}), false, L"Sonorell - 1 of 3 files done",
+         L"Sonorell - 1 of 3 files done, 1 failed, 1 not finished"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.p.Complete(), c.complete);
+        EXPECT_EQ(RunningTitle(L"Sonorell", c.p), c.running);
+        EXPECT_EQ(EndedTitle(L"Sonorell", c.p), c.ended);
+    }
+    common::SetCurrentLanguage(language);
 }
 
 }  // namespace

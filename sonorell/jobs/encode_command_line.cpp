@@ -1,0 +1,83 @@
+#include "sonorell/jobs/encode_command_line.h"
+
+namespace sonorell {
+namespace {
+
+// The most files at once the window offers.
+constexpr int kMostJobs = 64;
+
+bool AllDigits(const std::wstring& text) {
+    return !text.empty() && text.find_first_not_of(L"0123456789") == std::wstring::npos;
+}
+
+}  // namespace
+
+std::wstring EncodeUsageLine() {
+    return L"usage: sonorell-encode [--verify] [--level N] [--jobs N] [--output FOLDER] [--show-script] FILE...";
+}
+
+std::wstring EncodeHelpText() {
+    return EncodeUsageLine() +
+           L"\n"
+           L"Encodes WAV files to FLAC as Sonorell's encode button does: it writes go.bat beside this program\n"
+           L"(which must hold flac.exe) and runs it in this console.\n"
+           L"  --verify         have flac verify each file as it encodes it\n"
+           L"  --level N        compression level, 0 (fastest) to 8 (smallest); 5 when not given\n"
+           L"  --jobs N         how many files at once, 1 to 64 (more than 1 needs runparts.exe beside flac.exe)\n"
+           L"  --output FOLDER  where the FLAC files go (created when missing); beside each input when not given\n"
+           L"  --show-script    print the script it wrote before it runs it\n"
+           L"  --help           print this text\n"
+           L"Exit status: 0 when every file was encoded, 1 when a file failed, 2 when nothing was run\n"
+           L"(a wrong command line, a missing input, or a job Sonorell refuses).\n";
+}
+
+EncodeCommand ParseEncodeCommandLine(const std::vector<std::wstring>& args) {
+    EncodeCommand c;
+    for (const std::wstring& arg : args) {
+        if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
+            c.help = true;
+            return c;
+        }
+    }
+    auto fail = [&](const std::wstring& error) {
+        c.error = error;
+        return c;
+    };
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::wstring& arg = args[i];
+        if (optionsEnd || arg.empty() || arg[0] != L'-') {
+            if (arg.empty()) return fail(L"an empty file name was given");
+            c.files.push_back(arg);
+            continue;
+        }
+        if (arg == L"--") {
+            optionsEnd = true;
+        } else if (arg == L"--verify") {
+            c.verify = true;
+        } else if (arg == L"--show-script") {
+            c.showScript = true;
+        } else if (arg == L"--level" || arg == L"--jobs" || arg == L"--output") {
+            if (i + 1 >= args.size()) return fail(arg + L" needs a value");
+            const std::wstring& value = args[++i];
+            if (arg == L"--level") {
+                if (value.size() != 1 || !AllDigits(value) || value[0] > L'8')
+                    return fail(L"--level takes 0 to 8, not \"" + value + L"\"");
+                c.level = value;
+            } else if (arg == L"--jobs") {
+                if (!AllDigits(value) || value.size() > 2 || std::stoi(value) < 1 || std::stoi(value) > kMostJobs)
+                    return fail(L"--jobs takes 1 to " + std::to_wstring(kMostJobs) + L", not \"" + value + L"\"");
+                c.jobs = std::stoi(value);
+            } else {
+                if (value.empty()) return fail(L"--output needs a folder, not an empty text");
+                c.output = value;
+            }
+        } else {
+            return fail(L"unknown option \"" + arg + L"\" (--help lists the options)");
+        }
+    }
+    if (c.files.empty()) return fail(L"no file to encode was given");
+    return c;
+}
+
+}  // namespace sonorell
