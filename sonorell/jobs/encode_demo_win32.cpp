@@ -101,13 +101,15 @@ int wmain(int argc, wchar_t** argv) {
     // go by the outputs that are there. The folder text is cleaned as the
     // job cleans it.
     const std::wstring folder = settings.outputFolder == kSameAsInputFolder ? L"" : CleanText(settings.outputFolder);
+    bool outputThere = false;
     for (const FileListEntry& e : entries) {
         const std::wstring output = OutputOf(e, folder.empty() ? folder : AddBackslash(folder));
         if (files.FileIsThere(output)) {
             Say(stderr, L"sonorell-encode: the output already exists (flac does not overwrite it): " + output + L"\n");
-            return kEncodeNotRun;
+            outputThere = true;
         }
     }
+    if (outputThere) return kEncodeNotRun;
     const JobOutcome outcome = RunEncodeJob(entries, settings, env, services);
     if (!outcome.started()) return kEncodeNotRun;
     if (command.showScript) ShowScript(JobScriptPath(env));
