@@ -183,10 +183,24 @@ void ExpectPlaced(ui::FormWindow& window, const Expected& e) {
     ui::UiControl* c = window.FindControl(e.name);
     ASSERT_NE(c, nullptr);
     const RECT r = PlaceInParent(c->hwnd());
-    EXPECT_EQ(r.left, Px(e.place.left));
+    const std::wstring name(e.name);
+    // Where the output folder's placeholder does not fit its field in this
+    // font, the field takes the room it lacks from the browse button: their
+    // meeting point may move right, the outer edges stay as designed.
+    if (name == L"Command1") {
+        EXPECT_GE(r.left, Px(e.place.left));
+    } else {
+        EXPECT_EQ(r.left, Px(e.place.left));
+    }
     EXPECT_EQ(r.top, Px(e.place.top));
     // Each edge is rounded on its own, so neighbours meet at every scale.
-    EXPECT_EQ(r.right, Px(e.place.left + e.place.width));
+    if (name == L"txtPath") {
+        EXPECT_GE(r.right, Px(e.place.left + e.place.width));
+        const RECT browse = PlaceInParent(window.FindControl(L"Command1")->hwnd());
+        EXPECT_LT(r.right, browse.left);
+    } else {
+        EXPECT_EQ(r.right, Px(e.place.left + e.place.width));
+    }
     if (std::wstring(e.name) != L"cmbGenre" && std::wstring(e.name) != L"cmbJobs") {
         EXPECT_EQ(r.bottom, Px(e.place.top + e.place.height));
     }
