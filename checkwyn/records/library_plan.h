@@ -17,24 +17,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+// 64 bytes a file: a plan of a million files is one of the larger things
+// a run holds.
 struct PlannedFile {
-    FileStamp now;       // size -1: could not be looked at
+    FileStamp now; // size -1: could not be looked at
+    std::int64_t checkedAt = 0;
+    std::int64_t samples = -1; // -1: not known
+    std::uint32_t sampleRate = 0;
+    // The findings of its check, shown again when it passes from the
+    // ledger: 1 + their place in the plan's list; 0 for the many files
+    // without any.
+    std::uint32_t findings = 0;
+    std::array<std::uint8_t, 16> audioMd5{};
+    std::int8_t md5Signature = -1; // -1 unknown, 0 no, 1 yes
+    bool bAudioMd5 = false;
     bool bKnown = false; // the ledger has a row
     bool bSkip = false;  // still verified: passes without decoding
     bool bDue = false;   // to be checked
-    std::int64_t checkedAt = 0;
-    std::int64_t samples = -1; // -1: not known
-    unsigned sampleRate = 0;
-    std::int8_t md5Signature = -1; // -1 unknown, 0 no, 1 yes
-    std::array<char, 32> audioMd5{};
-    bool bAudioMd5 = false;
-    // The findings of its check, shown again when it passes from the
-    // ledger; null for the many files without any, to keep a plan small.
-    std::shared_ptr<const std::vector<Finding>> pFindings;
 };
 
 class CLibraryPlan {
@@ -47,6 +49,9 @@ public:
     // The plan of the file now at `index` of the (re-ordered) list; null
     // for a file not planned (one dropped during the run).
     const PlannedFile* At(std::size_t index) const { return index < m_files.size() ? &m_files[index] : nullptr; }
+    // A planned file's findings (null: none) and audio MD5 (empty: not known).
+    const std::vector<Finding>* FindingsOf(const PlannedFile& file) const;
+    static std::string AudioMd5Of(const PlannedFile& file);
     // After the run: entryOf(i) is the entry of the file at i (its path
     // empty when it got no verdict).
     LibraryChanges Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
@@ -56,6 +61,7 @@ public:
 
 private:
     std::vector<PlannedFile> m_files;
+    std::vector<std::vector<Finding>> m_findings;
     std::vector<MissingFile> m_absent; // known under the named folders, not listed
     std::vector<std::string> m_unreadable, m_empty;
 };

@@ -1,8 +1,8 @@
 #include "checkwyn/records/recorded_checks.h"
 
+#include "checkwyn/records/library_changes.h"
+
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 
 CRecordedChecks::CRecordedChecks(std::size_t nFiles, RecordedCheckSettings settings)
     : m_settings(std::move(settings)), m_entries(m_settings.bKeepAll ? nFiles : 0)
@@ -62,11 +62,10 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
             entry.totalSamples = std::uint64_t(planned->samples);
         entry.sampleRate = planned->sampleRate;
         entry.verifiedAt = planned->checkedAt;
-        if (planned->bAudioMd5)
-            entry.audioMd5.assign(planned->audioMd5.begin(), planned->audioMd5.end());
-        if (planned->pFindings) {
-            result.findings = *planned->pFindings;
-            entry.findings = *planned->pFindings;
+        entry.audioMd5 = CLibraryPlan::AudioMd5Of(*planned);
+        if (const std::vector<Finding>* findings = m_settings.pPlan->FindingsOf(*planned)) {
+            result.findings = *findings;
+            entry.findings = *findings;
         }
         return result;
     }
@@ -156,21 +155,12 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
     return result;
 }
 
-namespace {
-
-std::string LocalDate(std::int64_t seconds)
-{
-    return LocalDateText(seconds);
-}
-
-} // namespace
-
 std::string FormatAudioChanged(std::int64_t matchedAt)
 {
-    return std::string(kAudioChangedWord) + " since " + LocalDate(matchedAt);
+    return std::string(kAudioChangedWord) + " since " + LocalDateText(matchedAt);
 }
 
 std::string FormatVerifiedEarlier(std::int64_t checkedAt)
 {
-    return "OK (verified " + LocalDate(checkedAt) + ")";
+    return "OK (verified " + LocalDateText(checkedAt) + ")";
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "checkwyn/core/file_check.h"
+#include "checkwyn/core/options.h"
 #include "checkwyn/records/ledger.h"
 #include "checkwyn/records/library_plan.h"
 #include "checkwyn/records/report.h"
@@ -20,7 +21,7 @@
 
 struct RecordedCheckSettings {
     CLedger* pLedger = nullptr; // none: every file is checked, nothing kept
-    int recheckDays = 30;
+    int recheckDays = kDefaultRecheckDays;
     std::function<bool()> keepGoing;     // asked between frames; false stops the file
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now
     const CLibraryPlan* pPlan = nullptr; // files looked up before the run

@@ -23,7 +23,7 @@
 struct RecordOptions {
     std::string ledgerPath; // empty: no ledger
     std::string reportPath; // empty: no report
-    int recheckDays = 30;
+    int recheckDays = kDefaultRecheckDays;
     std::int64_t budgetSeconds = 0; // 0: no budget
     bool bForgetMissing = false;
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -375,6 +376,45 @@ TEST(Ledger, TwoWritersAtOnceBothKeepEverything)
             LedgerRecord found;
             EXPECT_TRUE(ledger.Find("/w" + std::to_string(w) + "/" + std::to_string(i), found)) << w << " " << i;
         }
+}
+
+// Another run holds the ledger for writing (between its BEGIN IMMEDIATE and
+// its COMMIT): this run's verdicts wait for it, its lookups do not.
+TEST(Ledger, LookupsGoOnWhileAVerdictWaitsForAnotherRun)
+{
+    TempFolder folder("ledger-held");
+    const std::string path = folder.Join("l.db");
+    CLedger ledger;
+    std::string error;
+    ASSERT_TRUE(ledger.Open(path, error)) << error;
+    ledger.Record(Sample("/m/known.flac", true, 7));
+    ledger.Flush();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> bRecorded{false};
+    std::thread writer([&] {
+        ledger.Record(Sample("/m/new.flac", true, 8));
+        bRecorded = true;
+    });
+    // The verdict is waiting for the other run now (it cannot get through).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(bRecorded);
+    auto lookup = std::async(std::launch::async, [&] {
+        LedgerRecord found;
+        return ledger.Find("/m/known.flac", found) && found.checkedAt == 7;
+    });
+    const bool bAnswered = lookup.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(bAnswered) << "a lookup waited for another run's write";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    writer.join();
+    EXPECT_TRUE(lookup.get());
+    sqlite3_close(other);
+    ledger.Flush();
+    EXPECT_EQ(ledger.Failures(), 0u) << ledger.FirstFailure();
+    LedgerRecord found;
+    EXPECT_TRUE(ledger.Find("/m/new.flac", found));
 }
 
 TEST(Ledger, ALoneVerdictIsCommittedWithoutWaitingForMore)

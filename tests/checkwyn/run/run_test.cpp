@@ -331,10 +331,14 @@ TEST_F(VerifyRunTest, FilesAddedWhileTheLastIsCheckedStayUnchecked)
                               good +
                               "...OK\r\n"
                               "2 files, 0 errors");
+    // The late file stays in the list: a next run would check it.
     EXPECT_EQ(run.PathCount(), 3u);
-    // The next run from idle begins with a fresh list.
+    // Emptied while idle, the list gives the next run only what joins it
+    // then: the late file is not checked, nor are the earlier ones.
     run.ClearPaths();
     EXPECT_EQ(run.PathCount(), 0u);
+    RunToEnd({crcBad});
+    EXPECT_EQ(view.Log(), "[1/1]\t" + crcBad + "...ERROR_FRAME_CRC_MISMATCH @ 0m 1s\r\n1 files, 1 errors [1]");
 }
 
 TEST_F(VerifyRunTest, OwnerGoingAwayCancelsAndWaits)
