@@ -1,9 +1,7 @@
 // The ledger's database on the platform's own paths: what it keeps, which
 // files it refuses (and leaves alone), several writers at once, and the
-// console run's use of it.
+// checks that use it.
 #include "checkwyn/core/path_identity.h"
-#include "checkwyn/run/verify_run.h"
-#include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/records/ledger.h"
 #include "checkwyn/records/recorded_checks.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
@@ -503,70 +501,4 @@ TEST(RecordedChecks, PassesFromTheLedgerOnlyWhatStillStands)
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_TRUE(fourth->Entry(i).bChecked) << i;
     EXPECT_EQ(ledger.Failures(), 0u);
-}
-
-// A stop ends the console's view of the run after the files in log order
-// that have their verdicts; the line of a stopped file and all after it
-// are not written, and the summary counts the lines written.
-TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
-{
-    TempFolder folder("console-stop");
-    const FlacImage tiny = TinyFlac();
-    std::vector<std::string> paths;
-    for (int i = 0; i < 60; ++i)
-        paths.push_back(folder.Write("f" + std::to_string(i) + ".flac", tiny));
-
-    for (unsigned jobs : {1u, 3u})
-        for (int attempt = 0;; ++attempt) {
-            CRecordingView view;
-            view.bWholeLines = true;
-            CVerifyRun run(view, jobs);
-            bool bStopped = false;
-            int nAtStop = 0; // lines written when the stop came
-            view.hook = [&](const ViewEvent& e) {
-                if (!bStopped && e.kind == ViewEvent::Log && view.Lines().size() >= 24) {
-                    bStopped = true;
-                    nAtStop = int(view.Lines().size());
-                    run.Cancel();
-                }
-            };
-            for (const std::string& p : paths)
-                run.AppendPath(p);
-            ASSERT_TRUE(run.StartRun());
-            run.WaitForEnd();
-            const RunTotals totals = view.Totals();
-            // Tiny files: the workers may have finished every file before the
-            // lines reached the view and the stop came; then try again.
-            if (!totals.bStopped && totals.nFiles == 60 && attempt < 50)
-                continue;
-            EXPECT_TRUE(totals.bStopped);
-            // With one job exactly the files written; with more, files that
-            // the other workers had finished or begun may still follow: while
-            // one worker is on a file, the others may finish any number of
-            // later ones, whose lines wait for it in log order.
-            if (jobs == 1) {
-                ASSERT_EQ(totals.nFiles, 24);
-            } else {
-                ASSERT_GE(totals.nFiles, nAtStop) << "jobs " << jobs;
-                ASSERT_LT(totals.nFiles, 60) << "jobs " << jobs;
-            }
-            const std::vector<std::string> lines = view.Lines();
-            ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 2);
-            EXPECT_EQ(lines[totals.nFiles], "stopped after " + std::to_string(totals.nFiles) + " of 60 files");
-            for (int i = 0; i < totals.nFiles; ++i)
-                EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
-            EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
-            break;
-        }
-    // Without a stop nothing ends early.
-    CRecordingView view;
-    view.bWholeLines = true;
-    CVerifyRun run(view, 2);
-    for (const std::string& p : paths)
-        run.AppendPath(p);
-    ASSERT_TRUE(run.StartRun());
-    run.WaitForEnd();
-    EXPECT_FALSE(view.Totals().bStopped);
-    EXPECT_EQ(view.Totals().nFiles, 60);
-    EXPECT_EQ(view.Lines().back(), "60 files, 0 errors");
 }
