@@ -18,6 +18,15 @@
 #include <iterator>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -202,6 +211,45 @@ TEST(Ledger, RefusesWhatIsNotALedgerAndLeavesItAlone)
     std::string error;
     EXPECT_TRUE(ledger.Open(full, error)) << error;
 }
+
+#ifndef _WIN32
+// A ledger that may not be written is refused in the system's words (not
+// SQLite's, which gave "not an error"). Permissions do not stop root, so it
+// is opened in a child that gives up root first; the error comes back
+// through a pipe.
+TEST(Ledger, AReadOnlyLedgerGivesTheSystemsReason)
+{
+    TempFolder folder("ledger-read-only");
+    const std::string path = MakeFullLedger(folder, "l.db", 3);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        CLedger ledger;
+        std::string error;
+        const std::string out = ledger.Open(path, error) ? std::string("opened") : error;
+        const bool wrote = ::write(fds[1], out.data(), out.size()) == ssize_t(out.size());
+        ::_exit(wrote ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+        got.append(chunk, std::size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(got, "cannot be written: " + std::string(std::strerror(EACCES)));
+    EXPECT_FALSE(fs::exists(fs::u8path(path + "-journal")));
+}
+#endif
 
 // A ledger of the first version (no audio MD5) gains the column when it is
 // opened and keeps its rows.
