@@ -47,7 +47,7 @@ std::string LibraryChangeSummary(const LibraryChanges& changes)
     std::string text;
     if (changes.bLedger) {
         text += "; " + std::to_string(changes.missing.size()) + " missing, " + std::to_string(changes.moved.size()) +
-                " moved, " + std::to_string(changes.newFiles.size()) + " new";
+                " moved, " + std::to_string(changes.nNew) + " new";
         if (!changes.forgotten.empty())
             text += ", " + std::to_string(changes.forgotten.size()) + " forgotten";
     }

@@ -41,21 +41,6 @@ std::uint64_t HashOf(const std::string& text)
     return hash;
 }
 
-// 32 hexadecimal digits (as Md5Hex writes them) into 16 bytes.
-bool ParseMd5Hex(const std::string& text, std::array<std::uint8_t, 16>& digest)
-{
-    if (text.size() != 32)
-        return false;
-    const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
-    for (std::size_t i = 0; i < 16; ++i) {
-        const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        digest[i] = std::uint8_t(high * 16 + low);
-    }
-    return true;
-}
-
 std::string MoveKey(std::int64_t size, const std::string& md5)
 {
     return md5 + ":" + std::to_string(size);
@@ -197,8 +182,8 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, 
 }
 
 LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
-                                       const std::function<ReportEntry(std::size_t)>& entryOf, bool bForgetMissing,
-                                       bool bBudget, std::int64_t now)
+                                       const std::function<CheckOutcome(std::size_t)>& outcomeOf, bool bForgetMissing,
+                                       bool bBudget, bool bListNew, std::int64_t now)
 {
     LibraryChanges changes;
     changes.bLedger = true;
@@ -215,8 +200,8 @@ LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::s
     for (std::size_t i = 0; i < m_files.size() && i < paths.size(); ++i) {
         const PlannedFile& file = m_files[i];
         const bool bNeedsEntry = !file.bKnown || file.bDue;
-        const ReportEntry entry = bNeedsEntry ? entryOf(i) : ReportEntry();
-        const bool bVerdict = !entry.path.empty() && !entry.message.empty();
+        const CheckOutcome entry = bNeedsEntry ? outcomeOf(i) : CheckOutcome();
+        const bool bVerdict = entry.bVerdict;
         if (file.bDue && !bVerdict)
             ++changes.nStillDue;
         // The oldest check of the files present, this run's checks counted.
@@ -235,13 +220,16 @@ LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::s
                     continue;
                 bMoved[it->second] = true;
                 bMatched = true;
-                changes.moved.push_back({m_absent[it->second].path, entry.path});
+                changes.moved.push_back({m_absent[it->second].path, paths[i]});
                 // The ledger knows it under its new path now (its verdict was recorded there).
                 ledger.Forget(m_absent[it->second].identity);
             }
         }
-        if (!bMatched)
-            changes.newFiles.push_back(paths[i]);
+        if (!bMatched) {
+            ++changes.nNew;
+            if (bListNew)
+                changes.newFiles.push_back(paths[i]);
+        }
     }
     for (std::size_t i = 0; i < m_absent.size(); ++i) {
         if (bMoved[i])

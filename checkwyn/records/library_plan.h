@@ -39,6 +39,13 @@ struct PlannedFile {
     bool bDue = false;   // to be checked
 };
 
+// What the end of a run needs of a file's check.
+struct CheckOutcome {
+    bool bVerdict = false; // Check returned with a verdict (not stopped, not begun)
+    bool bChecked = false; // decoded, not passed from the ledger
+    std::string audioMd5;  // empty: not known
+};
+
 class CLibraryPlan {
 public:
     // paths: the run's list; returns the order in which to check them (a
@@ -52,11 +59,12 @@ public:
     // A planned file's findings (null: none) and audio MD5 (empty: not known).
     const std::vector<Finding>* FindingsOf(const PlannedFile& file) const;
     static std::string AudioMd5Of(const PlannedFile& file);
-    // After the run: entryOf(i) is the entry of the file at i (its path
-    // empty when it got no verdict).
+    // After the run: outcomeOf(i) is what the check of the file at i gave.
+    // The new files are counted, and listed too when bListNew (a report
+    // lists them; a million of them need not be kept otherwise).
     LibraryChanges Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
-                             const std::function<ReportEntry(std::size_t)>& entryOf, bool bForgetMissing, bool bBudget,
-                             std::int64_t now);
+                             const std::function<CheckOutcome(std::size_t)>& outcomeOf, bool bForgetMissing,
+                             bool bBudget, bool bListNew, std::int64_t now);
     void Clear();
 
 private:

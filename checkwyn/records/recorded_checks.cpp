@@ -1,5 +1,6 @@
 #include "checkwyn/records/recorded_checks.h"
 
+#include "checkwyn/core/md5.h"
 #include "checkwyn/records/library_changes.h"
 
 #include <chrono>
@@ -14,19 +15,40 @@ CRecordedChecks::CRecordedChecks(std::size_t nFiles, RecordedCheckSettings setti
 ReportEntry CRecordedChecks::Entry(std::size_t index) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_settings.bKeepAll) {
-        const auto it = m_checked.find(index);
-        return it != m_checked.end() ? it->second : ReportEntry();
-    }
     return index < m_entries.size() ? m_entries[index] : ReportEntry();
+}
+
+CheckOutcome CRecordedChecks::Outcome(std::size_t index) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    CheckOutcome outcome;
+    if (m_settings.bKeepAll) {
+        if (index < m_entries.size()) {
+            const ReportEntry& entry = m_entries[index];
+            outcome.bVerdict = !entry.path.empty() && !entry.message.empty();
+            outcome.bChecked = entry.bChecked;
+            outcome.audioMd5 = entry.audioMd5;
+        }
+    } else if (index < m_outcomes.size()) {
+        const CCompactOutcome& kept = m_outcomes[index];
+        outcome.bVerdict = kept.bVerdict;
+        outcome.bChecked = kept.bChecked;
+        if (kept.bAudioMd5)
+            outcome.audioMd5 = Md5Hex(kept.audioMd5);
+    }
+    return outcome;
 }
 
 void CRecordedChecks::Keep(std::size_t index, const ReportEntry& entry)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_settings.bKeepAll) {
-        if (entry.bChecked)
-            m_checked[index] = entry;
+        if (m_outcomes.size() <= index)
+            m_outcomes.resize(index + 1);
+        CCompactOutcome& kept = m_outcomes[index];
+        kept.bVerdict = !entry.message.empty();
+        kept.bChecked = entry.bChecked;
+        kept.bAudioMd5 = ParseMd5Hex(entry.audioMd5, kept.audioMd5);
         return;
     }
     if (m_entries.size() <= index)

@@ -12,12 +12,13 @@
 #include "checkwyn/records/library_plan.h"
 #include "checkwyn/records/report.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 
 struct RecordedCheckSettings {
     CLedger* pLedger = nullptr; // none: every file is checked, nothing kept
@@ -25,9 +26,9 @@ struct RecordedCheckSettings {
     std::function<bool()> keepGoing;     // asked between frames; false stops the file
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now
     const CLibraryPlan* pPlan = nullptr; // files looked up before the run
-    // Every file's entry is kept for the report; otherwise only those of
-    // files checked (what the end of the run needs), so that a run over a
-    // million files that pass from the ledger stays small.
+    // Every file's entry is kept for the report; otherwise only what the
+    // end of the run needs (CheckOutcome, a few bytes a file), so that a
+    // run over a million files stays small.
     bool bKeepAll = true;
 };
 
@@ -41,16 +42,24 @@ public:
     FileCheckResult Check(CFlacChecker& checker, std::size_t index, const std::string& path,
                           const FileCheckHooks& hooks = {});
 
-    // The entry of a file whose Check has returned (empty for one not checked).
+    // The entry of a file whose Check has returned (empty for one without,
+    // and for every file without bKeepAll).
     ReportEntry Entry(std::size_t index) const;
+    CheckOutcome Outcome(std::size_t index) const;
 
 private:
     RecordedCheckSettings m_settings;
     void Keep(std::size_t index, const ReportEntry& entry);
 
+    // Without bKeepAll: 19 bytes a file.
+    struct CCompactOutcome {
+        std::array<std::uint8_t, 16> audioMd5{};
+        bool bVerdict = false, bChecked = false, bAudioMd5 = false;
+    };
+
     mutable std::mutex m_lock; // the entries
     std::deque<ReportEntry> m_entries;
-    std::unordered_map<std::size_t, ReportEntry> m_checked; // without bKeepAll
+    std::deque<CCompactOutcome> m_outcomes; // without bKeepAll
 };
 
 // The log's verdict for a file passed from the ledger: "OK (verified

@@ -479,3 +479,43 @@ TEST(RunWithRecords, AnUnreadableSubFolderIsNotTakenAsMissing)
     ASSERT_EQ(report["unreadable"].items.size(), 1u);
     EXPECT_EQ(report["unreadable"].items[0].text, sub);
 }
+
+// With a ledger and no report the run keeps a few bytes a file, not the
+// files' entries: moves, new files and what is still due come out alike.
+TEST(RunWithRecords, WithoutAReportMovesAndNewFilesAreFoundAlike)
+{
+    TempFolder folder("run-no-report");
+    const std::string lib = folder.Join("lib");
+    const std::string a = folder.Write("lib/a.flac", SmallFile(2));
+    const std::string b = folder.Write("lib/b.flac", SmallFile(3));
+    RecordOptions options;
+    options.ledgerPath = folder.Join("l.db");
+    const auto runOver = [&](const std::vector<std::string>& paths) {
+        CRunRecords records(options);
+        std::string error;
+        EXPECT_TRUE(records.Open(error)) << error;
+        CRecordingView view;
+        view.bWholeLines = true;
+        CVerifyRun run(view, 2);
+        run.SetRecords(&records);
+        for (const std::string& p : paths)
+            run.AppendPath(p);
+        CollectionScope scope;
+        scope.folders = {lib};
+        run.SetScope(scope);
+        EXPECT_TRUE(run.StartRun());
+        run.WaitForEnd();
+        return view.Lines();
+    };
+    std::vector<std::string> lines = runOver({a, b});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "2 files, 0 errors; 0 missing, 0 moved, 2 new");
+    const std::string moved = folder.Join("lib/moved b.flac");
+    std::filesystem::rename(std::filesystem::u8path(b), std::filesystem::u8path(moved));
+    const std::string added = folder.Write("lib/new.flac", SmallFile(5));
+    lines = runOver({a, moved, added});
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].substr(lines[0].find("...")).rfind("...OK (verified ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[3], "moved: " + b + " -> " + moved);
+    EXPECT_EQ(lines.back(), "3 files, 0 errors; 0 missing, 1 moved, 1 new");
+}
