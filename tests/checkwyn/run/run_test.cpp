@@ -458,7 +458,7 @@ TEST_F(VerifyRunTest, PauseStopsEveryWorkerAndCancelEndsEveryFileInProgress)
     paths[4] = crcBad;
     CRecordingView pview;
     CVerifyRun prun(pview, 3);
-    bool paused = false;
+    std::atomic<bool> paused{false}; // set by a worker, read here
     pview.hook = [&](const ViewEvent& e) {
         // At the first step: every worker then stops after its own first
         // step, each in a file of its own.
