@@ -18,6 +18,12 @@ ReportEntry CRecordedChecks::Entry(std::size_t index) const
     return index < m_entries.size() ? m_entries[index] : ReportEntry();
 }
 
+ReportEntry CRecordedChecks::TakeEntry(std::size_t index)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return index < m_entries.size() ? std::move(m_entries[index]) : ReportEntry();
+}
+
 CheckOutcome CRecordedChecks::Outcome(std::size_t index) const
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -45,6 +45,8 @@ public:
     // The entry of a file whose Check has returned (empty for one without,
     // and for every file without bKeepAll).
     ReportEntry Entry(std::size_t index) const;
+    // The same, moved out (the report of a million files holds them once).
+    ReportEntry TakeEntry(std::size_t index);
     CheckOutcome Outcome(std::size_t index) const;
 
 private:

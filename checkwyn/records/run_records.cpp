@@ -125,8 +125,9 @@ bool CRunRecords::EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupt
         report.nFound = nFound;
         report.bInterrupted = bInterrupted;
         report.changes = changes;
+        report.files.reserve(nFiles);
         for (std::size_t i = 0; i < nFiles; ++i) {
-            report.files.push_back(m_pChecks->Entry(i));
+            report.files.push_back(m_pChecks->TakeEntry(i));
             report.nErrors += report.files.back().bOk ? 0 : 1;
         }
         std::string why;

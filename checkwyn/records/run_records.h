@@ -61,7 +61,8 @@ public:
                           const FileCheckHooks& hooks);
     // After a run: the ledger's last verdicts committed, and the report of
     // the run's first nFiles entries (those with verdicts, in list order)
-    // written. false: `error` says what could not be kept, one line each.
+    // written; the entries are moved into it, so the run has none after.
+    // false: `error` says what could not be kept, one line each.
     bool EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupted, const LibraryChanges& changes,
                 std::string& error);
 
