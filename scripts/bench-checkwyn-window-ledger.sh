@@ -20,12 +20,18 @@ with wave.open(sys.argv[1], "wb") as w:
     w.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(i * 0.3))) for i in range(2000)))
 PY
   flac -s -f -o "$work/one.flac" "$work/one.wav"
-  for ((d = 0; d * 1000 < files; d++)); do
-    dir=$(printf '%s/d%03d' "$corpus" "$d"); mkdir -p "$dir"
-    n=$(( files - d * 1000 < 1000 ? files - d * 1000 : 1000 ))
-    for ((i = 0; i < n; i++)); do printf '%s/%04d.flac\n' "$dir" "$i"; done |
-      xargs -n 500 -P 2 sh -c 'for f; do cp "$0" "$f"; done' "$work/one.flac"
-  done
+  # One process writes the copies (real files, each with its own time).
+  python3 - "$work/one.flac" "$corpus" "$files" <<'PY'
+import os, sys
+data = open(sys.argv[1], "rb").read()
+for i in range(int(sys.argv[3])):
+    d, n = divmod(i, 1000)
+    folder = os.path.join(sys.argv[2], "d%03d" % d)
+    if n == 0:
+        os.mkdir(folder)
+    with open(os.path.join(folder, "%04d.flac" % n), "wb") as f:
+        f.write(data)
+PY
   touch "$corpus/done"
 fi
 

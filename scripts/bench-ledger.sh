@@ -34,18 +34,24 @@ PY
 fi
 
 make_corpus() { # FILES FOLDER
-  local files=$1 corpus=$2 folders d dir n
+  local files=$1 corpus=$2
   [ -e "$corpus/done" ] && return
   echo "making $files files in $corpus ..."
   rm -rf "$corpus" && mkdir -p "$corpus"
-  folders=$(( (files + per_folder - 1) / per_folder ))
-  for ((d = 0; d < folders; d++)); do
-    dir=$(printf '%s/d%04d' "$corpus" "$d")
-    mkdir -p "$dir"
-    n=$(( files - d * per_folder < per_folder ? files - d * per_folder : per_folder ))
-    for ((i = 0; i < n; i++)); do printf '%s/%04d.flac\n' "$dir" "$i"; done |
-      xargs -n 500 -P 2 sh -c 'for f; do cp "$0" "$f"; done' "$work/one.flac"
-  done
+  # Written by one process (a copy each: real files, each with its own time
+  # on disk), not a cp per file, so that a million take a minute or two.
+  python3 - "$work/one.flac" "$corpus" "$files" "$per_folder" <<'PY'
+import os, sys
+source, corpus, files, per_folder = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+data = open(source, "rb").read()
+for i in range(files):
+    d, n = divmod(i, per_folder)
+    folder = os.path.join(corpus, "d%04d" % d)
+    if n == 0:
+        os.mkdir(folder)
+    with open(os.path.join(folder, "%04d.flac" % n), "wb") as f:
+        f.write(data)
+PY
   touch "$corpus/done"
 }
 

@@ -6,8 +6,8 @@
 #include "checkwyn/core/collection.h"
 #include "checkwyn/core/job_count.h"
 #include "checkwyn/core/options.h"
-#include "checkwyn/core/path_identity.h"
 #include "checkwyn/records/run_records.h"
+#include "checkwyn/run/run_collection.h"
 #include "checkwyn/run/verify_run.h"
 
 #include <chrono>
@@ -69,23 +69,14 @@ int main(int argc, char** argv)
     CVerifyRun run(view, JobsOrOnePerProcessor(options.jobs));
     run.SetRecords(records.get());
     run.SetStrict(options.bStrict);
-    bool bNamedNothing = false;
-    CollectionScope scope;
-    // A path named twice, or inside a folder also named, is checked once.
-    for (const std::string& name :
-         DistinctNames(options.paths, [](const std::string& p) { return PlatformFileSystem().IdentityOf(p); })) {
-        // A drop quietly ignores a name that is not there or is another
-        // kind of file; a script that names one should hear of it and not
-        // see success.
-        const std::string complaint = NothingToCheckText(PlatformFileSystem(), name);
-        if (!complaint.empty()) {
-            SayError(complaint);
-            bNamedNothing = true;
-        }
-        CollectNamed(
-            PlatformFileSystem(), name, [&](const std::string& path) { run.AppendPath(path); }, scope);
-    }
-    run.SetScope(scope);
+    // A drop quietly ignores a name that is not there or is another kind of
+    // file; a script that names one should hear of it and not see success.
+    // The run starts even then, so that its summary is written.
+    std::vector<std::string> complaints;
+    CollectCommandLine(PlatformFileSystem(), options.paths, run, complaints);
+    for (const std::string& complaint : complaints)
+        SayError(complaint);
+    const bool bNamedNothing = !complaints.empty();
 
     // With records, Ctrl+C ends the run with what was done, so that the
     // report is written and the ledger keeps it.

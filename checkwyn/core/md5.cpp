@@ -115,6 +115,22 @@ std::array<std::uint8_t, 16> CMd5::Finish()
     return digest;
 }
 
+bool ParseMd5Hex(const std::string& text, std::array<std::uint8_t, 16>& digest)
+{
+    if (text.size() != 32)
+        return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    std::array<std::uint8_t, 16> parsed{};
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        parsed[i] = std::uint8_t(high * 16 + low);
+    }
+    digest = parsed;
+    return true;
+}
+
 std::string Md5Hex(const std::array<std::uint8_t, 16>& digest)
 {
     static const char kHex[] = "0123456789abcdef";

@@ -23,3 +23,6 @@ private:
 
 // 32 lower-case hexadecimal digits.
 std::string Md5Hex(const std::array<std::uint8_t, 16>& digest);
+// The other way: false (and digest as it was) for anything but 32
+// lower-case hexadecimal digits.
+bool ParseMd5Hex(const std::string& text, std::array<std::uint8_t, 16>& digest);

@@ -169,7 +169,9 @@ std::string UsageText(const std::string& program)
            "                            missing) and pass over files that passed recently and have\n"
            "                            not changed since (size and modification time)\n"
            "      --recheck-after DAYS  with --ledger: check a file again when its last pass is\n"
-           "                            DAYS days old (default 30; 0 checks every file)\n"
+           "                            DAYS days old (default " +
+           std::to_string(kDefaultRecheckDays) +
+           "; 0 checks every file)\n"
            "      --budget TIME         with --ledger: begin no file after TIME (such as 90m or\n"
            "                            2h); the never-checked files go first, then the oldest\n"
            "                            checks, and the next run carries on from there\n"

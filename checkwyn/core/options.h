@@ -7,16 +7,19 @@
 #include <string>
 #include <vector>
 
+// How many days a pass in the ledger stands when no --recheck-after is given.
+inline constexpr int kDefaultRecheckDays = 30;
+
 struct CheckwynOptions {
     enum class Action { Verify, Help, Version, UsageError } action = Action::Verify;
     unsigned jobs = 0; // 0: one per processor
     std::vector<std::string> paths;
-    std::string reportPath;         // --report: JSON written when a run ends
-    std::string ledgerPath;         // --ledger: SQLite database of checks
-    int recheckDays = 30;           // --recheck-after: a pass older than this is checked again
-    std::int64_t budgetSeconds = 0; // --budget: no file is begun after this long (0: no budget)
-    bool bForgetMissing = false;    // --forget-missing: missing files leave the ledger
-    bool bStrict = false;           // --strict: a file with findings counts as failed
+    std::string reportPath;                // --report: JSON written when a run ends
+    std::string ledgerPath;                // --ledger: SQLite database of checks
+    int recheckDays = kDefaultRecheckDays; // --recheck-after: a pass older than this is checked again
+    std::int64_t budgetSeconds = 0;        // --budget: no file is begun after this long (0: no budget)
+    bool bForgetMissing = false;           // --forget-missing: missing files leave the ledger
+    bool bStrict = false;                  // --strict: a file with findings counts as failed
     bool HasRecords() const { return !reportPath.empty() || !ledgerPath.empty(); }
     std::string error; // one line, for UsageError
 };

@@ -39,6 +39,16 @@ constexpr const char* kColumns =
     "size, modified_ns, passed, message, checked_at, md5_signature, samples, sample_rate,"
     " audio_md5, path, identity, findings";
 
+bool ExecOn(sqlite3* db, const char* sql, std::string& error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
+}
+
 // checkwyn_identity(path), for giving an older ledger's rows their identities.
 void IdentityFunction(sqlite3_context* context, int, sqlite3_value** values)
 {
@@ -67,9 +77,14 @@ void CLedger::Close()
     m_bClosing = false;
     Flush();
     sqlite3_finalize(m_pFind);
+    sqlite3_finalize(m_pFindWritten);
+    m_pFindWritten = nullptr;
     sqlite3_finalize(m_pRecord);
     sqlite3_finalize(m_pForget);
     m_pFind = m_pRecord = m_pForget = nullptr;
+    if (m_pReadDb)
+        sqlite3_close(m_pReadDb);
+    m_pReadDb = nullptr;
     if (m_pDb)
         sqlite3_close(m_pDb);
     m_pDb = nullptr;
@@ -83,12 +98,7 @@ bool CLedger::Fail(const std::string& what, std::string& error)
 
 bool CLedger::Exec(const char* sql, std::string& error)
 {
-    char* message = nullptr;
-    if (sqlite3_exec(m_pDb, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    error = message ? message : sqlite3_errmsg(m_pDb);
-    sqlite3_free(message);
-    return false;
+    return ExecOn(m_pDb, sql, error);
 }
 
 bool CLedger::ReadInt(const char* sql, std::int64_t& value, std::string& error)
@@ -159,11 +169,11 @@ bool CLedger::Open(const std::string& path, std::string& error)
     }
     const bool bNew = applicationId == 0 && version == 0 && tables == 0;
     if (ok && !bNew && applicationId != kApplicationId) {
-        error = "not a checkwyn-cli ledger (another program's database)";
+        error = "not a Checkwyn ledger (another program's database)";
         ok = false;
     }
     if (ok && !bNew && version > kSchemaVersion) {
-        error = "made by a newer checkwyn-cli";
+        error = "made by a newer version of Checkwyn";
         ok = false;
     }
     if (ok && !bNew)
@@ -181,7 +191,7 @@ bool CLedger::Open(const std::string& path, std::string& error)
             if (!ReadInt("PRAGMA application_id", applicationId, error) ||
                 (applicationId != 0 && applicationId != kApplicationId) || !Exec(create.c_str(), error)) {
                 if (applicationId != 0 && applicationId != kApplicationId)
-                    error = "not a checkwyn-cli ledger (another program's database)";
+                    error = "not a Checkwyn ledger (another program's database)";
                 std::string ignored;
                 Exec("ROLLBACK", ignored);
                 ok = false;
@@ -190,19 +200,33 @@ bool CLedger::Open(const std::string& path, std::string& error)
             }
         }
     }
+    if (ok)
+        ok = OpenReader(name, error);
     const std::string find = std::string("SELECT ") + kColumns + " FROM checks WHERE identity = ?1";
     const std::string record = std::string("INSERT OR REPLACE INTO checks (") + kColumns +
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
     if (ok &&
-        (sqlite3_prepare_v2(m_pDb, find.c_str(), -1, &m_pFind, nullptr) != SQLITE_OK ||
+        (sqlite3_prepare_v2(m_pReadDb, find.c_str(), -1, &m_pFind, nullptr) != SQLITE_OK ||
+         sqlite3_prepare_v2(m_pDb, find.c_str(), -1, &m_pFindWritten, nullptr) != SQLITE_OK ||
          sqlite3_prepare_v2(m_pDb, record.c_str(), -1, &m_pRecord, nullptr) != SQLITE_OK ||
          sqlite3_prepare_v2(m_pDb, "DELETE FROM checks WHERE identity = ?1", -1, &m_pForget, nullptr) != SQLITE_OK))
-        ok = Fail("not a checkwyn-cli ledger", error);
+        ok = Fail("not a Checkwyn ledger", error);
     if (!ok) {
         Close();
         return false;
     }
     m_flusher = std::thread(&CLedger::FlushWhenDue, this);
+    return true;
+}
+
+bool CLedger::OpenReader(const std::string& name, std::string& error)
+{
+    // The file is known to be a ledger by now, made or brought up to date.
+    if (sqlite3_open_v2(name.c_str(), &m_pReadDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        error = std::string("cannot open it: ") + (m_pReadDb ? sqlite3_errmsg(m_pReadDb) : "out of memory");
+        return false;
+    }
+    sqlite3_busy_timeout(m_pReadDb, kBusyWaitMs);
     return true;
 }
 
@@ -347,39 +371,49 @@ void CLedger::ReadRow(sqlite3_stmt* statement, int first, LedgerRecord& record)
 bool CLedger::Find(const std::string& path, LedgerRecord& record)
 {
     const std::string identity = PathIdentity(path);
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_pFind)
-        return false;
-    sqlite3_bind_text(m_pFind, 1, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
-    const bool bFound = sqlite3_step(m_pFind) == SQLITE_ROW;
+    // While this ledger's batch is open, its own connection sees the
+    // verdicts not yet committed; unless a writer has it (one that may be
+    // waiting for another run), when the committed rows must do.
+    if (m_bInBatch) {
+        std::unique_lock<std::mutex> writing(m_lock, std::try_to_lock);
+        if (writing.owns_lock() && m_bInBatch && m_pFindWritten)
+            return FindWith(m_pFindWritten, identity, record);
+    }
+    std::lock_guard<std::mutex> guard(m_readLock);
+    return m_pFind && FindWith(m_pFind, identity, record);
+}
+
+bool CLedger::FindWith(sqlite3_stmt* find, const std::string& identity, LedgerRecord& record)
+{
+    sqlite3_bind_text(find, 1, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
+    const bool bFound = sqlite3_step(find) == SQLITE_ROW;
     if (bFound)
-        ReadRow(m_pFind, 0, record);
+        ReadRow(find, 0, record);
     // Reset at once: a statement left open would hold the read lock.
-    sqlite3_reset(m_pFind);
-    sqlite3_clear_bindings(m_pFind);
+    sqlite3_reset(find);
+    sqlite3_clear_bindings(find);
     return bFound;
 }
 
-bool CLedger::FindMany(const std::vector<const std::string*>& identities,
+bool CLedger::FindMany(std::size_t count, const std::function<std::string(std::size_t)>& identityAt,
                        const std::function<void(std::size_t, const LedgerRecord&)>& found)
 {
     // Lookups in chunks, each chunk one read transaction, so that another
     // run that shares the ledger can write in between.
     constexpr std::size_t kChunk = 4096;
-    std::lock_guard<std::mutex> guard(m_lock);
+    Flush(); // this run's verdicts so far are read too
+    std::lock_guard<std::mutex> guard(m_readLock);
     if (!m_pFind)
         return false;
-    if (m_bInBatch)
-        EndBatch();
     LedgerRecord record;
     std::string error;
-    for (std::size_t start = 0; start < identities.size(); start += kChunk) {
-        if (!Exec("BEGIN", error))
+    for (std::size_t start = 0; start < count; start += kChunk) {
+        if (!ExecOn(m_pReadDb, "BEGIN", error))
             return false;
-        const std::size_t end = std::min(identities.size(), start + kChunk);
+        const std::size_t end = std::min(count, start + kChunk);
         bool ok = true;
         for (std::size_t i = start; i < end && ok; ++i) {
-            const std::string& identity = *identities[i];
+            const std::string identity = identityAt(i);
             sqlite3_bind_text(m_pFind, 1, identity.data(), int(identity.size()), SQLITE_STATIC);
             const int rc = sqlite3_step(m_pFind);
             if (rc == SQLITE_ROW) {
@@ -392,7 +426,7 @@ bool CLedger::FindMany(const std::vector<const std::string*>& identities,
             sqlite3_clear_bindings(m_pFind);
         }
         std::string ignored;
-        Exec("COMMIT", ignored);
+        ExecOn(m_pReadDb, "COMMIT", ignored);
         if (!ok)
             return false;
     }
@@ -402,18 +436,17 @@ bool CLedger::FindMany(const std::vector<const std::string*>& identities,
 bool CLedger::ReadRange(const std::string& from, const std::string& to,
                         const std::function<void(const LedgerRecord&)>& row)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_pDb || !m_pFind)
+    Flush();
+    std::lock_guard<std::mutex> guard(m_readLock);
+    if (!m_pReadDb || !m_pFind)
         return false;
-    if (m_bInBatch)
-        EndBatch();
     sqlite3_stmt* statement = nullptr;
     // No message: it is not needed for what is missing, and it is the longest column.
     const std::string sql =
         "SELECT size, modified_ns, passed, '', checked_at, md5_signature, samples, sample_rate,"
         " audio_md5, path, identity, findings FROM checks WHERE identity >= ?1 AND identity < ?2"
         " ORDER BY identity";
-    if (sqlite3_prepare_v2(m_pDb, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(m_pReadDb, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_text(statement, 1, from.data(), int(from.size()), SQLITE_STATIC);
     sqlite3_bind_text(statement, 2, to.data(), int(to.size()), SQLITE_STATIC);
@@ -520,6 +553,7 @@ bool IsStillVerified(const LedgerRecord& record, const FileStamp& now, int reche
     if (record.stamp.size != now.size || record.stamp.modified != now.modified)
         return false;
     const std::int64_t age = nowSeconds - record.checkedAt;
-    // A check dated in the future (a clock put back) proves nothing.
+    // A check dated in the future is taken up to a day ahead (another time
+    // zone's clock, a clock put right); one dated later proves nothing.
     return age >= -86400 && age < std::int64_t(recheckDays) * 86400;
 }

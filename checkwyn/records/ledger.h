@@ -6,12 +6,15 @@
 // none waiting longer than kBatchDelayMs), so a run that is killed keeps nearly all it did while a
 // run over many small files does not wait for the disk after each one.
 // Several runs may share one ledger: SQLite's locking, with a wait when the
-// file is busy.
+// file is busy. Lookups go through a connection of their own, so that a
+// batch waiting for another run's write does not hold them up (that run
+// only keeps others from writing; reading goes on).
 #pragma once
 
 #include "checkwyn/core/finding.h"
 #include "checkwyn/records/file_identity.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -62,11 +65,12 @@ public:
     // has no row (or the ledger cannot be read just now); it looks the
     // file up by its identity, so any spelling of its path finds it.
     bool Find(const std::string& path, LedgerRecord& record);
-    // Looks up many files at once, in one read transaction and under one
+    // Looks up many files at once, in few read transactions and under one
     // lock (one lookup each costs a lock of the database file, which is
-    // slow under Wine): found(i, record) for each identities[i] with a row.
+    // slow under Wine): identityAt(i) for i = 0..count-1 in turn (fastest in
+    // the order of identities), found(i, record) for each with a row.
     // false when the ledger could not be read.
-    bool FindMany(const std::vector<const std::string*>& identities,
+    bool FindMany(std::size_t count, const std::function<std::string(std::size_t)>& identityAt,
                   const std::function<void(std::size_t, const LedgerRecord&)>& found);
     // Every row whose identity lies in [from, to), in identity order, in
     // one read transaction (the message is left empty).
@@ -95,23 +99,28 @@ private:
     bool CheckIntact(std::string& error);
     bool Upgrade(std::int64_t version, std::string& error);
     bool ReadColumns(bool& bAudioMd5, bool& bIdentity, bool& bFindings, std::string& error);
+    bool OpenReader(const std::string& name, std::string& error);
     bool BeginBatch();                 // m_lock held
     void AfterBatchStatement(bool ok); // m_lock held
     static void ReadRow(sqlite3_stmt* statement, int first, LedgerRecord& record);
+    static bool FindWith(sqlite3_stmt* find, const std::string& identity, LedgerRecord& record);
     void EndBatch();                                             // m_lock held
     void NoteFailure(std::size_t nLost, const std::string& why); // m_lock held
     void FlushWhenDue();
     void Close();
 
-    mutable std::mutex m_lock;
+    mutable std::mutex m_lock; // the writing connection and the batch
     std::condition_variable m_wake;
     std::thread m_flusher;
     bool m_bClosing = false;
     sqlite3* m_pDb = nullptr;
-    sqlite3_stmt* m_pFind = nullptr;
+    std::mutex m_readLock; // the reading connection; never taken before m_lock
+    sqlite3* m_pReadDb = nullptr;
+    sqlite3_stmt* m_pFind = nullptr;        // on the reading connection
+    sqlite3_stmt* m_pFindWritten = nullptr; // on the writing one: sees the batch
     sqlite3_stmt* m_pRecord = nullptr;
     sqlite3_stmt* m_pForget = nullptr;
-    bool m_bInBatch = false;
+    std::atomic<bool> m_bInBatch{false}; // read without m_lock by Find
     std::size_t m_nPending = 0;
     std::chrono::steady_clock::time_point m_batchStart;
     std::size_t m_nFailures = 0;

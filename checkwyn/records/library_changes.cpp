@@ -1,7 +1,8 @@
 #include "checkwyn/records/library_changes.h"
 
+#include "checkwyn/records/local_time.h"
+
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -19,13 +20,7 @@ std::string Described(const MissingFile& file)
 
 std::string LocalDateText(std::int64_t seconds)
 {
-    const std::time_t when = std::time_t(seconds);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &when);
-#else
-    localtime_r(&when, &local);
-#endif
+    const std::tm local = LocalTimeOf(seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return text;
@@ -52,7 +47,7 @@ std::string LibraryChangeSummary(const LibraryChanges& changes)
     std::string text;
     if (changes.bLedger) {
         text += "; " + std::to_string(changes.missing.size()) + " missing, " + std::to_string(changes.moved.size()) +
-                " moved, " + std::to_string(changes.newFiles.size()) + " new";
+                " moved, " + std::to_string(changes.nNew) + " new";
         if (!changes.forgotten.empty())
             text += ", " + std::to_string(changes.forgotten.size()) + " forgotten";
     }

@@ -26,7 +26,8 @@ struct LibraryChanges {
     std::vector<MissingFile> missing;
     std::vector<MissingFile> forgotten; // missing files removed from the ledger (--forget-missing)
     std::vector<MovedFile> moved;
-    std::vector<std::string> newFiles; // not known to the ledger before this run
+    std::size_t nNew = 0;              // files not known to the ledger before this run
+    std::vector<std::string> newFiles; // and which they are, when asked for (a report)
     std::vector<std::string> unreadable;
     std::vector<std::string> emptyFolders; // named folders without a FLAC file
     bool bBudget = false;

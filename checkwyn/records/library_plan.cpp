@@ -1,6 +1,8 @@
 #include "checkwyn/records/library_plan.h"
 
+#include "checkwyn/core/md5.h"
 #include "checkwyn/core/path_identity.h"
+#include "checkwyn/core/permutation.h"
 #include "checkwyn/records/file_identity.h"
 
 #include <algorithm>
@@ -19,6 +21,26 @@ bool UnderDotFolder(const std::string& identity, const std::string& prefix)
     return false;
 }
 
+// A listed file's identity, hashed (FNV-1a, 64 bits), and its place.
+struct IdentityHash {
+    std::uint64_t hash;
+    std::size_t index;
+    bool operator<(const IdentityHash& other) const
+    {
+        return hash < other.hash || (hash == other.hash && index < other.index);
+    }
+};
+
+std::uint64_t HashOf(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : text) {
+        hash ^= std::uint8_t(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
 std::string MoveKey(std::int64_t size, const std::string& md5)
 {
     return md5 + ":" + std::to_string(size);
@@ -35,9 +57,21 @@ void CLibraryPlan::Clear()
 {
     m_files.clear();
     m_files.shrink_to_fit();
+    m_findings.clear();
+    m_findings.shrink_to_fit();
     m_absent.clear();
     m_unreadable.clear();
     m_empty.clear();
+}
+
+const std::vector<Finding>* CLibraryPlan::FindingsOf(const PlannedFile& file) const
+{
+    return file.findings > 0 && file.findings <= m_findings.size() ? &m_findings[file.findings - 1] : nullptr;
+}
+
+std::string CLibraryPlan::AudioMd5Of(const PlannedFile& file)
+{
+    return file.bAudioMd5 ? Md5Hex(file.audioMd5) : std::string();
 }
 
 bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, const CollectionScope& scope,
@@ -50,36 +84,41 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, 
     order.resize(n);
     std::iota(order.begin(), order.end(), std::size_t(0));
 
-    // Identities in sorted order: lookups walk the ledger's index in order,
-    // and the rows under the named folders are merged against them.
-    std::vector<std::string> identities(n);
-    for (std::size_t i = 0; i < n; ++i)
-        identities[i] = PathIdentity(paths[i]);
-    std::vector<std::size_t> byIdentity(order);
-    std::sort(byIdentity.begin(), byIdentity.end(),
-              [&](std::size_t a, std::size_t b) { return identities[a] < identities[b]; });
-    std::vector<const std::string*> sorted(n);
-    for (std::size_t i = 0; i < n; ++i)
-        sorted[i] = &identities[byIdentity[i]];
+    // Lookups in the order of the paths' text, which walks the ledger's
+    // index nearly in order. The identities are not kept (a million of them
+    // would be the run's largest list): only a hash of each, to tell which
+    // of the rows under the named folders were listed.
+    std::vector<std::size_t> byPath(order);
+    std::sort(byPath.begin(), byPath.end(), [&](std::size_t a, std::size_t b) { return paths[a] < paths[b]; });
+    std::vector<IdentityHash> listed;
+    listed.reserve(n);
 
     m_files.assign(n, PlannedFile());
     for (std::size_t i = 0; i < n; ++i)
         if (!ReadFileStamp(paths[i], m_files[i].now))
             m_files[i].now = FileStamp();
-    const bool bRead = ledger.FindMany(sorted, [&](std::size_t at, const LedgerRecord& record) {
-        PlannedFile& file = m_files[byIdentity[at]];
-        file.bKnown = true;
-        file.bSkip = file.now.size >= 0 && IsStillVerified(record, file.now, recheckDays, now);
-        file.checkedAt = record.checkedAt;
-        file.samples = record.totalSamples ? std::int64_t(*record.totalSamples) : -1;
-        file.sampleRate = record.sampleRate;
-        file.md5Signature = record.md5Signature ? (*record.md5Signature ? 1 : 0) : -1;
-        file.bAudioMd5 = record.audioMd5.size() == file.audioMd5.size();
-        if (file.bAudioMd5)
-            std::copy(record.audioMd5.begin(), record.audioMd5.end(), file.audioMd5.begin());
-        if (!record.findings.empty())
-            file.pFindings = std::make_shared<const std::vector<Finding>>(record.findings);
-    });
+    const bool bRead = ledger.FindMany(
+        n,
+        [&](std::size_t at) {
+            std::string identity = PathIdentity(paths[byPath[at]]);
+            listed.push_back({HashOf(identity), byPath[at]});
+            return identity;
+        },
+        [&](std::size_t at, const LedgerRecord& record) {
+            PlannedFile& file = m_files[byPath[at]];
+            file.bKnown = true;
+            file.bSkip = file.now.size >= 0 && IsStillVerified(record, file.now, recheckDays, now);
+            file.checkedAt = record.checkedAt;
+            file.samples = record.totalSamples ? std::int64_t(*record.totalSamples) : -1;
+            file.sampleRate = record.sampleRate;
+            file.md5Signature = record.md5Signature ? (*record.md5Signature ? 1 : 0) : -1;
+            file.bAudioMd5 = ParseMd5Hex(record.audioMd5, file.audioMd5);
+            if (!record.findings.empty()) {
+                m_findings.push_back(record.findings);
+                file.findings = std::uint32_t(m_findings.size());
+            }
+        });
+    std::vector<std::size_t>().swap(byPath);
     if (!bRead) {
         Clear();
         order.clear();
@@ -87,6 +126,7 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, 
     }
     for (PlannedFile& file : m_files)
         file.bDue = !file.bSkip;
+    std::sort(listed.begin(), listed.end());
 
     // Named folders, each once (not one inside another), and the folders
     // that could not be read, whose files are not taken as missing.
@@ -101,12 +141,20 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, 
     for (const std::string& folder : folders)
         if (outer.empty() || !IsSameOrInside(folder, outer.back()))
             outer.push_back(folder);
+    // A row under the folders was listed when a listed file with its hash
+    // has its identity (the ledger found that file, and the texts agree).
+    const auto isListed = [&](const std::string& identity) {
+        const IdentityHash key{HashOf(identity), 0};
+        for (auto at = std::lower_bound(listed.begin(), listed.end(), key); at != listed.end() && at->hash == key.hash;
+             ++at)
+            if (m_files[at->index].bKnown && PathIdentity(paths[at->index]) == identity)
+                return true;
+        return false;
+    };
     for (const std::string& folder : outer) {
         const std::string prefix = FolderPrefix(folder);
         ledger.ReadRange(prefix, FolderEnd(folder), [&](const LedgerRecord& record) {
-            const auto at = std::lower_bound(sorted.begin(), sorted.end(), record.identity,
-                                             [](const std::string* a, const std::string& b) { return *a < b; });
-            if (at != sorted.end() && **at == record.identity)
+            if (isListed(record.identity))
                 return;
             for (const std::string& folder : unreadable)
                 if (IsSameOrInside(record.identity, folder))
@@ -128,17 +176,14 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, 
                 return rankX < rankY;
             return rankX == 2 && x.checkedAt < y.checkedAt;
         });
-        std::vector<PlannedFile> reordered(n);
-        for (std::size_t i = 0; i < n; ++i)
-            reordered[i] = m_files[order[i]];
-        m_files.swap(reordered);
+        ApplyOrder(m_files, order);
     }
     return true;
 }
 
 LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
-                                       const std::function<ReportEntry(std::size_t)>& entryOf, bool bForgetMissing,
-                                       bool bBudget, std::int64_t now)
+                                       const std::function<CheckOutcome(std::size_t)>& outcomeOf, bool bForgetMissing,
+                                       bool bBudget, bool bListNew, std::int64_t now)
 {
     LibraryChanges changes;
     changes.bLedger = true;
@@ -155,8 +200,8 @@ LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::s
     for (std::size_t i = 0; i < m_files.size() && i < paths.size(); ++i) {
         const PlannedFile& file = m_files[i];
         const bool bNeedsEntry = !file.bKnown || file.bDue;
-        const ReportEntry entry = bNeedsEntry ? entryOf(i) : ReportEntry();
-        const bool bVerdict = !entry.path.empty() && !entry.message.empty();
+        const CheckOutcome entry = bNeedsEntry ? outcomeOf(i) : CheckOutcome();
+        const bool bVerdict = entry.bVerdict;
         if (file.bDue && !bVerdict)
             ++changes.nStillDue;
         // The oldest check of the files present, this run's checks counted.
@@ -175,13 +220,16 @@ LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::s
                     continue;
                 bMoved[it->second] = true;
                 bMatched = true;
-                changes.moved.push_back({m_absent[it->second].path, entry.path});
+                changes.moved.push_back({m_absent[it->second].path, paths[i]});
                 // The ledger knows it under its new path now (its verdict was recorded there).
                 ledger.Forget(m_absent[it->second].identity);
             }
         }
-        if (!bMatched)
-            changes.newFiles.push_back(paths[i]);
+        if (!bMatched) {
+            ++changes.nNew;
+            if (bListNew)
+                changes.newFiles.push_back(paths[i]);
+        }
     }
     for (std::size_t i = 0; i < m_absent.size(); ++i) {
         if (bMoved[i])

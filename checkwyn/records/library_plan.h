@@ -17,24 +17,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+// 64 bytes a file: a plan of a million files is one of the larger things
+// a run holds.
 struct PlannedFile {
-    FileStamp now;       // size -1: could not be looked at
+    FileStamp now; // size -1: could not be looked at
+    std::int64_t checkedAt = 0;
+    std::int64_t samples = -1; // -1: not known
+    std::uint32_t sampleRate = 0;
+    // The findings of its check, shown again when it passes from the
+    // ledger: 1 + their place in the plan's list; 0 for the many files
+    // without any.
+    std::uint32_t findings = 0;
+    std::array<std::uint8_t, 16> audioMd5{};
+    std::int8_t md5Signature = -1; // -1 unknown, 0 no, 1 yes
+    bool bAudioMd5 = false;
     bool bKnown = false; // the ledger has a row
     bool bSkip = false;  // still verified: passes without decoding
     bool bDue = false;   // to be checked
-    std::int64_t checkedAt = 0;
-    std::int64_t samples = -1; // -1: not known
-    unsigned sampleRate = 0;
-    std::int8_t md5Signature = -1; // -1 unknown, 0 no, 1 yes
-    std::array<char, 32> audioMd5{};
-    bool bAudioMd5 = false;
-    // The findings of its check, shown again when it passes from the
-    // ledger; null for the many files without any, to keep a plan small.
-    std::shared_ptr<const std::vector<Finding>> pFindings;
+};
+
+// What the end of a run needs of a file's check.
+struct CheckOutcome {
+    bool bVerdict = false; // Check returned with a verdict (not stopped, not begun)
+    bool bChecked = false; // decoded, not passed from the ledger
+    std::string audioMd5;  // empty: not known
 };
 
 class CLibraryPlan {
@@ -47,15 +56,20 @@ public:
     // The plan of the file now at `index` of the (re-ordered) list; null
     // for a file not planned (one dropped during the run).
     const PlannedFile* At(std::size_t index) const { return index < m_files.size() ? &m_files[index] : nullptr; }
-    // After the run: entryOf(i) is the entry of the file at i (its path
-    // empty when it got no verdict).
+    // A planned file's findings (null: none) and audio MD5 (empty: not known).
+    const std::vector<Finding>* FindingsOf(const PlannedFile& file) const;
+    static std::string AudioMd5Of(const PlannedFile& file);
+    // After the run: outcomeOf(i) is what the check of the file at i gave.
+    // The new files are counted, and listed too when bListNew (a report
+    // lists them; a million of them need not be kept otherwise).
     LibraryChanges Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
-                             const std::function<ReportEntry(std::size_t)>& entryOf, bool bForgetMissing, bool bBudget,
-                             std::int64_t now);
+                             const std::function<CheckOutcome(std::size_t)>& outcomeOf, bool bForgetMissing,
+                             bool bBudget, bool bListNew, std::int64_t now);
     void Clear();
 
 private:
     std::vector<PlannedFile> m_files;
+    std::vector<std::vector<Finding>> m_findings;
     std::vector<MissingFile> m_absent; // known under the named folders, not listed
     std::vector<std::string> m_unreadable, m_empty;
 };

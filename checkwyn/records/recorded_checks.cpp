@@ -1,8 +1,9 @@
 #include "checkwyn/records/recorded_checks.h"
 
+#include "checkwyn/core/md5.h"
+#include "checkwyn/records/library_changes.h"
+
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 
 CRecordedChecks::CRecordedChecks(std::size_t nFiles, RecordedCheckSettings settings)
     : m_settings(std::move(settings)), m_entries(m_settings.bKeepAll ? nFiles : 0)
@@ -14,19 +15,46 @@ CRecordedChecks::CRecordedChecks(std::size_t nFiles, RecordedCheckSettings setti
 ReportEntry CRecordedChecks::Entry(std::size_t index) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_settings.bKeepAll) {
-        const auto it = m_checked.find(index);
-        return it != m_checked.end() ? it->second : ReportEntry();
-    }
     return index < m_entries.size() ? m_entries[index] : ReportEntry();
+}
+
+ReportEntry CRecordedChecks::TakeEntry(std::size_t index)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return index < m_entries.size() ? std::move(m_entries[index]) : ReportEntry();
+}
+
+CheckOutcome CRecordedChecks::Outcome(std::size_t index) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    CheckOutcome outcome;
+    if (m_settings.bKeepAll) {
+        if (index < m_entries.size()) {
+            const ReportEntry& entry = m_entries[index];
+            outcome.bVerdict = !entry.path.empty() && !entry.message.empty();
+            outcome.bChecked = entry.bChecked;
+            outcome.audioMd5 = entry.audioMd5;
+        }
+    } else if (index < m_outcomes.size()) {
+        const CCompactOutcome& kept = m_outcomes[index];
+        outcome.bVerdict = kept.bVerdict;
+        outcome.bChecked = kept.bChecked;
+        if (kept.bAudioMd5)
+            outcome.audioMd5 = Md5Hex(kept.audioMd5);
+    }
+    return outcome;
 }
 
 void CRecordedChecks::Keep(std::size_t index, const ReportEntry& entry)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_settings.bKeepAll) {
-        if (entry.bChecked)
-            m_checked[index] = entry;
+        if (m_outcomes.size() <= index)
+            m_outcomes.resize(index + 1);
+        CCompactOutcome& kept = m_outcomes[index];
+        kept.bVerdict = !entry.message.empty();
+        kept.bChecked = entry.bChecked;
+        kept.bAudioMd5 = ParseMd5Hex(entry.audioMd5, kept.audioMd5);
         return;
     }
     if (m_entries.size() <= index)
@@ -62,11 +90,10 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
             entry.totalSamples = std::uint64_t(planned->samples);
         entry.sampleRate = planned->sampleRate;
         entry.verifiedAt = planned->checkedAt;
-        if (planned->bAudioMd5)
-            entry.audioMd5.assign(planned->audioMd5.begin(), planned->audioMd5.end());
-        if (planned->pFindings) {
-            result.findings = *planned->pFindings;
-            entry.findings = *planned->pFindings;
+        entry.audioMd5 = CLibraryPlan::AudioMd5Of(*planned);
+        if (const std::vector<Finding>* findings = m_settings.pPlan->FindingsOf(*planned)) {
+            result.findings = *findings;
+            entry.findings = *findings;
         }
         return result;
     }
@@ -156,21 +183,12 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
     return result;
 }
 
-namespace {
-
-std::string LocalDate(std::int64_t seconds)
-{
-    return LocalDateText(seconds);
-}
-
-} // namespace
-
 std::string FormatAudioChanged(std::int64_t matchedAt)
 {
-    return std::string(kAudioChangedWord) + " since " + LocalDate(matchedAt);
+    return std::string(kAudioChangedWord) + " since " + LocalDateText(matchedAt);
 }
 
 std::string FormatVerifiedEarlier(std::int64_t checkedAt)
 {
-    return "OK (verified " + LocalDate(checkedAt) + ")";
+    return "OK (verified " + LocalDateText(checkedAt) + ")";
 }

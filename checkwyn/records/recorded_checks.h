@@ -7,26 +7,28 @@
 #pragma once
 
 #include "checkwyn/core/file_check.h"
+#include "checkwyn/core/options.h"
 #include "checkwyn/records/ledger.h"
 #include "checkwyn/records/library_plan.h"
 #include "checkwyn/records/report.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 
 struct RecordedCheckSettings {
     CLedger* pLedger = nullptr; // none: every file is checked, nothing kept
-    int recheckDays = 30;
+    int recheckDays = kDefaultRecheckDays;
     std::function<bool()> keepGoing;     // asked between frames; false stops the file
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now
     const CLibraryPlan* pPlan = nullptr; // files looked up before the run
-    // Every file's entry is kept for the report; otherwise only those of
-    // files checked (what the end of the run needs), so that a run over a
-    // million files that pass from the ledger stays small.
+    // Every file's entry is kept for the report; otherwise only what the
+    // end of the run needs (CheckOutcome, a few bytes a file), so that a
+    // run over a million files stays small.
     bool bKeepAll = true;
 };
 
@@ -40,16 +42,26 @@ public:
     FileCheckResult Check(CFlacChecker& checker, std::size_t index, const std::string& path,
                           const FileCheckHooks& hooks = {});
 
-    // The entry of a file whose Check has returned (empty for one not checked).
+    // The entry of a file whose Check has returned (empty for one without,
+    // and for every file without bKeepAll).
     ReportEntry Entry(std::size_t index) const;
+    // The same, moved out (the report of a million files holds them once).
+    ReportEntry TakeEntry(std::size_t index);
+    CheckOutcome Outcome(std::size_t index) const;
 
 private:
     RecordedCheckSettings m_settings;
     void Keep(std::size_t index, const ReportEntry& entry);
 
+    // Without bKeepAll: 19 bytes a file.
+    struct CCompactOutcome {
+        std::array<std::uint8_t, 16> audioMd5{};
+        bool bVerdict = false, bChecked = false, bAudioMd5 = false;
+    };
+
     mutable std::mutex m_lock; // the entries
     std::deque<ReportEntry> m_entries;
-    std::unordered_map<std::size_t, ReportEntry> m_checked; // without bKeepAll
+    std::deque<CCompactOutcome> m_outcomes; // without bKeepAll
 };
 
 // The log's verdict for a file passed from the ledger: "OK (verified

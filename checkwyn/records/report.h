@@ -1,5 +1,6 @@
-// The JSON report of a console run: one object per file in log order, for
-// scripts, spreadsheets and monitoring jobs that should not parse the log.
+// The JSON report of a run (the console's or the window's, --report): one
+// object per file in log order, for scripts, spreadsheets and monitoring
+// jobs that should not parse the log.
 #pragma once
 
 #include "checkwyn/core/finding.h"

@@ -97,8 +97,8 @@ LibraryChanges CRunRecords::Reconcile(const std::vector<std::string>& paths, con
         return changes;
     }
     return m_plan.Reconcile(
-        *m_pLedger, paths, [&](std::size_t i) { return m_pChecks->Entry(i); }, m_options.bForgetMissing,
-        m_options.budgetSeconds > 0, m_options.clock());
+        *m_pLedger, paths, [&](std::size_t i) { return m_pChecks->Outcome(i); }, m_options.bForgetMissing,
+        m_options.budgetSeconds > 0, !m_options.reportPath.empty(), m_options.clock());
 }
 
 FileCheckResult CRunRecords::Check(CFlacChecker& checker, std::size_t index, const std::string& path,
@@ -125,8 +125,9 @@ bool CRunRecords::EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupt
         report.nFound = nFound;
         report.bInterrupted = bInterrupted;
         report.changes = changes;
+        report.files.reserve(nFiles);
         for (std::size_t i = 0; i < nFiles; ++i) {
-            report.files.push_back(m_pChecks->Entry(i));
+            report.files.push_back(m_pChecks->TakeEntry(i));
             report.nErrors += report.files.back().bOk ? 0 : 1;
         }
         std::string why;

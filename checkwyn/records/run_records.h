@@ -23,7 +23,7 @@
 struct RecordOptions {
     std::string ledgerPath; // empty: no ledger
     std::string reportPath; // empty: no report
-    int recheckDays = 30;
+    int recheckDays = kDefaultRecheckDays;
     std::int64_t budgetSeconds = 0; // 0: no budget
     bool bForgetMissing = false;
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now
@@ -61,7 +61,8 @@ public:
                           const FileCheckHooks& hooks);
     // After a run: the ledger's last verdicts committed, and the report of
     // the run's first nFiles entries (those with verdicts, in list order)
-    // written. false: `error` says what could not be kept, one line each.
+    // written; the entries are moved into it, so the run has none after.
+    // false: `error` says what could not be kept, one line each.
     bool EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupted, const LibraryChanges& changes,
                 std::string& error);
 

@@ -30,7 +30,7 @@ bool CollectCommandLine(const IFileSystem& fs, const std::vector<std::string>& p
             fs, path, [&](const std::string& found) { run.AppendPath(found); }, scope);
     }
     run.SetScope(scope);
-    return run.PathCount() > 0 && run.StartRun();
+    return run.PathCount() > 0 || !scope.folders.empty();
 }
 
 bool CollectDrop(const IFileSystem& fs, const std::vector<std::string>& names, CVerifyRun& run)

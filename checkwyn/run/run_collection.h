@@ -13,11 +13,13 @@
 // nothing was found.
 bool CollectForStart(const IFileSystem& fs, const std::string& folderText, CVerifyRun& run);
 
-// The paths named on the window's command line: each one that is missing
-// or is another kind of file is said in `complaints` ("not found: PATH",
-// "not a FLAC file: PATH") and passed over; the FLAC files of the others
-// are collected, and a run starts when there are any (a folder without
-// FLAC files starts nothing). Returns whether a run was started.
+// The paths named on a command line (both programs'), each once: each one
+// that is missing or is another kind of file is said in `complaints` ("not
+// found: PATH", "not a FLAC file: PATH") and passed over; the FLAC files of
+// the others fill the list, the scope goes with it. Starts no run; returns
+// whether one has something to do: files to check, or a folder named (one
+// without FLAC files is said by the run, and the ledger's files under it
+// are looked for).
 bool CollectCommandLine(const IFileSystem& fs, const std::vector<std::string>& paths, CVerifyRun& run,
                         std::vector<std::string>& complaints);
 

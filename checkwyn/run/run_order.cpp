@@ -11,34 +11,40 @@ void CRunOrder::Clear()
 
 void CRunOrder::Begin(std::size_t index, std::size_t count, const std::string& path)
 {
-    if (index >= m_entries.size())
-        m_entries.resize(index + 1);
-    m_entries[index].header = FormatRunHeader(int(index + 1), count, path);
+    if (index >= m_flags.size())
+        m_flags.resize(index + 1, 0);
+    if (index < m_nNext)
+        return; // taken out already; never so when begun in rising order
+    if (index - m_nNext >= m_texts.size())
+        m_texts.resize(index - m_nNext + 1);
+    TextsOf(index).header = FormatRunHeader(int(index + 1), count, path);
 }
 
 void CRunOrder::Finish(std::size_t index, const FileCheckResult& result)
 {
-    Entry& entry = m_entries.at(index);
-    entry.bFinished = true;
-    entry.bStopped = result.verdict == FileVerdict::Stopped;
-    entry.bFindings = !entry.bStopped && !result.findings.empty();
-    entry.bFailed = result.verdict == FileVerdict::Failed || (m_bStrict && entry.bFindings);
-    entry.verdict = result.text + FormatFindings(result.findings);
+    std::uint8_t& flags = m_flags.at(index);
+    const bool bStopped = result.verdict == FileVerdict::Stopped;
+    const bool bFindings = !bStopped && !result.findings.empty();
+    const bool bFailed = result.verdict == FileVerdict::Failed || (m_bStrict && bFindings);
+    flags = std::uint8_t(kFinished | (bStopped ? kStopped : 0) | (bFindings ? kFindings : 0) | (bFailed ? kFailed : 0));
+    if (index >= m_nNext && index - m_nNext < m_texts.size())
+        TextsOf(index).verdict = result.text + FormatFindings(result.findings);
     ++m_nFinished;
 }
 
-void CRunOrder::Release(std::size_t index)
+void CRunOrder::Advance()
 {
-    std::string().swap(m_entries[index].header);
-    std::string().swap(m_entries[index].verdict);
+    Count(m_nNext);
+    m_texts.pop_front();
+    ++m_nNext;
 }
 
 void CRunOrder::Count(std::size_t index)
 {
     // Counted as they come out in list order, so the failed numbers rise.
-    if (m_entries[index].bFindings)
+    if (Is(index, kFindings))
         ++m_nWithFindings;
-    if (m_entries[index].bFailed) {
+    if (Is(index, kFailed)) {
         ++m_nErrors;
         AppendFailedIndex(m_failedList, int(index + 1));
     }
@@ -47,20 +53,18 @@ void CRunOrder::Count(std::size_t index)
 std::string CRunOrder::TakeLogText()
 {
     std::string text;
-    while (m_nNext < m_entries.size()) {
-        const Entry& entry = m_entries[m_nNext];
+    while (m_nNext < m_flags.size()) {
+        const Texts& texts = TextsOf(m_nNext);
         if (!m_bHeaderTaken) {
             if (!m_bLogEmpty || !text.empty())
                 text += kRunLogLineBreak;
-            text += entry.header;
+            text += texts.header;
             m_bHeaderTaken = true;
         }
-        if (!entry.bFinished)
+        if (!Is(m_nNext, kFinished))
             break;
-        text += entry.verdict;
-        Count(m_nNext);
-        Release(m_nNext);
-        ++m_nNext;
+        text += texts.verdict;
+        Advance();
         m_bHeaderTaken = false;
     }
     if (!text.empty())
@@ -71,11 +75,9 @@ std::string CRunOrder::TakeLogText()
 std::vector<std::string> CRunOrder::TakeLines()
 {
     std::vector<std::string> lines;
-    while (m_nNext < m_entries.size() && m_entries[m_nNext].bFinished && !m_entries[m_nNext].bStopped) {
-        lines.push_back(m_entries[m_nNext].header + m_entries[m_nNext].verdict);
-        Count(m_nNext);
-        Release(m_nNext);
-        ++m_nNext;
+    while (m_nNext < m_flags.size() && Is(m_nNext, kFinished) && !Is(m_nNext, kStopped)) {
+        lines.push_back(TextsOf(m_nNext).header + TextsOf(m_nNext).verdict);
+        Advance();
     }
     if (!lines.empty())
         m_bLogEmpty = false;
@@ -86,9 +88,9 @@ std::string CRunOrder::InProgressText() const
 {
     std::string text;
     std::size_t from = m_nNext + (m_bHeaderTaken ? 1 : 0);
-    for (std::size_t i = from; i < m_entries.size(); ++i)
-        if (!m_entries[i].bFinished && !m_entries[i].header.empty())
-            text += kRunLogLineBreak + m_entries[i].header;
+    for (std::size_t i = from; i < m_flags.size(); ++i)
+        if (!Is(i, kFinished) && !m_texts[i - m_nNext].header.empty())
+            text += kRunLogLineBreak + m_texts[i - m_nNext].header;
     return text;
 }
 
@@ -107,7 +109,7 @@ std::string CRunOrder::SummaryOfLines() const
 std::size_t CRunOrder::LeadingVerdicts() const
 {
     std::size_t n = 0;
-    while (n < m_entries.size() && m_entries[n].bFinished && !m_entries[n].bStopped)
+    while (n < m_flags.size() && Is(n, kFinished) && !Is(n, kStopped))
         ++n;
     return n;
 }
@@ -115,8 +117,8 @@ std::size_t CRunOrder::LeadingVerdicts() const
 std::size_t CRunOrder::Verdicts() const
 {
     std::size_t n = 0;
-    for (const Entry& entry : m_entries)
-        n += entry.bFinished && !entry.bStopped ? 1 : 0;
+    for (std::size_t i = 0; i < m_flags.size(); ++i)
+        n += Is(i, kFinished) && !Is(i, kStopped) ? 1 : 0;
     return n;
 }
 

@@ -8,6 +8,7 @@
 #include "checkwyn/core/file_check.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     // Any text taken so far (TakeLogText): the summary then needs a break.
     bool LogEmpty() const { return m_bLogEmpty; }
 
-    int Files() const { return int(m_entries.size()); }
+    int Files() const { return int(m_flags.size()); }
     int Errors() const { return m_nErrors; }
     int WithFindings() const { return m_nWithFindings; }
     const std::string& FailedList() const { return m_failedList; }
@@ -54,20 +55,22 @@ public:
     std::size_t Taken() const { return m_nNext; }
 
 private:
-    struct Entry {
+    enum : std::uint8_t { kFinished = 1, kFailed = 2, kStopped = 4, kFindings = 8 };
+    struct Texts {
         std::string header;
-        bool bFinished = false;
-        bool bFailed = false;
-        bool bStopped = false; // finished without a verdict
-        bool bFindings = false;
         std::string verdict; // and the findings after it
     };
+    bool Is(std::size_t index, std::uint8_t flag) const { return (m_flags[index] & flag) != 0; }
+    Texts& TextsOf(std::size_t index) { return m_texts[index - m_nNext]; }
     void Count(std::size_t index);
-    // An entry taken out whole keeps only its flags.
-    void Release(std::size_t index);
+    // Takes out entry m_nNext whole: only its flags stay.
+    void Advance();
 
-    // A deque: a run over a million files grows it without copying it whole.
-    std::deque<Entry> m_entries;
+    // One byte for every entry of the run, so that a run over a million
+    // files stays small; the texts only of those not yet taken out, from
+    // m_nNext on (deques: they grow without being copied whole).
+    std::deque<std::uint8_t> m_flags;
+    std::deque<Texts> m_texts;
     std::size_t m_nNext = 0;     // first entry not yet taken out whole
     bool m_bHeaderTaken = false; // its header went out already
     bool m_bLogEmpty = true;

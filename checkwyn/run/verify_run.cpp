@@ -3,6 +3,7 @@
 #include "checkwyn/core/file_check.h"
 #include "checkwyn/core/flac_checker.h"
 #include "checkwyn/core/job_count.h"
+#include "checkwyn/core/permutation.h"
 #include "checkwyn/core/run_log.h"
 #include "checkwyn/records/library_changes.h"
 
@@ -37,7 +38,7 @@ CVerifyRun::~CVerifyRun()
 void CVerifyRun::SetJobs(unsigned jobs)
 {
     std::lock_guard<std::mutex> guard(m_stateLock);
-    if (m_state == RunState::Idle)
+    if (m_state == RunState::Idle && !m_bStarting)
         m_nJobs = JobsOrOnePerProcessor(jobs);
 }
 
@@ -68,7 +69,7 @@ int CVerifyRun::PausedWaiters() const
 void CVerifyRun::SetStrict(bool bStrict)
 {
     std::lock_guard<std::mutex> guard(m_stateLock);
-    if (m_state == RunState::Idle)
+    if (m_state == RunState::Idle && !m_bStarting)
         m_bStrict = bStrict;
 }
 
@@ -82,7 +83,7 @@ void CVerifyRun::SetSplit(const SplitSettings& settings)
 void CVerifyRun::SetRecords(CRunRecords* pRecords)
 {
     std::lock_guard<std::mutex> guard(m_stateLock);
-    if (m_state == RunState::Idle)
+    if (m_state == RunState::Idle && !m_bStarting)
         m_pRecords = pRecords;
 }
 
@@ -92,12 +93,20 @@ bool CVerifyRun::StartRun()
     bool bStrict = false;
     bool bRefused = false;
     std::string refusal;
+    CRunRecords* pRecords = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
-        if (m_state != RunState::Idle)
+        if (m_state != RunState::Idle || m_bStarting)
             return false;
-        // A run that could not keep its records checks nothing.
-        bRefused = m_pRecords && !m_pRecords->BeginRun(refusal);
+        m_bStarting = true;
+        pRecords = m_pRecords;
+    }
+    // A run that could not keep its records checks nothing. Their files are
+    // tried outside the state's lock, which the view's calls take.
+    bRefused = pRecords && !pRecords->BeginRun(refusal);
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        m_bStarting = false;
         if (!bRefused) {
             m_state = RunState::Running;
             m_bCancelled = false;
@@ -216,13 +225,8 @@ void CVerifyRun::PlanRun()
     // Paths dropped meanwhile wait for the lookup; they join the run after it.
     std::lock_guard<std::mutex> guard(m_listLock);
     m_pRecords->Plan(m_pathList, m_scope, order);
-    if (order.empty())
-        return;
-    std::vector<std::string> reordered;
-    reordered.reserve(order.size());
-    for (const std::size_t i : order)
-        reordered.push_back(std::move(m_pathList[i]));
-    std::move(reordered.begin(), reordered.end(), m_pathList.begin());
+    if (order.size() == m_pathList.size())
+        ApplyOrder(m_pathList, order);
 }
 
 std::size_t CVerifyRun::PathCount() const

@@ -79,7 +79,7 @@ public:
     // reaches an appended path only when it arrives before the run began
     // the entry that was last at that time.
     void AppendPath(const std::string& path);
-    // Only when idle (a run that starts from idle begins with a fresh list);
+    // Empties the list, only when idle (a run that is busy keeps its list);
     // the scope goes with the list.
     void ClearPaths();
     // What the list was collected from (named folders, folders that could
@@ -122,6 +122,7 @@ private:
     unsigned m_nJobs = 1;
     CRunRecords* m_pRecords = nullptr;
     bool m_bCancelled = false; // this run was cancelled
+    bool m_bStarting = false;  // StartRun is trying the records' files
     int m_nPausedWaiters = 0;
     int m_nRunningWorkers = 0;
     bool m_bStrict = false;

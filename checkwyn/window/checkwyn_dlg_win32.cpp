@@ -119,7 +119,9 @@ BOOL CCheckwynDlg::OnInitDialog()
         }
         // Names that give nothing to check are said before the run's log
         // (they are set here, and shown with the run's first look).
-        if (!CollectCommandLine(PlatformFileSystem(), options.paths, m_run, m_notices) && !m_notices.empty())
+        if (CollectCommandLine(PlatformFileSystem(), options.paths, m_run, m_notices))
+            m_run.StartRun();
+        else if (!m_notices.empty())
             SetLogText(common::Utf8ToWide(TakeNotices()));
         break;
     }

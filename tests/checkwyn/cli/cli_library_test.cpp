@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -114,7 +115,24 @@ struct Row {
     // The run after it, without options: its status and summary's end.
     int nextStatus;
     std::string nextTail;
+    // The library folder as this run names it (default: as the first run did).
+    std::function<std::string(const Library&)> folder = nullptr;
 };
+
+// The library folder spelled otherwise, naming the same files: on Windows
+// in capitals with the extended-length prefix; elsewhere through "." and
+// "..", with doubled slashes.
+std::string OtherSpelling(const Library& library)
+{
+#ifdef _WIN32
+    std::string text = library.Lib();
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return "\\\\?\\" + text;
+#else
+    return library.Lib() + "/./sub/..//";
+#endif
+}
 
 } // namespace
 
@@ -195,6 +213,21 @@ TEST(CliLibrary, ChangesBetweenRuns)
          {"cannot be read: LIB"},
          1,
          "0 missing, 0 moved, 0 new; 1 folders not read"},
+        {"the folder spelled otherwise: the same files, passed from the ledger",
+         [](Library&) {},
+         {},
+         0,
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         "0 missing, 0 moved, 0 new",
+         {},
+         0,
+         "0 missing, 0 moved, 0 new",
+         OtherSpelling},
         {"forget-missing",
          [](Library& l) { fs::remove_all(fs::u8path(l.Lib("sub"))); },
          {"--forget-missing"},
@@ -219,7 +252,7 @@ TEST(CliLibrary, ChangesBetweenRuns)
         const JsonValue before = ReadReport(library.report);
         row.change(library);
 
-        const ProcessResult result = library.Run(row.options);
+        const ProcessResult result = library.Run(row.options, row.folder ? row.folder(library) : std::string());
         const std::vector<std::string> lines = Lines(result.out);
         EXPECT_EQ(result.status, row.status) << result.out << result.err;
         EXPECT_EQ(SummaryTail(lines), row.tail) << result.out;

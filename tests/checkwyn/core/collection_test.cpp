@@ -134,7 +134,8 @@ TEST(RunCollection, StartButtonAndCommandLine)
     EXPECT_TRUE(CollectForStart(fs, "C:\\Nowhere", run));
     run.WaitForEnd();
     EXPECT_EQ(view.Log(), "cannot be read: C:\\Nowhere\r\n0 files, 0 errors; 1 folders not read");
-    // Command-line names that give nothing to check start nothing and are said.
+    // Command-line names that give nothing to check are said, and give a
+    // run nothing to do.
     const std::pair<const char*, const char*> refused[] = {
         {"C:\\Music\\gone.flac", "not found: C:\\Music\\gone.flac"},
         {"C:\\Nowhere", "not found: C:\\Nowhere"},
@@ -149,6 +150,7 @@ TEST(RunCollection, StartButtonAndCommandLine)
     EXPECT_EQ(view.Log(), "cannot be read: C:\\Nowhere\r\n0 files, 0 errors; 1 folders not read");
     EXPECT_TRUE(CollectCommandLine(fs, {"C:\\My Music"}, run, complaints));
     EXPECT_TRUE(complaints.empty());
+    ASSERT_TRUE(run.StartRun());
     run.WaitForEnd();
     EXPECT_EQ(run.PathCount(), 1u);
     EXPECT_NE(view.Log().find("[1/1]\tC:\\My Music\\song.flac..."), std::string::npos);
@@ -159,9 +161,18 @@ TEST(RunCollection, StartButtonAndCommandLine)
                                    run, complaints));
     EXPECT_EQ(complaints,
               (std::vector<std::string>{"not found: Z:\\nothere", "not a FLAC file: C:\\Music\\notes.txt"}));
+    ASSERT_TRUE(run.StartRun());
     run.WaitForEnd();
     EXPECT_EQ(run.PathCount(), 3u);
     EXPECT_NE(view.Log().find("[3/3]\tC:\\Music\\z.flac..."), std::string::npos) << view.Log();
+
+    // A folder without FLAC files gives a run something to do: it says so.
+    EXPECT_TRUE(CollectCommandLine(fs, {"C:\\Empty"}, run, complaints));
+    EXPECT_TRUE(complaints.empty());
+    EXPECT_EQ(run.PathCount(), 0u);
+    ASSERT_TRUE(run.StartRun());
+    run.WaitForEnd();
+    EXPECT_EQ(view.Log(), "no FLAC file in: C:\\Empty\r\n0 files, 0 errors");
 }
 
 TEST(RunCollection, DropDuringARunJoinsTheListWithoutASecondRun)

@@ -1,9 +1,7 @@
 // The ledger's database on the platform's own paths: what it keeps, which
 // files it refuses (and leaves alone), several writers at once, and the
-// console run's use of it.
+// checks that use it.
 #include "checkwyn/core/path_identity.h"
-#include "checkwyn/run/verify_run.h"
-#include "tests/checkwyn/fixtures/recording_view.h"
 #include "checkwyn/records/ledger.h"
 #include "checkwyn/records/recorded_checks.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
@@ -15,9 +13,19 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -204,6 +212,45 @@ TEST(Ledger, RefusesWhatIsNotALedgerAndLeavesItAlone)
     EXPECT_TRUE(ledger.Open(full, error)) << error;
 }
 
+#ifndef _WIN32
+// A ledger that may not be written is refused in the system's words (not
+// SQLite's, which gave "not an error"). Permissions do not stop root, so it
+// is opened in a child that gives up root first; the error comes back
+// through a pipe.
+TEST(Ledger, AReadOnlyLedgerGivesTheSystemsReason)
+{
+    TempFolder folder("ledger-read-only");
+    const std::string path = MakeFullLedger(folder, "l.db", 3);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        CLedger ledger;
+        std::string error;
+        const std::string out = ledger.Open(path, error) ? std::string("opened") : error;
+        const bool wrote = ::write(fds[1], out.data(), out.size()) == ssize_t(out.size());
+        ::_exit(wrote ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+        got.append(chunk, std::size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(got, "cannot be written: " + std::string(std::strerror(EACCES)));
+    EXPECT_FALSE(fs::exists(fs::u8path(path + "-journal")));
+}
+#endif
+
 // A ledger of the first version (no audio MD5) gains the column when it is
 // opened and keeps its rows.
 TEST(Ledger, AnEarlierVersionGainsTheAudioMd5)
@@ -377,6 +424,45 @@ TEST(Ledger, TwoWritersAtOnceBothKeepEverything)
         }
 }
 
+// Another run holds the ledger for writing (between its BEGIN IMMEDIATE and
+// its COMMIT): this run's verdicts wait for it, its lookups do not.
+TEST(Ledger, LookupsGoOnWhileAVerdictWaitsForAnotherRun)
+{
+    TempFolder folder("ledger-held");
+    const std::string path = folder.Join("l.db");
+    CLedger ledger;
+    std::string error;
+    ASSERT_TRUE(ledger.Open(path, error)) << error;
+    ledger.Record(Sample("/m/known.flac", true, 7));
+    ledger.Flush();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> bRecorded{false};
+    std::thread writer([&] {
+        ledger.Record(Sample("/m/new.flac", true, 8));
+        bRecorded = true;
+    });
+    // The verdict is waiting for the other run now (it cannot get through).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(bRecorded);
+    auto lookup = std::async(std::launch::async, [&] {
+        LedgerRecord found;
+        return ledger.Find("/m/known.flac", found) && found.checkedAt == 7;
+    });
+    const bool bAnswered = lookup.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(bAnswered) << "a lookup waited for another run's write";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    writer.join();
+    EXPECT_TRUE(lookup.get());
+    sqlite3_close(other);
+    ledger.Flush();
+    EXPECT_EQ(ledger.Failures(), 0u) << ledger.FirstFailure();
+    LedgerRecord found;
+    EXPECT_TRUE(ledger.Find("/m/new.flac", found));
+}
+
 TEST(Ledger, ALoneVerdictIsCommittedWithoutWaitingForMore)
 {
     TempFolder folder("ledger-alone");
@@ -463,70 +549,4 @@ TEST(RecordedChecks, PassesFromTheLedgerOnlyWhatStillStands)
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_TRUE(fourth->Entry(i).bChecked) << i;
     EXPECT_EQ(ledger.Failures(), 0u);
-}
-
-// A stop ends the console's view of the run after the files in log order
-// that have their verdicts; the line of a stopped file and all after it
-// are not written, and the summary counts the lines written.
-TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
-{
-    TempFolder folder("console-stop");
-    const FlacImage tiny = TinyFlac();
-    std::vector<std::string> paths;
-    for (int i = 0; i < 60; ++i)
-        paths.push_back(folder.Write("f" + std::to_string(i) + ".flac", tiny));
-
-    for (unsigned jobs : {1u, 3u})
-        for (int attempt = 0;; ++attempt) {
-            CRecordingView view;
-            view.bWholeLines = true;
-            CVerifyRun run(view, jobs);
-            bool bStopped = false;
-            int nAtStop = 0; // lines written when the stop came
-            view.hook = [&](const ViewEvent& e) {
-                if (!bStopped && e.kind == ViewEvent::Log && view.Lines().size() >= 24) {
-                    bStopped = true;
-                    nAtStop = int(view.Lines().size());
-                    run.Cancel();
-                }
-            };
-            for (const std::string& p : paths)
-                run.AppendPath(p);
-            ASSERT_TRUE(run.StartRun());
-            run.WaitForEnd();
-            const RunTotals totals = view.Totals();
-            // Tiny files: the workers may have finished every file before the
-            // lines reached the view and the stop came; then try again.
-            if (!totals.bStopped && totals.nFiles == 60 && attempt < 50)
-                continue;
-            EXPECT_TRUE(totals.bStopped);
-            // With one job exactly the files written; with more, files that
-            // the other workers had finished or begun may still follow: while
-            // one worker is on a file, the others may finish any number of
-            // later ones, whose lines wait for it in log order.
-            if (jobs == 1) {
-                ASSERT_EQ(totals.nFiles, 24);
-            } else {
-                ASSERT_GE(totals.nFiles, nAtStop) << "jobs " << jobs;
-                ASSERT_LT(totals.nFiles, 60) << "jobs " << jobs;
-            }
-            const std::vector<std::string> lines = view.Lines();
-            ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 2);
-            EXPECT_EQ(lines[totals.nFiles], "stopped after " + std::to_string(totals.nFiles) + " of 60 files");
-            for (int i = 0; i < totals.nFiles; ++i)
-                EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
-            EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
-            break;
-        }
-    // Without a stop nothing ends early.
-    CRecordingView view;
-    view.bWholeLines = true;
-    CVerifyRun run(view, 2);
-    for (const std::string& p : paths)
-        run.AppendPath(p);
-    ASSERT_TRUE(run.StartRun());
-    run.WaitForEnd();
-    EXPECT_FALSE(view.Totals().bStopped);
-    EXPECT_EQ(view.Totals().nFiles, 60);
-    EXPECT_EQ(view.Lines().back(), "60 files, 0 errors");
 }

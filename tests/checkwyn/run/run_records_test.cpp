@@ -427,3 +427,95 @@ TEST(RunWithRecords, PauseHoldsARunThatSkips)
     run.WaitForEnd();
     EXPECT_EQ(CountOf(view.Log(), "...OK (verified "), paths.size());
 }
+
+// A sub-folder that could not be read while collecting (no access, a drive
+// gone mid-scan) hides none of its files as missing: the run says it was
+// not read and reports nothing missing under it, while a file gone from a
+// folder beside it whose name begins alike is still missing.
+TEST(RunWithRecords, AnUnreadableSubFolderIsNotTakenAsMissing)
+{
+    TempFolder folder("run-unreadable");
+    const std::string lib = folder.Join("lib");
+    const std::vector<std::string> all = {
+        folder.Write("lib/a.flac", SmallFile(2)), folder.Write("lib/sub/b.flac", SmallFile(3)),
+        folder.Write("lib/sub/deeper/c.flac", SmallFile(4)), folder.Write("lib/sub2/d.flac", SmallFile(5))};
+    RecordOptions options;
+    options.ledgerPath = folder.Join("l.db");
+    options.reportPath = folder.Join("r.json");
+    {
+        CRunRecords records(options);
+        std::string error;
+        ASSERT_TRUE(records.Open(error)) << error;
+        const ViewRun first = RunThrough(records, options.reportPath, all, 2, true);
+        ASSERT_EQ(first.totals.nErrors, 0) << first.log;
+    }
+    // lib/sub could not be read; lib/sub2/d.flac is gone.
+    std::filesystem::remove(std::filesystem::u8path(all[3]));
+    CollectionScope scope;
+    scope.folders = {lib};
+    const std::string sub = folder.Join("lib/sub");
+    scope.unreadable = {sub};
+    CRunRecords records(options);
+    std::string error;
+    ASSERT_TRUE(records.Open(error)) << error;
+    CRecordingView view;
+    view.bWholeLines = true;
+    CVerifyRun run(view, 2);
+    run.SetRecords(&records);
+    run.AppendPath(all[0]);
+    run.SetScope(scope);
+    ASSERT_TRUE(run.StartRun());
+    run.WaitForEnd();
+    const std::vector<std::string> lines = view.Lines();
+    ASSERT_EQ(lines.size(), 4u) << view.Log();
+    EXPECT_EQ(lines[1], "cannot be read: " + sub);
+    EXPECT_EQ(lines[2].rfind("missing: " + all[3] + " (", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].substr(lines[3].find(';')), "; 1 missing, 0 moved, 0 new; 1 folders not read");
+    EXPECT_EQ(view.Totals().nMissing, 1u);
+    EXPECT_EQ(view.Totals().nUnreadable, 1u);
+    const JsonValue report = ReadJson(options.reportPath);
+    ASSERT_EQ(report["missing"].items.size(), 1u);
+    EXPECT_EQ(report["missing"].items[0]["path"].text, all[3]);
+    ASSERT_EQ(report["unreadable"].items.size(), 1u);
+    EXPECT_EQ(report["unreadable"].items[0].text, sub);
+}
+
+// With a ledger and no report the run keeps a few bytes a file, not the
+// files' entries: moves, new files and what is still due come out alike.
+TEST(RunWithRecords, WithoutAReportMovesAndNewFilesAreFoundAlike)
+{
+    TempFolder folder("run-no-report");
+    const std::string lib = folder.Join("lib");
+    const std::string a = folder.Write("lib/a.flac", SmallFile(2));
+    const std::string b = folder.Write("lib/b.flac", SmallFile(3));
+    RecordOptions options;
+    options.ledgerPath = folder.Join("l.db");
+    const auto runOver = [&](const std::vector<std::string>& paths) {
+        CRunRecords records(options);
+        std::string error;
+        EXPECT_TRUE(records.Open(error)) << error;
+        CRecordingView view;
+        view.bWholeLines = true;
+        CVerifyRun run(view, 2);
+        run.SetRecords(&records);
+        for (const std::string& p : paths)
+            run.AppendPath(p);
+        CollectionScope scope;
+        scope.folders = {lib};
+        run.SetScope(scope);
+        EXPECT_TRUE(run.StartRun());
+        run.WaitForEnd();
+        return view.Lines();
+    };
+    std::vector<std::string> lines = runOver({a, b});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "2 files, 0 errors; 0 missing, 0 moved, 2 new");
+    const std::string moved = folder.Join("lib/moved b.flac");
+    std::filesystem::rename(std::filesystem::u8path(b), std::filesystem::u8path(moved));
+    const std::string added = folder.Write("lib/new.flac", SmallFile(5));
+    lines = runOver({a, moved, added});
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].substr(lines[0].find("...")).rfind("...OK (verified ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[3], "moved: " + b + " -> " + moved);
+    EXPECT_EQ(lines.back(), "3 files, 0 errors; 0 missing, 1 moved, 1 new");
+}

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -331,10 +333,14 @@ TEST_F(VerifyRunTest, FilesAddedWhileTheLastIsCheckedStayUnchecked)
                               good +
                               "...OK\r\n"
                               "2 files, 0 errors");
+    // The late file stays in the list: a next run would check it.
     EXPECT_EQ(run.PathCount(), 3u);
-    // The next run from idle begins with a fresh list.
+    // Emptied while idle, the list gives the next run only what joins it
+    // then: the late file is not checked, nor are the earlier ones.
     run.ClearPaths();
     EXPECT_EQ(run.PathCount(), 0u);
+    RunToEnd({crcBad});
+    EXPECT_EQ(view.Log(), "[1/1]\t" + crcBad + "...ERROR_FRAME_CRC_MISMATCH @ 0m 1s\r\n1 files, 1 errors [1]");
 }
 
 TEST_F(VerifyRunTest, OwnerGoingAwayCancelsAndWaits)
@@ -452,7 +458,7 @@ TEST_F(VerifyRunTest, PauseStopsEveryWorkerAndCancelEndsEveryFileInProgress)
     paths[4] = crcBad;
     CRecordingView pview;
     CVerifyRun prun(pview, 3);
-    bool paused = false;
+    std::atomic<bool> paused{false}; // set by a worker, read here
     pview.hook = [&](const ViewEvent& e) {
         // At the first step: every worker then stops after its own first
         // step, each in a file of its own.
@@ -603,4 +609,93 @@ TEST_F(VerifyRunTest, PauseAndCancelInsideAFileOfSeveralWorkers)
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(2));
     EXPECT_EQ(pview.Log().find("...OK"), std::string::npos) << pview.Log();
     EXPECT_TRUE(pview.Totals().bStopped);
+}
+
+namespace {
+
+// A console view that holds the worker at a chosen file: when the run
+// shows that the file is begun (before it is checked, with the run's log
+// in its hands), the worker waits there until the test lets it go.
+class CHoldingView : public CRecordingView {
+public:
+    explicit CHoldingView(std::string holdAt) : m_holdAt(std::move(holdAt)) { bWholeLines = true; }
+    void ShowFiles(std::size_t, std::size_t, const std::string& current) override
+    {
+        if (current != m_holdAt)
+            return;
+        std::unique_lock<std::mutex> guard(m_holdLock);
+        m_bHeld = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [&] { return m_bReleased; });
+    }
+    void WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_holdLock);
+        m_changed.wait(guard, [&] { return m_bHeld; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_holdLock);
+        m_bReleased = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const std::string m_holdAt;
+    std::mutex m_holdLock;
+    std::condition_variable m_changed;
+    bool m_bHeld = false, m_bReleased = false;
+};
+
+} // namespace
+
+// A stop ends the console's view of the run after the files in log order
+// that have their verdicts; the line of a stopped file and all after it
+// are not written, and the summary counts the lines written.
+TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
+{
+    TempFolder folder("console-stop");
+    const FlacImage small = SmallFile();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60; ++i)
+        paths.push_back(folder.Write("f" + std::to_string(i) + ".flac", small));
+
+    for (unsigned jobs : {1u, 3u}) {
+        // Stopped when the 25th file is begun.
+        CHoldingView view(paths[24]);
+        CVerifyRun run(view, jobs);
+        for (const std::string& p : paths)
+            run.AppendPath(p);
+        ASSERT_TRUE(run.StartRun());
+        view.WaitUntilHeld();
+        run.Cancel();
+        view.Release();
+        run.WaitForEnd();
+        const RunTotals totals = view.Totals();
+        EXPECT_TRUE(totals.bStopped) << "jobs " << jobs;
+        // With one job exactly the files before it; with more, a file
+        // another worker had begun earlier may be stopped too, and the
+        // lines end before it.
+        if (jobs == 1)
+            ASSERT_EQ(totals.nFiles, 24);
+        else
+            ASSERT_LE(totals.nFiles, 24) << "jobs " << jobs;
+        const std::vector<std::string> lines = view.Lines();
+        ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 2) << "jobs " << jobs;
+        EXPECT_EQ(lines[totals.nFiles], "stopped after " + std::to_string(totals.nFiles) + " of 60 files");
+        for (int i = 0; i < totals.nFiles; ++i)
+            EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
+        EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");
+    }
+    // Without a stop nothing ends early.
+    CRecordingView view;
+    view.bWholeLines = true;
+    CVerifyRun run(view, 2);
+    for (const std::string& p : paths)
+        run.AppendPath(p);
+    ASSERT_TRUE(run.StartRun());
+    run.WaitForEnd();
+    EXPECT_FALSE(view.Totals().bStopped);
+    EXPECT_EQ(view.Totals().nFiles, 60);
+    EXPECT_EQ(view.Lines().back(), "60 files, 0 errors");
 }

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -425,7 +426,8 @@ TEST_F(WindowTest, CommandLineStartsRun)
 }
 
 // A command line that names nothing to check says so in the log and starts
-// nothing; a folder without FLAC files starts nothing either.
+// nothing; a folder without FLAC files gives a run that says so, as the
+// console's does.
 TEST_F(WindowTest, CommandLineWithoutFlacFiles)
 {
     root.Write("other/song.mp3", SmallFile().bytes);
@@ -446,9 +448,9 @@ TEST_F(WindowTest, CommandLineWithoutFlacFiles)
     CCheckwynProcess checkwyn(L"\"" + W(root.Join("other")) + L"\"");
     HWND hDlg = checkwyn.Dialog();
     ASSERT_TRUE(hDlg);
-    Sleep(500);
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
     EXPECT_EQ(ShownButtonTexts(hDlg), L"开始|关闭");
-    EXPECT_EQ(ItemText(hDlg, 1006), L"");
+    EXPECT_EQ(ItemText(hDlg, 1006), L"no FLAC file in: " + W(root.Join("other")) + L"\r\n0 files, 0 errors");
     // A wrong option is said as checkwyn-cli says it, and starts nothing.
     CCheckwynProcess badJobs(L"--jobs x \"" + W(root.Join("other")) + L"\"");
     ASSERT_TRUE(badJobs.Dialog());
@@ -781,6 +783,17 @@ TEST_F(WindowTest, BrowseFillsTheFolderBoxAndStartRuns)
     HWND hBrowser = WaitForBrowser(checkwyn.ProcessId(), hDlg);
     ASSERT_TRUE(hBrowser);
     EXPECT_TRUE(FindWindowExW(hBrowser, nullptr, L"SysTreeView32", nullptr));
+    // Its prompt is in the window's language, as every text.
+    std::vector<std::wstring> texts;
+    EnumChildWindows(
+        hBrowser,
+        [](HWND hChild, LPARAM found) -> BOOL {
+            reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(Text(hChild));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"选择要检查 FLAC 文件的文件夹："), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), L"Choose a folder to scan for flac files:"), texts.end());
     PostMessageW(hBrowser, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hBrowser); }));
     EXPECT_EQ(ItemText(hDlg, 1004), L"");
