@@ -70,7 +70,9 @@ TEST(JobMarks, EachEntryOfEachFollowedJobHasItsMarks) {
                                      line.compare(line.size() - mark.size(), mark.size(), mark) == 0;
                         // A one-call script may mark a failure on two paths (flac, its tag line).
                         EXPECT_EQ(count > 0, marked) << n << (ok ? " ok" : " failed");
-                        if (ok) EXPECT_LE(count, 1);
+                        if (ok) {
+                            EXPECT_LE(count, 1);
+                        }
                     }
                 }
             }
