@@ -81,13 +81,17 @@ tpl=${version:-base}
   make_template "$tpl"
 ) 9>"$root/.lock"
 
-run=$(mktemp -d "$root/run-XXXXXX")
-rmdir "$run"
-cp -al "$root/tpl-$tpl" "$run"
-for f in "$run"/*.reg; do cp --remove-destination "$root/tpl-$tpl/$(basename "$f")" "$f"; done
-export WINEPREFIX="$run"
+run=""
+new_prefix() {
+  run=$(mktemp -d "$root/run-XXXXXX")
+  rmdir "$run"
+  cp -al "$root/tpl-$tpl" "$run"
+  for f in "$run"/*.reg; do cp --remove-destination "$root/tpl-$tpl/$(basename "$f")" "$f"; done
+  export WINEPREFIX="$run"
+}
 
 cleanup() {
+  [ -n "$run" ] || return 0
   WINEPREFIX="$run" /usr/lib/wine/wineserver -k >/dev/null 2>&1
   WINEPREFIX="$run" timeout 10 /usr/lib/wine/wineserver -w >/dev/null 2>&1
   [ $keep = 1 ] || rm -rf "$run"
@@ -95,6 +99,29 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-timeout -k 5 "$limit" "$wine" "$@"
+# Wine's X11 driver, under Xvfb on a loaded machine, now and then ends a
+# program with an X protocol error of its own ("X Error of failed request")
+# that no Windows call of the program asked for. Only then is the program
+# run once more, in a fresh prefix, and the second run's status is the
+# answer; any other failure stands as it is.
+xerrors=$(mktemp)
+new_prefix
+timeout -k 5 "$limit" "$wine" "$@" 2> >(tee "$xerrors" >&2)
 status=$?
+xerror=0
+if [ $status -ne 0 ] && [ $status -ne 124 ]; then
+  # tee may still be writing what the program's last moments printed.
+  for _ in 1 2 3 4 5; do
+    grep -q "^X Error of failed request" "$xerrors" && { xerror=1; break; }
+    sleep 0.2
+  done
+fi
+if [ $xerror = 1 ]; then
+  echo "wine-run: Wine's X11 driver ended the program with an X protocol error; running it once more" >&2
+  cleanup
+  new_prefix
+  timeout -k 5 "$limit" "$wine" "$@"
+  status=$?
+fi
+rm -f "$xerrors"
 exit $status
