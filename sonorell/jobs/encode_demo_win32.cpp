@@ -57,7 +57,7 @@ void ShowScript(const std::wstring& script) {
 
 // The FLAC file the job writes for an entry.
 std::wstring OutputOf(const FileListEntry& e, const std::wstring& outputFolder) {
-    const std::wstring folder = outputFolder.empty() || outputFolder == kSameAsInputFolder ? e.folder : outputFolder;
+    const std::wstring folder = outputFolder.empty() ? e.folder : outputFolder;
     return folder + FileNamePart(e.name, NameForm::BaseName) + L".flac";
 }
 
@@ -101,11 +101,13 @@ int wmain(int argc, wchar_t** argv) {
     // go by the outputs that are there. The folder text is cleaned as the
     // job cleans it.
     const std::wstring folder = settings.outputFolder == kSameAsInputFolder ? L"" : CleanText(settings.outputFolder);
+    std::vector<std::wstring> outputs;
     bool outputThere = false;
     for (const FileListEntry& e : entries) {
-        const std::wstring output = OutputOf(e, folder.empty() ? folder : AddBackslash(folder));
-        if (files.FileIsThere(output)) {
-            Say(stderr, L"sonorell-encode: the output already exists (flac does not overwrite it): " + output + L"\n");
+        outputs.push_back(OutputOf(e, folder.empty() ? folder : AddBackslash(folder)));
+        if (files.FileIsThere(outputs.back())) {
+            Say(stderr,
+                L"sonorell-encode: the output already exists (flac does not overwrite it): " + outputs.back() + L"\n");
             outputThere = true;
         }
     }
@@ -121,8 +123,8 @@ int wmain(int argc, wchar_t** argv) {
     // A file is done when its FLAC is there: the script removes what a
     // failed flac leaves, and no output was there before.
     std::vector<std::wstring> failed;
-    for (const FileListEntry& e : entries) {
-        if (!files.FileIsThere(OutputOf(e, settings.outputFolder))) failed.push_back(e.FullPath());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!files.FileIsThere(outputs[i])) failed.push_back(entries[i].FullPath());
     }
     Say(stdout, L"sonorell-encode: " + std::to_wstring(entries.size() - failed.size()) + L" of " +
                     std::to_wstring(entries.size()) + L" files encoded\n");
