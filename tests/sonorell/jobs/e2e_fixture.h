@@ -54,6 +54,19 @@ protected:
         SystemPausePrompt();
     }
 
+    // The real Tag.exe and win2dos (and runparts, where asked) in place of
+    // the recording stand-ins.
+    void UseRealTools(bool withRunparts) {
+        const std::wstring tag = EnvPath("SONORELL_TAG_EXE"), win2dos = EnvPath("SONORELL_WIN2DOS_EXE");
+        ASSERT_FALSE(tag.empty() || win2dos.empty()) << "SONORELL_TAG_EXE and SONORELL_WIN2DOS_EXE must be set";
+        ASSERT_TRUE(CopyTo(tag, program + L"\\Tag.exe"));
+        ASSERT_TRUE(CopyTo(win2dos, program + L"\\win2dos.exe"));
+        if (!withRunparts) return;
+        const std::wstring runparts = EnvPath("SONORELL_RUNPARTS_EXE");
+        ASSERT_FALSE(runparts.empty()) << "SONORELL_RUNPARTS_EXE must be set";
+        ASSERT_TRUE(CopyTo(runparts, program + L"\\runparts.exe"));
+    }
+
     // Writes WAV fixtures of `frames` frames into `folder` and returns their
     // entries.
     std::vector<FileListEntry> MakeInputs(const std::wstring& folder, const std::vector<std::wstring>& names,

@@ -38,10 +38,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         // The real tools in place of the recording stand-ins: what matters
         // here is what they make of the names.
-        const std::wstring tag = EnvPath("SONORELL_TAG_EXE"), win2dos = EnvPath("SONORELL_WIN2DOS_EXE");
-        ASSERT_FALSE(tag.empty() || win2dos.empty()) << "SONORELL_TAG_EXE and SONORELL_WIN2DOS_EXE must be set";
-        ASSERT_TRUE(CopyTo(tag, program + L"\\Tag.exe"));
-        ASSERT_TRUE(CopyTo(win2dos, program + L"\\win2dos.exe"));
+        UseRealTools(false);
     }
 
     // The listed inputs and their look-alikes in `folder`; the look-alikes'

@@ -36,10 +36,7 @@ protected:
     void SetUp() override {
         JobsEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const std::wstring tag = EnvPath("SONORELL_TAG_EXE"), win2dos = EnvPath("SONORELL_WIN2DOS_EXE");
-        ASSERT_FALSE(tag.empty() || win2dos.empty()) << "SONORELL_TAG_EXE and SONORELL_WIN2DOS_EXE must be set";
-        ASSERT_TRUE(CopyTo(tag, program + L"\\Tag.exe"));
-        ASSERT_TRUE(CopyTo(win2dos, program + L"\\win2dos.exe"));
+        UseRealTools(false);
     }
 
     void RunCase(const Case& c) {

@@ -25,13 +25,7 @@ protected:
     void SetUp() override {
         JobsEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const std::wstring tag = EnvPath("SONORELL_TAG_EXE"), win2dos = EnvPath("SONORELL_WIN2DOS_EXE"),
-                           runparts = EnvPath("SONORELL_RUNPARTS_EXE");
-        ASSERT_FALSE(tag.empty() || win2dos.empty() || runparts.empty())
-            << "SONORELL_TAG_EXE, SONORELL_WIN2DOS_EXE and SONORELL_RUNPARTS_EXE must be set";
-        ASSERT_TRUE(CopyTo(tag, program + L"\\Tag.exe"));
-        ASSERT_TRUE(CopyTo(win2dos, program + L"\\win2dos.exe"));
-        ASSERT_TRUE(CopyTo(runparts, program + L"\\runparts.exe"));
+        UseRealTools(true);
     }
 
     // Copies of the inputs, to compare the audio of their FLAC files with.
