@@ -13,16 +13,6 @@
 
 namespace {
 
-// 8000 Hz and 4096-sample blocks: frame k begins at k * 0.512 s.
-FlacRecipe SmallRecipe()
-{
-    FlacRecipe recipe;
-    recipe.sampleRate = 8000;
-    recipe.blockSize = 4096;
-    recipe.totalSamples = 4096 * 40;
-    return recipe;
-}
-
 FlacRecipe StaircaseRecipe()
 {
     FlacRecipe recipe = SmallRecipe();
@@ -58,17 +48,6 @@ FlacImage WaveLikeImage()
         }
     }
     return i;
-}
-
-// An ID3v2 tag of 100 bytes before the image's bytes.
-FlacImage WithId3Tag(FlacImage image)
-{
-    std::vector<std::uint8_t> tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 90};
-    tag.resize(100, 0);
-    image.bytes.insert(image.bytes.begin(), tag.begin(), tag.end());
-    for (std::size_t& frame : image.frames)
-        frame += tag.size();
-    return image;
 }
 
 std::string VerdictOf(const TempFolder& folder, const std::string& name, const FlacImage& image)

@@ -15,15 +15,6 @@ namespace {
 
 // 8000 Hz, 4096-sample blocks, 40 frames: frame k begins at k * 0.512 s,
 // the last one at 19.968 s.
-FlacRecipe SmallRecipe()
-{
-    FlacRecipe recipe;
-    recipe.sampleRate = 8000;
-    recipe.blockSize = 4096;
-    recipe.totalSamples = 4096 * 40;
-    return recipe;
-}
-
 constexpr unsigned kSeekTable = 3, kVorbisComment = 4;
 constexpr std::size_t kSeekPoint = 18;
 
@@ -125,17 +116,6 @@ std::vector<std::uint8_t> PictureOf(std::uint32_t type, const std::string& mime,
         put32(v);
     content.insert(content.end(), {1, 2, 3});
     return content;
-}
-
-// An ID3v2 tag of 100 bytes before the image's bytes.
-FlacImage WithId3Tag(FlacImage image)
-{
-    std::vector<std::uint8_t> tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 90};
-    tag.resize(100, 0);
-    image.bytes.insert(image.bytes.begin(), tag.begin(), tag.end());
-    for (std::size_t& frame : image.frames)
-        frame += tag.size();
-    return image;
 }
 
 } // namespace

@@ -18,15 +18,6 @@
 
 namespace {
 
-FlacRecipe SmallRecipe()
-{
-    FlacRecipe recipe;
-    recipe.sampleRate = 8000;
-    recipe.blockSize = 4096;
-    recipe.totalSamples = 4096 * 40;
-    return recipe;
-}
-
 bool AllFrameStarts(const std::vector<std::uint64_t>& starts, const std::vector<std::size_t>& frames)
 {
     for (const std::uint64_t start : starts)
