@@ -99,25 +99,40 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-# Wine's X11 driver, under Xvfb on a loaded machine, now and then ends a
-# program with an X protocol error of its own ("X Error of failed request")
-# that no Windows call of the program asked for. Only then is the program
-# run once more, in a fresh prefix, and the second run's status is the
-# answer; any other failure stands as it is.
+# Wine itself, under Xvfb on a loaded machine, now and then fails under a
+# program: its X11 driver ends it with an X protocol error of its own ("X
+# Error of failed request") that no Windows call of the program asked for,
+# or the wineserver crashes and leaves the program hanging. Only then is
+# the program run once more, in a fresh prefix (a hanging one is stopped
+# first), and the second run's status is the answer; any other failure
+# stands as it is.
+wine_failed="^X Error of failed request|^wineserver crashed"
 xerrors=$(mktemp)
 new_prefix
-timeout -k 5 "$limit" "$wine" "$@" 2> >(tee "$xerrors" >&2)
+# In the background, with this script's own standard input (a background
+# command would otherwise read /dev/null).
+exec 3<&0
+timeout -k 5 "$limit" "$wine" "$@" <&3 2> >(tee "$xerrors" >&2) &
+pid=$!
+while kill -0 "$pid" 2>/dev/null; do
+  if grep -q "^wineserver crashed" "$xerrors"; then
+    kill "$pid" 2>/dev/null
+    break
+  fi
+  sleep 0.5
+done
+wait "$pid"
 status=$?
 xerror=0
 if [ $status -ne 0 ] && [ $status -ne 124 ]; then
   # tee may still be writing what the program's last moments printed.
   for _ in 1 2 3 4 5; do
-    grep -q "^X Error of failed request" "$xerrors" && { xerror=1; break; }
+    grep -Eq "$wine_failed" "$xerrors" && { xerror=1; break; }
     sleep 0.2
   done
 fi
 if [ $xerror = 1 ]; then
-  echo "wine-run: Wine's X11 driver ended the program with an X protocol error; running it once more" >&2
+  echo "wine-run: Wine failed under the program (an X protocol error of its X11 driver, or a wineserver crash); running it once more" >&2
   cleanup
   new_prefix
   timeout -k 5 "$limit" "$wine" "$@"
