@@ -22,6 +22,7 @@
 #include "runparts/worker_launcher_win32.h"
 #include "tests/sonorell/jobs/script_console_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
+#include "tests/common/start_process_win32.h"
 
 namespace runparts {
 namespace {
@@ -173,8 +174,7 @@ protected:
         startup.hStdError = out;
         std::wstring line = commandLine;
         PROCESS_INFORMATION process{};
-        const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(),
-                                       &startup, &process);
+        const BOOL ok = common::testing::StartProcess(line.data(), TRUE, flags, dir.c_str(), &startup, &process);
         CloseHandle(in);
         CloseHandle(out);
         EXPECT_TRUE(ok) << "cannot start " << common::WideToUtf8(commandLine);

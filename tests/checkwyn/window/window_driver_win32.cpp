@@ -2,6 +2,7 @@
 
 #include "common/text_convert.h"
 #include "common/ui_texts.h"
+#include "tests/common/start_process_win32.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -49,7 +50,7 @@ CCheckwynProcess::CCheckwynProcess(const std::wstring& arguments)
         commandLine += L" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process)) {
+    if (!common::testing::StartProcess(&commandLine[0], FALSE, 0, nullptr, &startup, &m_process)) {
         m_process = {};
         return;
     }

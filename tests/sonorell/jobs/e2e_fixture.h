@@ -15,6 +15,7 @@
 #include "sonorell/jobs/script_host_win32.h"
 #include "tests/sonorell/jobs/script_console_win32.h"
 #include "tests/sonorell/jobs/win32_test_support.h"
+#include "tests/common/start_process_win32.h"
 
 namespace sonorell::testing {
 
@@ -146,7 +147,7 @@ inline DWORD RunAndWait(const std::wstring& commandLine, const std::wstring& out
     }
     std::wstring line = commandLine;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!common::testing::StartProcess(line.data(), TRUE, 0, nullptr, &startup, &process)) {
         if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
         CloseHandle(in);
         return 0xFFFFFFFF;

@@ -6,6 +6,7 @@
 
 #include "common/text_convert.h"
 #include "tests/sonorell/jobs/e2e_fixture.h"
+#include "tests/common/start_process_win32.h"
 
 namespace sonorell {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(EncodeCommandEndToEnd, HelpGoesToStandardOutput) {
     startup.hStdError = none;
     std::wstring line = L"\"" + exe + L"\" --help";
     PROCESS_INFORMATION p{};
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &p));
+    ASSERT_TRUE(common::testing::StartProcess(line.data(), TRUE, 0, nullptr, &startup, &p));
     WaitForSingleObject(p.hProcess, 60000);
     DWORD status = 99;
     GetExitCodeProcess(p.hProcess, &status);

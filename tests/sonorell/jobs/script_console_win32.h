@@ -5,6 +5,8 @@
 // and to put a key into its input.
 #pragma once
 
+#include "tests/common/start_process_win32.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -140,9 +142,7 @@ inline std::wstring PausePrompt() {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMINNOACTIVE;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
-                        &process))
-        return {};
+    if (!common::testing::StartProcess(line.data(), FALSE, CREATE_NEW_CONSOLE, nullptr, &startup, &process)) return {};
     std::wstring prompt;
     for (int tick = 0; tick < 300 && prompt.empty(); ++tick) {
         Sleep(100);

@@ -11,6 +11,7 @@
 #include "tests/sonorell/dialogs/dialog_driver_win32.h"
 #include "tests/sonorell/jobs/script_console_win32.h"
 #include "common/ui_texts.h"
+#include "tests/common/start_process_win32.h"
 
 namespace sonorell::testing {
 namespace {
@@ -60,8 +61,7 @@ bool StartSonorell(const std::wstring& folder, Program& p) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     std::wstring line = L"\"" + folder + L"\\sonorell.exe\"";
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                        &p.process)) {
+    if (!common::testing::StartProcess(line.data(), FALSE, 0, folder.c_str(), &startup, &p.process)) {
         Check(false, "sonorell.exe started");
         return false;
     }
