@@ -64,6 +64,7 @@ TEST_F(EncodeJobTest, PerFileWorkedExampleToTheByte) {
               L":next1\r\n" +
                   kSep +
                   L"\r\n"
+                  L"set FLAC_NO_BANNER=1\r\n"
                   L"set SONORELL_NEW=1\r\n"
                   L"if exist \"D:\\cd\\b.flac\" set SONORELL_NEW=\r\n"
                   L"flac -V -5 \"D:\\cd\\b.wav\"\r\n"
@@ -75,6 +76,7 @@ TEST_F(EncodeJobTest, PerFileWorkedExampleToTheByte) {
                   L":next2\r\n" +
                   kSep +
                   L"\r\n"
+                  L"set FLAC_NO_BANNER=\r\n"
                   L"echo.\r\npause");
     EXPECT_EQ(fake.scripts.written[0].path, L"C:\\tools\\go.bat");
     EXPECT_FALSE(fake.scripts.written[0].append);
