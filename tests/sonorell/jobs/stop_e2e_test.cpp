@@ -218,10 +218,11 @@ TEST_F(StopEndToEnd, AWavCutShortFailsAloneAndLeavesNoPartialOutput) {
 }
 
 TEST_F(StopEndToEnd, AOneCallEncodeThatFailsTagsAndDeletesNothingAndSaysSo) {
-    // The words the script says are in the program's language: English, as
-    // on this Western system.
+    // The window speaks Chinese, which this Western system's code pages
+    // cannot carry: the script says its closing words in English, never
+    // as a row of "?".
     const int language = common::CurrentLanguage();
-    common::SetCurrentLanguage(common::FallbackLanguage());
+    common::SetCurrentLanguage(common::LanguageByCode(L"zh"));
     // The job refuses a WAV cut short by name, before anything runs.
     auto wavs = MakeInputs(root + L"\\album", {L"1.wav", L"2.wav", L"3.wav"}, 44100 * 2);
     const std::string whole = ReadBytes(wavs[1].FullPath());
@@ -268,8 +269,11 @@ TEST_F(StopEndToEnd, AOneCallEncodeThatFailsTagsAndDeletesNothingAndSaysSo) {
         }
         return out;
     };
-    EXPECT_NE(joined(end.screen).find(joined(common::Text(common::TextId::kAlbumGainNotWritten))), std::wstring::npos)
-        << common::WideToUtf8(end.screen);
+    const int en = common::FallbackLanguage();
+    for (auto id : {common::TextId::kOneCallFailed, common::TextId::kAlbumGainNotWritten})
+        EXPECT_NE(joined(end.screen).find(joined(common::TextIn(en, id))), std::wstring::npos)
+            << common::WideToUtf8(end.screen);
+    EXPECT_EQ(end.screen.find(L"???"), std::wstring::npos) << common::WideToUtf8(end.screen);
     common::SetCurrentLanguage(language);
 }
 
