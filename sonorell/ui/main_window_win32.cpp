@@ -221,6 +221,9 @@ bool MainWindow::Load() {
     txtLevel.SetText(std::to_wstring(Slider1.Value()));
     if (!chkReplayGain.Ticked()) chkAlbum.SetEnabled(false);
     InvalidateRect(txtCuesheet.hwnd(), nullptr, TRUE);
+    // What a window closed in the middle of a job left behind, once that
+    // job has ended.
+    JobWatch::Sweep(GetTempFolder());
     return true;
 }
 
@@ -308,8 +311,8 @@ void MainWindow::RunJob(Job job, bool followed) {
         return;
     }
     KillTimer(hwnd(), kJobTimer);
-    watch_.Start(folder, entries);
     watchedScript_ = JobScriptPath(env);
+    watch_.Start(folder, entries, scripts_.ProcessOf(watchedScript_));
     SetTimer(hwnd(), kJobTimer, kJobTimerMs, nullptr);
     FollowJob();
 }
@@ -387,7 +390,7 @@ void MainWindow::FollowJob() {
     const JobProgress progress = watch_.Read();
     if (!progress.Complete() && scripts_.IsScriptRunning(watchedScript_)) {
         SetWindowTextW(hwnd(), RunningTitle(kAppTitle, progress).c_str());
-        taskbar_.Show(hwnd(), progress.Done(), progress.total);
+        taskbar_.Show(hwnd(), RunningTaskbar(progress));
         return;
     }
     // Ended: every file has its mark, or the script is gone (closed, or
@@ -395,7 +398,7 @@ void MainWindow::FollowJob() {
     KillTimer(hwnd(), kJobTimer);
     SetWindowTextW(hwnd(), EndedTitle(kAppTitle, progress).c_str());
     const bool allDone = progress.Done() == progress.total;
-    taskbar_.End(hwnd(), !allDone);
+    taskbar_.Show(hwnd(), EndedTaskbar(progress));
     // The rows that are not done are selected, where the list still holds
     // the job's rows.
     const std::vector<FileListEntry> now = Entries(lvMp3);
