@@ -32,8 +32,8 @@ ProcessId EndedProcess() {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION p{};
-    EXPECT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                               &p));
+    EXPECT_TRUE(
+        CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &p));
     EXPECT_EQ(WaitForSingleObject(p.hProcess, 30000), WAIT_OBJECT_0);
     const ProcessId id{p.dwProcessId, StartOf(p.hProcess)};
     CloseHandle(p.hThread);
@@ -72,7 +72,8 @@ void MakeOld(const std::wstring& folder) {
 std::wstring TestFolder() {
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"job watch test " + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    const std::wstring folder =
+        std::wstring(temp) + L"job watch test " + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
 }
@@ -203,11 +204,14 @@ TEST(JobWatchTest, TheTaskbarButtonCountsTheFilesDoneAndEndsClearedOrRed) {
         JobProgress atEnd;
         std::vector<std::string> calls;
     } cases[] = {
-        {"all done", Progress({true, true, true}, {false, false, false}),
+        {"all done",
+         Progress({true, true, true}, {false, false, false}),
          {"normal", "value 0/3", "normal", "value 2/3", "none"}},
-        {"one failed", Progress({true, false, true}, {false, true, false}),
+        {"one failed",
+         Progress({true, false, true}, {false, true, false}),
          {"normal", "value 0/3", "normal", "value 2/3", "value 1/1", "error"}},
-        {"stopped before the last", Progress({true, true, false}, {false, false, false}),
+        {"stopped before the last",
+         Progress({true, true, false}, {false, false, false}),
          {"normal", "value 0/3", "normal", "value 2/3", "value 1/1", "error"}},
     };
     for (const auto& c : cases) {
