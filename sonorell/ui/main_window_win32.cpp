@@ -32,6 +32,9 @@ constexpr UINT kEndMessage = WM_APP + 1;
 // The timer that follows a started job, and its period.
 constexpr UINT_PTR kJobTimer = 1;
 constexpr UINT kJobTimerMs = 500;
+// The pixels (at 96 dpi) between a combo box's closed item and its text,
+// both sides together.
+constexpr int kCountInset = 6;
 // The browse button's width as designed.
 constexpr double kBrowseWidth = 400;
 
@@ -64,6 +67,7 @@ MainWindow::~MainWindow() {
     tag_.reset();
     Destroy();
     if (pathFont_) DeleteObject(pathFont_);
+    if (countsFont_) DeleteObject(countsFont_);
 }
 
 void MainWindow::CreateControls() {
@@ -385,6 +389,57 @@ void MainWindow::FitPathPlaceholder() {
     pathFont_ = smaller;
 }
 
+void MainWindow::FitJobCounts() {
+    // The field is as narrow as its frame allows; a Western system's wider
+    // digits cut "128" to "12" there at 96 dpi. The field alone gets the
+    // same face a little smaller, just small enough (its list, which is as
+    // wide as its items need, follows the font).
+    const HWND combo = cmbJobs.hwnd();
+    if (countsFont_) {
+        cmbJobs.SetFont(Font());
+        DeleteObject(countsFont_);
+        countsFont_ = nullptr;
+    }
+    auto widest = [combo] {
+        HDC dc = GetDC(combo);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+        int most = 0;
+        const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            wchar_t item[16] = {};
+            if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 16) continue;
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, item, lstrlenW(item), &size);
+            most = std::max(most, static_cast<int>(size.cx));
+        }
+        SelectObject(dc, old);
+        ReleaseDC(combo, dc);
+        return most;
+    };
+    auto room = [combo] {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        if (!GetComboBoxInfo(combo, &info)) return 0;
+        // The field draws its text a few pixels in from the item's edges.
+        return static_cast<int>(info.rcItem.right - info.rcItem.left) - MulDiv(kCountInset, UiControl::Dpi(), 96);
+    };
+    if (widest() <= room()) return;
+    LOGFONTW font{};
+    GetObjectW(Font(), sizeof(font), &font);
+    HFONT smaller = nullptr;
+    for (int step = 1; step <= 8; ++step) {
+        LOGFONTW f = font;
+        f.lfHeight = font.lfHeight * (20 - step) / 20;
+        HFONT candidate = CreateFontIndirectW(&f);
+        cmbJobs.SetFont(candidate);
+        if (smaller) DeleteObject(smaller);
+        smaller = candidate;
+        if (widest() <= room()) break;
+    }
+    countsFont_ = smaller;
+}
+
 void MainWindow::FollowJob() {
     if (!watch_.Watching()) return;
     const JobProgress progress = watch_.Read();
@@ -438,6 +493,7 @@ void MainWindow::OnResize() {
     txtPath.SetWidth(l.pathWidth);
     Command1.SetLeft(l.browseLeft);
     FitPathPlaceholder();
+    FitJobCounts();
     for (UiControl* c : std::initializer_list<UiControl*>{&cmdAdd, &cmdRmv, &cmdClear, &cmdAbout, &cmdGo, &cmdDecode,
                                                           &cmdTest, &cmdHelp, &Command2, &chkOntop, &cmdTag}) {
         c->SetLeft(l.buttonLeft);

@@ -297,12 +297,16 @@ SIZE LargestItem(HWND combo) {
 // Every text-bearing control of `window` (frames' captions included): its
 // text, measured in its own font, inside its client area; every item of a
 // drop-down list inside the list's closed field, beside its button.
-// Dropped, a combo box's list shows each item whole beside the list's
-// scroll bar (the files-at-once list cut its counts there).
-void ExpectDroppedListWhole(HWND combo, const std::string& name) {
+// A drop-down list's items whole: closed, with the few pixels the field
+// keeps between its edges and its text (a Western system's digits cut
+// "128" to "12" in the files-at-once field); dropped, beside the list's
+// scroll bar (the same list cut its counts there too).
+void ExpectComboItemsWhole(HWND combo, const std::string& name) {
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetComboBoxInfo(combo, &info)) << name;
+    EXPECT_LE(LargestItem(combo).cx + MulDiv(6, ui::UiControl::Dpi(), 96), info.rcItem.right - info.rcItem.left)
+        << name << ": its closed field";
     SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
     Pump();
     EXPECT_TRUE(IsWindowVisible(info.hwndList)) << name;
@@ -326,7 +330,7 @@ void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
             EXPECT_LE(item.cx, info.rcItem.right - info.rcItem.left) << name << " " << Narrow(c->Name());
             EXPECT_LE(item.cy, info.rcItem.bottom - info.rcItem.top) << name << " " << Narrow(c->Name());
             EXPECT_LE(info.rcItem.right, info.rcButton.left) << name << " " << Narrow(c->Name());
-            ExpectDroppedListWhole(h, std::string(name) + " " + Narrow(c->Name()));
+            ExpectComboItemsWhole(h, std::string(name) + " " + Narrow(c->Name()));
             continue;
         }
         if (HWND box = GetDlgItem(h, 0xFFFF)) {  // a frame: its caption over the top edge
@@ -470,7 +474,7 @@ TEST_F(LayoutFitTest, ThePlaceholderTheFileCountsAndTheAboutBoxsLastLineStandWho
             const HWND browse = main.FindControl(L"Command1")->hwnd();
             EXPECT_GE(ClientRect(browse).right, TextExtent(browse).cx + 6);
             EXPECT_LE(PlaceInParent(path).right, PlaceInParent(browse).left);
-            ExpectDroppedListWhole(main.FindControl(L"cmbJobs")->hwnd(), "cmbJobs");
+            ExpectComboItemsWhole(main.FindControl(L"cmbJobs")->hwnd(), "cmbJobs");
             main.Destroy();
         }
         {
