@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 deps=$FLAC_DEPS_DIR
 mkdir -p "$deps"
 
-recipe="recipe 4: libogg + libFLAC with Ogg, static, flac.exe and metaflac.exe, for Windows 7, redirected output in UTF-8"
+recipe="recipe 5: libogg + libFLAC with Ogg, static, flac.exe and metaflac.exe, for Windows 7, redirected output in UTF-8, banner left out under FLAC_NO_BANNER"
 stamp="$deps/recipe.stamp"
 
 cache_complete() {
@@ -51,16 +51,21 @@ flac_src=$(source_of flac 'flac-1.*')
 ogg_src=$(source_of libogg 'libogg-1.*')
 
 # The tools are built from a patched copy (the unpacked source stays as
-# Debian ships it: the fuzz build compiles libFLAC from it). The patch
+# Debian ships it: the fuzz build compiles libFLAC from it). The first patch
 # makes flac.exe and metaflac.exe write redirected output in UTF-8, as FLAC
 # 1.5 does: `metaflac --with-filename --show-md5sum ... >> list` wrote a
-# name in the ANSI code page, and dropped one outside it.
+# name in the ANSI code page, and dropped one outside it. The second makes
+# flac leave out its four-line banner while FLAC_NO_BANNER is set (not
+# empty): a script that runs flac once per file shows it once, and flac
+# has no switch that drops the banner but keeps the progress.
 patched_flac_src() {
-  local dir="$deps/flac-src-patched"
+  local dir="$deps/flac-src-patched" p
   rm -rf "$dir"
   cp -a "$flac_src" "$dir"
-  patch -s -p1 -d "$dir" < "$here/patches/flac-redirected-output-utf8.patch" ||
-    { echo "setup: cannot apply the FLAC patch" >&2; exit 1; }
+  for p in flac-redirected-output-utf8 flac-no-banner; do
+    patch -s -p1 -d "$dir" < "$here/patches/$p.patch" ||
+      { echo "setup: cannot apply the FLAC patch $p" >&2; exit 1; }
+  done
   printf '%s' "$dir"
 }
 

@@ -131,9 +131,10 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             }
             files.push_back(file);
         }
-        std::wstring failure = common::Text(common::TextId::kOneCallFailed);
-        if (s.replayGain && s.sameAlbum)
-            failure += L" " + std::wstring(common::Text(common::TextId::kAlbumGainNotWritten));
+        const std::wstring failure =
+            s.replayGain && s.sameAlbum
+                ? ScriptWords({common::TextId::kOneCallFailed, common::TextId::kAlbumGainNotWritten}, services.scripts)
+                : ScriptWords({common::TextId::kOneCallFailed}, services.scripts);
         AddOneCallEncode(script, limit.Text(), files, scriptDeletes, failure);
     } else {
         script.Lines(ScriptHead(env, values));

@@ -116,7 +116,10 @@ void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closi
         for (std::size_t i = 0; i < blocks_.size(); ++i) {
             WriteSerialBlock(script, blocks_[i], i + 1);
             script.Line(SeparatorLine());
+            if (i == 0 && blocks_.size() > 1) script.Line(std::wstring(L"set ") + kNoBannerVariable + L"=1");
         }
+        // Not left set in a console that runs the script by hand.
+        if (blocks_.size() > 1) script.Line(std::wstring(L"set ") + kNoBannerVariable + L"=");
         script.Raw(closing);
         return;
     }

@@ -14,6 +14,11 @@
 // failed, and a remark that names its file for runparts' closing list of
 // failures.
 //
+// One after another, the script sets kNoBannerVariable after the first
+// block, so that flac's four-line banner shows once, at the top, and not
+// in every file's block (our flac.exe leaves it out while the variable is
+// set; a stock flac ignores it), and clears it after the last block.
+//
 // One after another, a step's failure jumps to the end of its block
 // ("next<N>", after the undo lines "undo<N>"): labels that differ within
 // their first eight characters, as the command interpreter of the 95
@@ -34,6 +39,9 @@ namespace sonorell {
 
 // The program that runs the parts; it ships beside flac.exe.
 inline const std::wstring kPartsRunner = L"runparts.exe";
+
+// The environment variable under which our flac.exe prints no banner.
+inline constexpr wchar_t kNoBannerVariable[] = L"FLAC_NO_BANNER";
 
 // Whether a per-file job with these settings and entries runs in parts:
 // more than one file at once asked for, more than one entry, an NT system

@@ -1,5 +1,6 @@
 #include "sonorell/jobs/script_blocks.h"
 
+#include "common/ui_texts.h"
 #include "sonorell/jobs/batch_text.h"
 
 namespace sonorell {
@@ -59,6 +60,16 @@ std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues&
         lines.push_back(L"set \"PATH=%PATH:\"=%;" + inner.substr(1, inner.size() - 2) + L"\"");
     }
     return lines;
+}
+
+std::wstring ScriptWords(std::initializer_list<common::TextId> ids, ScriptHost& host) {
+    auto join = [&](int language) {
+        std::wstring words;
+        for (common::TextId id : ids) words += (words.empty() ? L"" : L" ") + common::TextIn(language, id);
+        return words;
+    };
+    const std::wstring words = join(common::CurrentLanguage());
+    return host.CarriesExactly(words) ? words : join(common::FallbackLanguage());
 }
 
 std::wstring SeparatorLine() {

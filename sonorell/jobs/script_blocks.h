@@ -1,8 +1,11 @@
 // The script text and the blocks of lines that several jobs share.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "common/text_ids.h"
 
 #include "runparts/script_contract.h"
 #include "sonorell/jobs/job_environment.h"
@@ -62,6 +65,12 @@ bool IsNetworkPath(const std::wstring& path);
 // folder named through a variable is quoted in every form: bare, a & or |
 // in its value would split the line.
 std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues& values);
+
+// The words of an "echo" line: the texts of `ids`, one after another, in
+// the window's language where the script's code pages carry them exactly,
+// else in English: a Chinese text on a Western system would reach the
+// console as "?".
+std::wstring ScriptWords(std::initializer_list<common::TextId> ids, ScriptHost& host);
 
 // "echo" and the separator line that runparts writes after each part.
 std::wstring SeparatorLine();

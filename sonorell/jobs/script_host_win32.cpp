@@ -92,6 +92,11 @@ bool Win32ScriptHost::IsScriptRunning(const std::wstring& path) {
     return false;
 }
 
+HANDLE Win32ScriptHost::ProcessOf(const std::wstring& path) const {
+    const auto it = running_.find(PathKey(path));
+    return it == running_.end() ? nullptr : it->second;
+}
+
 bool Win32ScriptHost::WaitForScripts(DWORD milliseconds) {
     const DWORD start = GetTickCount();
     for (auto it = running_.begin(); it != running_.end();) {

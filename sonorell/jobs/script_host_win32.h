@@ -28,6 +28,10 @@ public:
     bool StartScript(const std::wstring& path, ShowState show, const std::vector<ScriptVariable>& variables) override;
     bool IsScriptRunning(const std::wstring& path) override;
 
+    // The process of the script last started from `path`, while this host
+    // knows it (the handle stays the host's); null otherwise.
+    HANDLE ProcessOf(const std::wstring& path) const;
+
     // Waits until every started script has ended, at most `milliseconds`;
     // true when none runs any more.
     bool WaitForScripts(DWORD milliseconds);

@@ -93,10 +93,48 @@ void UiControl::Create(HWND parent, const wchar_t* windowClass, const std::wstri
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
+namespace {
+
+// A combo box's list as wide as its widest item needs, with the list's
+// borders, its scroll bar and the room beside the text, in the combo box's
+// font and at its scale; never narrower than the combo box (the system
+// keeps that least width). A narrow field such as the files-at-once count
+// would otherwise cut its items in the list, whose scroll bar takes room
+// the closed field does not lose.
+void FitDroppedWidth(HWND combo) {
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    if (count <= 0) return;
+    HDC dc = GetDC(combo);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length <= 0) continue;
+        std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, item.c_str(), static_cast<int>(length), &extent);
+        widest = std::max(widest, static_cast<int>(extent.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+    const int width =
+        widest + MulDiv(8, UiControl::Dpi(), 96) + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
+
+}  // namespace
+
 void UiControl::Move(const TwipsRect& place) {
     place_ = place;
     const RECT r = PixelRect(place);
     MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (kind_ == L"ComboBox") FitDroppedWidth(hwnd_);
+}
+
+void UiControl::SetFont(HFONT font) {
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (kind_ == L"ComboBox") FitDroppedWidth(hwnd_);
 }
 
 std::wstring UiControl::Text() const {
@@ -226,6 +264,7 @@ bool TextBox::SetOwn(const std::wstring& name, const state::PropertyValue& value
 void ComboBox::SetItems(const std::vector<std::wstring>& items) {
     SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
     for (const auto& item : items) SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    FitDroppedWidth(hwnd_);
 }
 
 std::optional<state::PropertyValue> ComboBox::GetOwn(const std::wstring& name) const {
@@ -246,6 +285,7 @@ void CountComboBox::SetChoices(int top, int chosen) {
     top_ = static_cast<int>(items.size());
     SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
     for (const auto& item : items) SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    FitDroppedWidth(hwnd_);
     SetValue(chosen);
 }
 

@@ -61,7 +61,7 @@ public:
     void SetText(const std::wstring& text);
     bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
     void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
-    void SetFont(HFONT font) { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
+    void SetFont(HFONT font);
 
     // Called by the window for WM_COMMAND / WM_NOTIFY / WM_HSCROLL aimed at
     // this control.

@@ -17,6 +17,16 @@ std::size_t JobProgress::Failed() const {
     return n;
 }
 
+TaskbarView RunningTaskbar(const JobProgress& p) {
+    if (p.total == 0) return {};
+    return {TaskbarView::State::Normal, p.Done(), p.total};
+}
+
+TaskbarView EndedTaskbar(const JobProgress& p) {
+    if (p.Done() == p.total) return {};
+    return {TaskbarView::State::Error, 1, 1};
+}
+
 std::wstring RunningTitle(const std::wstring& appTitle, const JobProgress& p) {
     return appTitle + L" - " +
            common::FormatText(common::Text(common::TextId::kJobFilesDone),

@@ -20,6 +20,18 @@ struct JobProgress {
     bool Complete() const { return Done() + Failed() == total; }
 };
 
+// What the window's taskbar button shows of the job: while it runs, the
+// files done of all; once it has ended, nothing when every file is done,
+// else the error state (full, red) until the next job.
+struct TaskbarView {
+    enum class State { None, Normal, Error };
+    State state = State::None;
+    std::size_t done = 0, total = 0;
+    bool operator==(const TaskbarView& o) const { return state == o.state && done == o.done && total == o.total; }
+};
+TaskbarView RunningTaskbar(const JobProgress& progress);
+TaskbarView EndedTaskbar(const JobProgress& progress);
+
 // The title while the job runs: "Sonorell - 3 of 10 files done".
 std::wstring RunningTitle(const std::wstring& appTitle, const JobProgress& progress);
 // The title once it has ended (every mark there, or the script gone):

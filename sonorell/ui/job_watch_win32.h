@@ -22,11 +22,13 @@ public:
     JobWatch& operator=(const JobWatch&) = delete;
     ~JobWatch();
 
-    // A new, empty marks folder in `tempFolder` (ending with a backslash);
-    // empty when none can be made (the job then runs unwatched).
+    // A new marks folder in `tempFolder` (ending with a backslash), noted
+    // as this window's (marks_sweep.h); empty when none can be made (the
+    // job then runs unwatched). Removes the folders left over first.
     std::wstring NewFolder(const std::wstring& tempFolder);
-    // Follows the job whose script marks `rows` in `folder`.
-    void Start(const std::wstring& folder, const std::vector<FileListEntry>& rows);
+    // Follows the job whose script, the process `script`, marks `rows` in
+    // `folder`, and notes that process in the folder.
+    void Start(const std::wstring& folder, const std::vector<FileListEntry>& rows, HANDLE script);
     bool Watching() const { return !folder_.empty(); }
     JobProgress Read() const;
     const std::vector<FileListEntry>& Rows() const { return rows_; }
@@ -34,6 +36,10 @@ public:
     void Stop();
     // Removes a folder that NewFolder made (a job that did not start).
     static void Remove(const std::wstring& folder, std::size_t entries);
+    // Removes the marks folders in `tempFolder` that are left over (a
+    // window closed while its job ran, a program that crashed), and never
+    // one that a running window or script still uses.
+    static void Sweep(const std::wstring& tempFolder);
 
 private:
     std::wstring folder_;
@@ -45,12 +51,13 @@ private:
 class TaskbarProgress {
 public:
     TaskbarProgress() = default;
+    // Shows it through `list` (which it holds a reference of) instead of
+    // the system's taskbar.
+    explicit TaskbarProgress(ITaskbarList3* list);
     TaskbarProgress(const TaskbarProgress&) = delete;
     TaskbarProgress& operator=(const TaskbarProgress&) = delete;
     ~TaskbarProgress();
-    void Show(HWND window, std::size_t done, std::size_t total);
-    // After the job: red when a file failed, else none.
-    void End(HWND window, bool failed);
+    void Show(HWND window, const TaskbarView& view);
 
 private:
     bool Ready();

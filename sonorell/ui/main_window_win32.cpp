@@ -32,6 +32,9 @@ constexpr UINT kEndMessage = WM_APP + 1;
 // The timer that follows a started job, and its period.
 constexpr UINT_PTR kJobTimer = 1;
 constexpr UINT kJobTimerMs = 500;
+// The pixels (at 96 dpi) between a combo box's closed item and its text,
+// both sides together.
+constexpr int kCountInset = 6;
 // The browse button's width as designed.
 constexpr double kBrowseWidth = 400;
 
@@ -64,6 +67,7 @@ MainWindow::~MainWindow() {
     tag_.reset();
     Destroy();
     if (pathFont_) DeleteObject(pathFont_);
+    if (countsFont_) DeleteObject(countsFont_);
 }
 
 void MainWindow::CreateControls() {
@@ -221,6 +225,9 @@ bool MainWindow::Load() {
     txtLevel.SetText(std::to_wstring(Slider1.Value()));
     if (!chkReplayGain.Ticked()) chkAlbum.SetEnabled(false);
     InvalidateRect(txtCuesheet.hwnd(), nullptr, TRUE);
+    // What a window closed in the middle of a job left behind, once that
+    // job has ended.
+    JobWatch::Sweep(GetTempFolder());
     return true;
 }
 
@@ -308,8 +315,8 @@ void MainWindow::RunJob(Job job, bool followed) {
         return;
     }
     KillTimer(hwnd(), kJobTimer);
-    watch_.Start(folder, entries);
     watchedScript_ = JobScriptPath(env);
+    watch_.Start(folder, entries, scripts_.ProcessOf(watchedScript_));
     SetTimer(hwnd(), kJobTimer, kJobTimerMs, nullptr);
     FollowJob();
 }
@@ -382,12 +389,63 @@ void MainWindow::FitPathPlaceholder() {
     pathFont_ = smaller;
 }
 
+void MainWindow::FitJobCounts() {
+    // The field is as narrow as its frame allows; a Western system's wider
+    // digits cut "128" to "12" there at 96 dpi. The field alone gets the
+    // same face a little smaller, just small enough (its list, which is as
+    // wide as its items need, follows the font).
+    const HWND combo = cmbJobs.hwnd();
+    if (countsFont_) {
+        cmbJobs.SetFont(Font());
+        DeleteObject(countsFont_);
+        countsFont_ = nullptr;
+    }
+    auto widest = [combo] {
+        HDC dc = GetDC(combo);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+        int most = 0;
+        const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            wchar_t item[16] = {};
+            if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 16) continue;
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, item, lstrlenW(item), &size);
+            most = std::max(most, static_cast<int>(size.cx));
+        }
+        SelectObject(dc, old);
+        ReleaseDC(combo, dc);
+        return most;
+    };
+    auto room = [combo] {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        if (!GetComboBoxInfo(combo, &info)) return 0;
+        // The field draws its text a few pixels in from the item's edges.
+        return static_cast<int>(info.rcItem.right - info.rcItem.left) - MulDiv(kCountInset, UiControl::Dpi(), 96);
+    };
+    if (widest() <= room()) return;
+    LOGFONTW font{};
+    GetObjectW(Font(), sizeof(font), &font);
+    HFONT smaller = nullptr;
+    for (int step = 1; step <= 8; ++step) {
+        LOGFONTW f = font;
+        f.lfHeight = font.lfHeight * (20 - step) / 20;
+        HFONT candidate = CreateFontIndirectW(&f);
+        cmbJobs.SetFont(candidate);
+        if (smaller) DeleteObject(smaller);
+        smaller = candidate;
+        if (widest() <= room()) break;
+    }
+    countsFont_ = smaller;
+}
+
 void MainWindow::FollowJob() {
     if (!watch_.Watching()) return;
     const JobProgress progress = watch_.Read();
     if (!progress.Complete() && scripts_.IsScriptRunning(watchedScript_)) {
         SetWindowTextW(hwnd(), RunningTitle(kAppTitle, progress).c_str());
-        taskbar_.Show(hwnd(), progress.Done(), progress.total);
+        taskbar_.Show(hwnd(), RunningTaskbar(progress));
         return;
     }
     // Ended: every file has its mark, or the script is gone (closed, or
@@ -395,7 +453,7 @@ void MainWindow::FollowJob() {
     KillTimer(hwnd(), kJobTimer);
     SetWindowTextW(hwnd(), EndedTitle(kAppTitle, progress).c_str());
     const bool allDone = progress.Done() == progress.total;
-    taskbar_.End(hwnd(), !allDone);
+    taskbar_.Show(hwnd(), EndedTaskbar(progress));
     // The rows that are not done are selected, where the list still holds
     // the job's rows.
     const std::vector<FileListEntry> now = Entries(lvMp3);
@@ -435,6 +493,7 @@ void MainWindow::OnResize() {
     txtPath.SetWidth(l.pathWidth);
     Command1.SetLeft(l.browseLeft);
     FitPathPlaceholder();
+    FitJobCounts();
     for (UiControl* c : std::initializer_list<UiControl*>{&cmdAdd, &cmdRmv, &cmdClear, &cmdAbout, &cmdGo, &cmdDecode,
                                                           &cmdTest, &cmdHelp, &Command2, &chkOntop, &cmdTag}) {
         c->SetLeft(l.buttonLeft);

@@ -63,6 +63,9 @@ private:
     // Widens txtPath, where its font and scale need it, until the
     // placeholder stands in it whole.
     void FitPathPlaceholder();
+    // Gives cmbJobs, where its font and scale need it, a smaller face
+    // until its largest count stands whole in its closed field.
+    void FitJobCounts();
     static LRESULT CALLBACK ListSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK PathSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
@@ -75,7 +78,8 @@ private:
     std::unique_ptr<TagDialog> tag_;
     bool ending_ = false;
     HBRUSH faceBrush_ = nullptr;
-    HFONT pathFont_ = nullptr;  // txtPath's smaller font, where it needs one
+    HFONT pathFont_ = nullptr;    // txtPath's smaller font, where it needs one
+    HFONT countsFont_ = nullptr;  // cmbJobs's, likewise
     int processors_;
 
     FileListView lvMp3{L"lvMp3"};

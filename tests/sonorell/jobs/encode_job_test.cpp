@@ -3,6 +3,10 @@
 #include "common/text_convert.h"
 #include "common/ui_texts.h"
 
+#include <algorithm>
+
+#include "sonorell/jobs/batch_text.h"
+
 #include "sonorell/jobs/encode_checks.h"
 #include "sonorell/jobs/encode_job.h"
 #include "tests/sonorell/jobs/job_fakes.h"
@@ -64,6 +68,7 @@ TEST_F(EncodeJobTest, PerFileWorkedExampleToTheByte) {
               L":next1\r\n" +
                   kSep +
                   L"\r\n"
+                  L"set FLAC_NO_BANNER=1\r\n"
                   L"set SONORELL_NEW=1\r\n"
                   L"if exist \"D:\\cd\\b.flac\" set SONORELL_NEW=\r\n"
                   L"flac -V -5 \"D:\\cd\\b.wav\"\r\n"
@@ -75,6 +80,7 @@ TEST_F(EncodeJobTest, PerFileWorkedExampleToTheByte) {
                   L":next2\r\n" +
                   kSep +
                   L"\r\n"
+                  L"set FLAC_NO_BANNER=\r\n"
                   L"echo.\r\npause");
     EXPECT_EQ(fake.scripts.written[0].path, L"C:\\tools\\go.bat");
     EXPECT_FALSE(fake.scripts.written[0].append);
@@ -590,6 +596,44 @@ TEST_F(EncodeJobTest, ProgramInADriveRoot) {
     ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}}).started());
     EXPECT_EQ(fake.scripts.written[0].path, L"C:\\\\go.bat");
     EXPECT_EQ(Lines()[2], L"cd \"C:\\\"");
+}
+
+TEST_F(EncodeJobTest, AOneCallFailureIsSaidInEnglishWhereTheScriptsCodePagesLackTheWindowsLanguage) {
+    const int language = common::CurrentLanguage();
+    const int zh = common::LanguageByCode(L"zh"), en = common::FallbackLanguage();
+    auto words = [](int in, bool album) {
+        std::wstring said = common::TextIn(in, common::TextId::kOneCallFailed);
+        if (album) said += L" " + common::TextIn(in, common::TextId::kAlbumGainNotWritten);
+        return said;
+    };
+    const struct {
+        const char* name;
+        int window;
+        std::wstring missing;  // what the script's code pages lack
+        bool album;
+        std::wstring said;
+    } cases[] = {
+        {"Chinese on a Chinese system", zh, L"", true, words(zh, true)},
+        // The album gain's words alone are lacking: the whole line in English.
+        {"Chinese on a Western system", zh, L"专", true, words(en, true)},
+        {"Chinese on a Western system, no album gain", zh, L"出", false, words(en, false)},
+        {"English", en, L"专", true, words(en, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        common::SetCurrentLanguage(c.window);
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        f.scripts.missingFromCodePage = c.missing;
+        JobSettings s;
+        s.replayGain = s.sameAlbum = c.album;
+        s.sectorAlign = !c.album;
+        const JobOutcome outcome = RunEncodeJob({{L"1.wav", L"D:\\cd\\"}, {L"2.wav", L"D:\\cd\\"}}, s, env, f.services);
+        ASSERT_TRUE(outcome.started()) << common::WideToUtf8(outcome.message);
+        const auto lines = BodyLines(f.scripts.written.at(0).text);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), L"echo " + BatchBareText(c.said)), lines.end());
+    }
+    common::SetCurrentLanguage(language);
 }
 
 TEST(EncodeRefusalTexts, EachSaysWhatToDoAndTheAlignmentOneWhatTheFileIs) {

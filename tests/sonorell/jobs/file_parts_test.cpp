@@ -149,7 +149,14 @@ bool RunsTool(const std::wstring& line) {
 // successful exit. A block's jump to its end ("goto nextN" after a failed
 // step) ends the part with 1; its jump to its undo lines goes to the
 // part's, which follow the successful exit and end with 1.
-std::wstring PartsFromSerial(const std::wstring& serial, const std::vector<std::wstring>& quotedNames, int jobs) {
+std::wstring PartsFromSerial(std::wstring serial, const std::vector<std::wstring>& quotedNames, int jobs) {
+    // One after another, the script keeps flac's banner to the first file
+    // through the environment; runparts keeps it to the first file itself.
+    for (const std::wstring banner : {L"set FLAC_NO_BANNER=1\r\n", L"set FLAC_NO_BANNER=\r\n"}) {
+        const std::size_t at = serial.find(banner);
+        EXPECT_NE(at, std::wstring::npos);
+        if (at != std::wstring::npos) serial.erase(at, banner.size());
+    }
     const std::wstring win2dos = L"win2dos go.bat\r\n";
     const std::size_t bodyStart = serial.find(win2dos) + win2dos.size();
     const std::size_t closingStart = serial.rfind(kSeparator + L"\r\n") + kSeparator.size() + 2;

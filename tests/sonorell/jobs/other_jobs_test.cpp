@@ -49,7 +49,7 @@ TEST(DecodeJob, OutputFolderOptionsAndTypeTest) {
     const auto lines = BodyLines(f.Text());
     // Same base name from two folders: the same output name.
     EXPECT_EQ(lines[4], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\a\\song.ogg\"");
-    EXPECT_EQ(lines[7], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\b\\song.FLAC\"");
+    EXPECT_EQ(lines[8], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\b\\song.FLAC\"");
 
     Fixture g;
     JobSettings t;
@@ -85,12 +85,12 @@ TEST(Jobs, OgaIsAcceptedWhereverOggIs) {
     ASSERT_TRUE(RunDecodeJob(entries, s, f.env, f.fake.services).started());
     auto lines = BodyLines(f.Text());
     EXPECT_EQ(lines[4], L"flac -d \"D:\\a.oga\"");
-    EXPECT_EQ(lines[7], L"flac -d \"D:\\b.OGA\"");
+    EXPECT_EQ(lines[8], L"flac -d \"D:\\b.OGA\"");
     Fixture g;
     ASSERT_TRUE(RunTestJob(entries, g.env, g.fake.services).started());
     lines = BodyLines(g.Text());
     EXPECT_EQ(lines[4], L"flac -t \"D:\\a.oga\"");
-    EXPECT_EQ(lines[7], L"flac -t \"D:\\b.OGA\"");
+    EXPECT_EQ(lines[8], L"flac -t \"D:\\b.OGA\"");
     // Mixed capitals are refused, as ".Ogg" is.
     Fixture h;
     EXPECT_EQ(RunTestJob({{L"a.Oga", L"D:\\"}}, h.env, h.fake.services).kind, JobOutcome::Kind::Refused);
@@ -120,8 +120,9 @@ TEST(TestJob, LinesAndClosingByVersion) {
                       L"flac -t \"D:\\cd\\a.flac\"\r\necho.\r\n" +
                       kSep +
                       L"\r\n"
+                      L"set FLAC_NO_BANNER=1\r\n"
                       L"flac -t \"E:\\x y\\b.OGG\"\r\necho.\r\n" +
-                      kSep + L"\r\n" + c.tail);
+                      kSep + L"\r\nset FLAC_NO_BANNER=\r\n" + c.tail);
     }
 }
 

@@ -194,6 +194,7 @@ TEST(ScriptPaths, PerFileEncodeNamesEachTextThroughItsOwnVariable) {
         L"if \"%SONORELL_NEW%\"==\"1\" if exist \"%SONORELL_T2%\" del \"%SONORELL_T2%\"",
         L":next1",
         SeparatorLine(),
+        L"set FLAC_NO_BANNER=1",  // flac's banner once, at the top
         L"set SONORELL_NEW=1",
         L"if exist \"%SONORELL_T4%\" set SONORELL_NEW=",
         L"flac -o \"%SONORELL_T4%\" -5 \"D:\\cd\\b.wav\"",
@@ -209,6 +210,7 @@ TEST(ScriptPaths, PerFileEncodeNamesEachTextThroughItsOwnVariable) {
         L"if \"%SONORELL_NEW%\"==\"1\" if exist \"%SONORELL_T4%\" del \"%SONORELL_T4%\"",
         L":next2",
         SeparatorLine(),
+        L"set FLAC_NO_BANNER=",
         L"echo.",
         L"pause",
     };

@@ -199,14 +199,16 @@ TEST_F(StopEndToEnd, AWavCutShortFailsAloneAndLeavesNoPartialOutput) {
             EXPECT_EQ(Exists(env.marksFolder + std::to_wstring(i + 1) + L".ok"), i == 0) << i;
             EXPECT_EQ(Exists(env.marksFolder + std::to_wstring(i + 1) + L".failed"), i != 0) << i;
         }
-        if (jobs == 2) {
-            // flac's banner once, at the top, not in every file's block.
-            std::size_t banners = 0;
-            for (std::size_t at = end.screen.find(L"Copyright (C)"); at != std::wstring::npos;
-                 at = end.screen.find(L"Copyright (C)", at + 1))
-                ++banners;
-            EXPECT_EQ(banners, 1u) << common::WideToUtf8(end.screen);
-        }
+        // flac's banner once, at the top, not in every file's block (one
+        // after another through our flac.exe's FLAC_NO_BANNER, at once by
+        // runparts); its progress and its verdict on each file stay.
+        std::size_t banners = 0;
+        for (std::size_t at = end.screen.find(L"Copyright (C)"); at != std::wstring::npos;
+             at = end.screen.find(L"Copyright (C)", at + 1))
+            ++banners;
+        EXPECT_EQ(banners, 1u) << common::WideToUtf8(end.screen);
+        EXPECT_NE(end.screen.find(L"a.wav: wrote "), std::wstring::npos) << common::WideToUtf8(end.screen);
+        EXPECT_NE(end.screen.find(L"cut short.wav: "), std::wstring::npos) << common::WideToUtf8(end.screen);
         EXPECT_FALSE(Exists(out + L"cut short.flac")) << "partial output left";
         EXPECT_TRUE(Exists(wavs[1].FullPath()));
         EXPECT_EQ(ReadBytes(out + L"c.flac"), "an earlier file");
@@ -218,10 +220,11 @@ TEST_F(StopEndToEnd, AWavCutShortFailsAloneAndLeavesNoPartialOutput) {
 }
 
 TEST_F(StopEndToEnd, AOneCallEncodeThatFailsTagsAndDeletesNothingAndSaysSo) {
-    // The words the script says are in the program's language: English, as
-    // on this Western system.
+    // The window speaks Chinese, which this Western system's code pages
+    // cannot carry: the script says its closing words in English, never
+    // as a row of "?".
     const int language = common::CurrentLanguage();
-    common::SetCurrentLanguage(common::FallbackLanguage());
+    common::SetCurrentLanguage(common::LanguageByCode(L"zh"));
     // The job refuses a WAV cut short by name, before anything runs.
     auto wavs = MakeInputs(root + L"\\album", {L"1.wav", L"2.wav", L"3.wav"}, 44100 * 2);
     const std::string whole = ReadBytes(wavs[1].FullPath());
@@ -268,8 +271,11 @@ TEST_F(StopEndToEnd, AOneCallEncodeThatFailsTagsAndDeletesNothingAndSaysSo) {
         }
         return out;
     };
-    EXPECT_NE(joined(end.screen).find(joined(common::Text(common::TextId::kAlbumGainNotWritten))), std::wstring::npos)
-        << common::WideToUtf8(end.screen);
+    const int en = common::FallbackLanguage();
+    for (auto id : {common::TextId::kOneCallFailed, common::TextId::kAlbumGainNotWritten})
+        EXPECT_NE(joined(end.screen).find(joined(common::TextIn(en, id))), std::wstring::npos)
+            << common::WideToUtf8(end.screen);
+    EXPECT_EQ(end.screen.find(L"???"), std::wstring::npos) << common::WideToUtf8(end.screen);
     common::SetCurrentLanguage(language);
 }
 

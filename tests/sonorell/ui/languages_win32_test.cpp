@@ -297,6 +297,25 @@ SIZE LargestItem(HWND combo) {
 // Every text-bearing control of `window` (frames' captions included): its
 // text, measured in its own font, inside its client area; every item of a
 // drop-down list inside the list's closed field, beside its button.
+// A drop-down list's items whole: closed, with the few pixels the field
+// keeps between its edges and its text (a Western system's digits cut
+// "128" to "12" in the files-at-once field); dropped, beside the list's
+// scroll bar (the same list cut its counts there too).
+void ExpectComboItemsWhole(HWND combo, const std::string& name) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info)) << name;
+    EXPECT_LE(LargestItem(combo).cx + MulDiv(6, ui::UiControl::Dpi(), 96), info.rcItem.right - info.rcItem.left)
+        << name << ": its closed field";
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(info.hwndList)) << name;
+    EXPECT_LE(LargestItem(combo).cx + MulDiv(4, ui::UiControl::Dpi(), 96), ClientRect(info.hwndList).right)
+        << name << ": its dropped list";
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
+}
+
 void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
     for (int i = 0; i < const_cast<ui::FormWindow&>(window).ControlCount(); ++i) {
         auto* c = dynamic_cast<ui::UiControl*>(const_cast<ui::FormWindow&>(window).ControlAt(i));
@@ -311,6 +330,7 @@ void ExpectTextsFit(const ui::FormWindow& window, const char* name) {
             EXPECT_LE(item.cx, info.rcItem.right - info.rcItem.left) << name << " " << Narrow(c->Name());
             EXPECT_LE(item.cy, info.rcItem.bottom - info.rcItem.top) << name << " " << Narrow(c->Name());
             EXPECT_LE(info.rcItem.right, info.rcButton.left) << name << " " << Narrow(c->Name());
+            ExpectComboItemsWhole(h, std::string(name) + " " + Narrow(c->Name()));
             continue;
         }
         if (HWND box = GetDlgItem(h, 0xFFFF)) {  // a frame: its caption over the top edge
@@ -436,7 +456,7 @@ TEST_F(LayoutFitTest, EveryTextFitsAndNothingOverlapsInEachLanguage) {
     }
 }
 
-TEST_F(LayoutFitTest, ThePlaceholderAndTheAboutBoxsLastLineStandWhole) {
+TEST_F(LayoutFitTest, ThePlaceholderTheFileCountsAndTheAboutBoxsLastLineStandWhole) {
     // Also run under a Western locale, whose fonts are wider.
     for (int language = 0; language < common::LanguageCount(); ++language) {
         SCOPED_TRACE(Narrow(common::Languages()[language].code));
@@ -454,6 +474,7 @@ TEST_F(LayoutFitTest, ThePlaceholderAndTheAboutBoxsLastLineStandWhole) {
             const HWND browse = main.FindControl(L"Command1")->hwnd();
             EXPECT_GE(ClientRect(browse).right, TextExtent(browse).cx + 6);
             EXPECT_LE(PlaceInParent(path).right, PlaceInParent(browse).left);
+            ExpectComboItemsWhole(main.FindControl(L"cmbJobs")->hwnd(), "cmbJobs");
             main.Destroy();
         }
         {

@@ -20,15 +20,33 @@
 namespace sonorell::testing {
 namespace {
 
+// The marks folders in the temporary folder.
+std::vector<std::wstring> MarksFolders() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW((std::wstring(temp) + L"sonorell-job-*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return found;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) found.push_back(std::wstring(temp) + data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return found;
+}
+
 // A state file that cannot be written: closing tells the user once (not
-// once per key), and the program still ends.
-void UnwritableStateFileIsReportedOnce(const std::wstring& work) {
+// once per key), and the program still ends. Its start removes the marks
+// folders `leftOver` that a window closed mid-job left, whose job has ended.
+void UnwritableStateFileIsReportedOnce(const std::wstring& work, const std::vector<std::wstring>& leftOver) {
     const std::wstring program = FreshDir(work + L"\\readonly program");
     Check(CopyTo(EnvPath("SONORELL_EXE"), program + L"\\sonorell.exe"), "sonorell.exe copied again");
     // A folder where the state file belongs: every write fails.
     CreateDirectoryW((program + L"\\Sonorell.ini").c_str(), nullptr);
     Program p;
     if (!StartSonorell(program, p)) return;
+    for (const auto& folder : leftOver)
+        Check(GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES, "the start removed the left marks folder");
     SendMessageW(Control(p.main, L"检查"), BM_CLICK, 0, 0);
     PostMessageW(p.main, WM_CLOSE, 0, 0);
     std::vector<std::pair<HWND, std::wstring>> boxes;
@@ -164,18 +182,25 @@ int Run() {
     manifest += common::WideToUtf8(longFlac) + "\t" + common::WideToUtf8(originals + L"\\" + longName) + "\n";
 
     // An encode with tagging on loads the tag options dialog hidden;
-    // closing the main window afterwards ends the program.
+    // closing the main window while it runs ends the program, and the job
+    // goes on in its console. The marks folder it fills stays until the
+    // next start, which removes it as the job has ended.
     Press(Control(p.main, L"清除"));
     WaitUntil([&] { return RowCount(list) == 0; }, 5000);
-    AddThroughDialog(p, originals, L"\"" + names[0] + L"\"");
+    DeleteFileW(longFlac.c_str());  // made again: the manifest checks it once
+    AddThroughDialog(p, originals, L"\"" + longName + L"\" \"" + names[0] + L"\"");
     SendMessageW(Control(p.main, L"标签"), BM_CLICK, 0, 0);
+    Check(MarksFolders().empty(), "no marks folder before the job");
     Press(Control(p.main, L"编码"));
+    Check(CloseSonorell(p) == 0, "the program's exit status is 0");
+    Check(MarksFolders().size() == 1, "the job still fills its marks folder after the window closed");
     const std::wstring tagged = originals + L"\\" + names[0].substr(0, names[0].size() - 4) + L".flac";
-    Check(WaitForScript(p, {tagged}), "the tagging encode ran");
+    Check(WaitForScript({longFlac, tagged}), "the tagging encode ran to its end");
     manifest += common::WideToUtf8(tagged) + "\t" + common::WideToUtf8(originals + L"\\" + names[0]) + "\n";
     const std::string tagScript = ReadBytes(program + L"\\go.bat");
     Check(tagScript.find("Tag.exe --auto ") != std::string::npos, "go.bat tags the result");
-    Check(CloseSonorell(p) == 0, "the program's exit status is 0");
+    const std::vector<std::wstring> left = MarksFolders();
+    Check(left.size() == 1, "the ended job's marks folder is still there");
     // A Unicode file (UTF-16 with its mark), read here as UTF-8.
     const std::string stateBytes = ReadBytes(program + L"\\Sonorell.ini");
     Check(stateBytes.rfind("\xFF\xFE", 0) == 0, "the state file is Unicode");
@@ -187,7 +212,7 @@ int Run() {
     Check(state.find("frmMain.chkVerify.Value=1") != std::string::npos, "the state file keeps verify ticked");
     Check(state.find("frmMain.chkTag.Value=1") != std::string::npos, "the state file keeps tagging on");
 
-    UnwritableStateFileIsReportedOnce(work);
+    UnwritableStateFileIsReportedOnce(work, left);
 
     WriteBytes(work + L"\\e2e.manifest", manifest);
     std::printf("%d failure(s)\n", Failures());

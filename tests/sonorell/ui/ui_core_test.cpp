@@ -12,8 +12,10 @@
 #include "sonorell/ui/genres.h"
 #include "sonorell/ui/job_count.h"
 #include "sonorell/ui/job_progress.h"
+#include "common/text_convert.h"
 #include "common/ui_texts.h"
 #include "sonorell/ui/layouts.h"
+#include "sonorell/ui/marks_sweep.h"
 #include "sonorell/ui/twips.h"
 
 namespace sonorell::ui {
@@ -265,28 +267,105 @@ TEST(JobProgressTitle, CountsWhatIsDoneAndAtTheEndWhatIsNot) {
         p.failed = failed;
         return p;
     };
+    // The taskbar button: files done of all while the job runs; at its
+    // end cleared when all are done, else red until the next job.
+    using State = TaskbarView::State;
+    const TaskbarView cleared{}, failed{State::Error, 1, 1};
     const struct {
         JobProgress p;
         bool complete;
         const wchar_t* running;
         const wchar_t* ended;
+        TaskbarView runningBar, endedBar;
     } cases[] = {
-        {progress({false, false, false}, {false, false, false}), false, L"Sonorell - 0 of 3 files done",
-         L"Sonorell - 0 of 3 files done, 3 not finished"},
-        {progress({true, false, true}, {false, true, false}), true, L"Sonorell - 2 of 3 files done",
-         L"Sonorell - 2 of 3 files done, 1 failed"},
-        {progress({true, true}, {false, false}), true, L"Sonorell - 2 of 2 files done",
-         L"Sonorell - 2 of 2 files done"},
+        {progress({false, false, false}, {false, false, false}),
+         false,
+         L"Sonorell - 0 of 3 files done",
+         L"Sonorell - 0 of 3 files done, 3 not finished",
+         {State::Normal, 0, 3},
+         failed},
+        {progress({true, false, true}, {false, true, false}),
+         true,
+         L"Sonorell - 2 of 3 files done",
+         L"Sonorell - 2 of 3 files done, 1 failed",
+         {State::Normal, 2, 3},
+         failed},
+        {progress({true, true}, {false, false}),
+         true,
+         L"Sonorell - 2 of 2 files done",
+         L"Sonorell - 2 of 2 files done",
+         {State::Normal, 2, 2},
+         cleared},
         // A script run twice may leave both marks: the later success counts.
-        {progress({true, false, false}, {true, true, false}), false, L"Sonorell - 1 of 3 files done",
-         L"Sonorell - 1 of 3 files done, 1 failed, 1 not finished"},
+        {progress({true, false, false}, {true, true, false}),
+         false,
+         L"Sonorell - 1 of 3 files done",
+         L"Sonorell - 1 of 3 files done, 1 failed, 1 not finished",
+         {State::Normal, 1, 3},
+         failed},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.p.Complete(), c.complete);
         EXPECT_EQ(RunningTitle(L"Sonorell", c.p), c.running);
         EXPECT_EQ(EndedTitle(L"Sonorell", c.p), c.ended);
+        EXPECT_TRUE(RunningTaskbar(c.p) == c.runningBar) << common::WideToUtf8(c.running);
+        EXPECT_TRUE(EndedTaskbar(c.p) == c.endedBar) << common::WideToUtf8(c.ended);
     }
     common::SetCurrentLanguage(language);
+}
+
+TEST(MarksSweep, TheNoteNamesTheWindowAndTheScriptByIdAndStart) {
+    const std::string note =
+        MarksOwnerLine(false, 4242, 133000000000000001ULL) + MarksOwnerLine(true, 17, 133000000000000999ULL);
+    const MarksOwner owner = ParseMarksOwner(note);
+    EXPECT_TRUE(owner.window.named);
+    EXPECT_EQ(owner.window.id, 4242u);
+    EXPECT_EQ(owner.window.started, 133000000000000001ULL);
+    EXPECT_TRUE(owner.script.named);
+    EXPECT_EQ(owner.script.id, 17u);
+    EXPECT_EQ(owner.script.started, 133000000000000999ULL);
+    // A note cut short while it was written, or a stranger's lines, name nobody.
+    for (const std::string bad : {"", "script 17", "script 17 x\r\n", "script 17 5 6\r\n", "other 1 2\r\n"}) {
+        const MarksOwner o = ParseMarksOwner(bad);
+        EXPECT_FALSE(o.window.named || o.script.named) << bad;
+    }
+    EXPECT_FALSE(ParseMarksOwner(MarksOwnerLine(false, 1, 2)).script.named);
+}
+
+TEST(MarksSweep, OnlyMarksAndTheNoteAreRemoved) {
+    for (const std::wstring name : {L"1.ok", L"12.failed", L"owner.txt"}) EXPECT_TRUE(IsMarksFolderFile(name));
+    for (const std::wstring name : {L".ok", L"x.ok", L"1.ok.txt", L"1.failed2", L"music.flac", L"-1.ok", L"owner"})
+        EXPECT_FALSE(IsMarksFolderFile(name)) << std::string(name.begin(), name.end());
+}
+
+TEST(MarksSweep, AFolderIsLeftOverOnceNoWindowAndNoScriptUsesIt) {
+    MarksOwner both;
+    both.window.named = both.script.named = true;
+    MarksOwner windowOnly;
+    windowOnly.window.named = true;
+    const struct {
+        const char* name;
+        MarksOwner owner;
+        bool windowRuns, scriptRuns, old, leftOver;
+    } cases[] = {
+        {"the window follows its job", both, true, true, false, false},
+        {"the window still runs, its job ended", both, true, false, true, false},
+        {"the window was closed mid-job, the job runs on", both, false, true, false, false},
+        {"the job runs on for days (its closing pause)", both, false, true, true, false},
+        {"the window was closed mid-job, the job has ended", both, false, false, false, true},
+        {"the job did not start, a young folder", windowOnly, false, false, false, false},
+        {"the job did not start, older than a day", windowOnly, false, false, true, true},
+        {"no note at all, young", MarksOwner{}, false, false, false, false},
+        {"no note at all, older than a day", MarksOwner{}, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        MarksFolderFacts facts;
+        facts.owner = c.owner;
+        facts.windowRunning = c.windowRuns;
+        facts.scriptRunning = c.scriptRuns;
+        facts.olderThanADay = c.old;
+        EXPECT_EQ(MarksFolderLeftOver(facts), c.leftOver) << c.name;
+    }
 }
 
 }  // namespace
