@@ -10,8 +10,8 @@ namespace common::testing {
 
 // CreateProcessW, tried up to three times; on failure GetLastError()
 // holds the last try's error.
-inline BOOL StartProcess(LPWSTR commandLine, BOOL inheritHandles, DWORD flags, LPCWSTR folder,
-                         STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
+inline BOOL StartProcess(LPWSTR commandLine, BOOL inheritHandles, DWORD flags, LPCWSTR folder, STARTUPINFOW* startup,
+                         PROCESS_INFORMATION* process) {
     BOOL started = FALSE;
     for (int attempt = 0; attempt < 3 && !started; ++attempt) {
         if (attempt > 0) Sleep(200);

@@ -11,6 +11,7 @@
 
 #include "sonorell/ui/job_watch_win32.h"
 #include "sonorell/ui/marks_sweep.h"
+#include "tests/common/start_process_win32.h"
 
 namespace sonorell::ui {
 namespace {
@@ -32,8 +33,7 @@ ProcessId EndedProcess() {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION p{};
-    EXPECT_TRUE(
-        CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &p));
+    EXPECT_TRUE(common::testing::StartProcess(command, FALSE, CREATE_NO_WINDOW, nullptr, &startup, &p));
     EXPECT_EQ(WaitForSingleObject(p.hProcess, 30000), WAIT_OBJECT_0);
     const ProcessId id{p.dwProcessId, StartOf(p.hProcess)};
     CloseHandle(p.hThread);
