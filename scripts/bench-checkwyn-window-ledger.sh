@@ -3,7 +3,8 @@
 # with a ledger that passes them all, against checkwyn-cli.exe with the same
 # options in the same Wine run, start-up included, the cost per skipped file
 # (goal: at most 50 us), and whether the two logs are the same line for
-# line. (The window's goal against the console on a whole library, 1.15x,
+# line; then what appending as many lines to a log box like the window's
+# costs on its own. (The window's goal against the console on a whole library, 1.15x,
 # is measured by bench-checkwyn-parallel.sh.)
 #   scripts/bench-checkwyn-window-ledger.sh [FILES]   default: 20000
 set -euo pipefail
@@ -58,4 +59,8 @@ grep -E '^(console|logs)' "$figures" | awk -v files="$files" '
   END { if (m) {
     printf "all passed from the ledger, best of %d: window %.2f s, console %.2f s, ratio %.3f\n", m, bw, bc, bw / bc;
     printf "per skipped file under Wine, start-up included: console %.1f us, window %.1f us (goal <= 50)\n", bc * 1e6 / files, bw * 1e6 / files } }'
+# The log box apart from any run: one line per file, appended as the
+# window appends them.
+scripts/wine-run.sh --prefix-root "$PWD/$work/wine" --timeout 900 -- \
+  "$demo" --log-cost "$files" "Z:$(realpath "$corpus" | tr / '\\')" 2>&1 >/dev/null | grep '^log box' || true
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
