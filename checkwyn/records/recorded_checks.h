@@ -44,9 +44,11 @@ public:
                           const FileCheckHooks& hooks = {});
 
     // The entry of a file whose Check has returned (empty for one without,
-    // and for every file without bKeepAll), moved out; path is the file's
-    // path in the run's list. A file passed from the plan is not held: its
-    // entry is made again from the plan, as Check made it.
+    // and for every file without bKeepAll); path is the file's path in the
+    // run's list. A file passed from the plan is not held: its entry is
+    // made again from the plan, as Check made it.
+    ReportEntry Entry(std::size_t index, const std::string& path) const;
+    // The same, moved out (the report of a million files holds none twice).
     ReportEntry TakeEntry(std::size_t index, const std::string& path);
     // What the report's head counts of the first nFiles entries.
     void CountEntries(std::size_t nFiles, int& nErrors, int& nSkipped, int& nWithFindings) const;
