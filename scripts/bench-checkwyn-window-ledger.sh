@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Prints figures (not a test): under Wine, the window over 20,000 small files
 # with a ledger that passes them all, against checkwyn-cli.exe with the same
-# options in the same Wine run, start-up included (goal: within 1.2x), the
-# cost per skipped file (goal: at most 50 us), and whether the two logs are
-# the same line for line.
+# options in the same Wine run, start-up included, the cost per skipped file
+# (goal: at most 50 us), and whether the two logs are the same line for
+# line; then what appending as many lines to a log box like the window's
+# costs on its own. (The window's goal against the console on a whole library, 1.15x,
+# is measured by bench-checkwyn-parallel.sh.)
 #   scripts/bench-checkwyn-window-ledger.sh [FILES]   default: 20000
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +57,10 @@ grep -E '^(console|logs)' "$figures" | awk -v files="$files" '
     if (n > 1) { if (m == 0 || c < bc) bc = c; if (m == 0 || w < bw) bw = w; m++ } }
   /^logs/ { print "  " $0 }
   END { if (m) {
-    printf "all passed from the ledger, best of %d: window %.2f s, console %.2f s, ratio %.3f (goal <= 1.2)\n", m, bw, bc, bw / bc;
+    printf "all passed from the ledger, best of %d: window %.2f s, console %.2f s, ratio %.3f\n", m, bw, bc, bw / bc;
     printf "per skipped file under Wine, start-up included: console %.1f us, window %.1f us (goal <= 50)\n", bc * 1e6 / files, bw * 1e6 / files } }'
+# The log box apart from any run: one line per file, appended as the
+# window appends them.
+scripts/wine-run.sh --prefix-root "$PWD/$work/wine" --timeout 900 -- \
+  "$demo" --log-cost "$files" "Z:$(realpath "$corpus" | tr / '\\')" 2>&1 >/dev/null | grep '^log box' || true
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -6,36 +6,60 @@
 #include <chrono>
 
 CRecordedChecks::CRecordedChecks(std::size_t nFiles, RecordedCheckSettings settings)
-    : m_settings(std::move(settings)), m_entries(m_settings.bKeepAll ? nFiles : 0)
+    : m_settings(std::move(settings)), m_outcomes(nFiles)
 {
     if (!m_settings.clock)
         m_settings.clock = NowUnixSeconds;
 }
 
-ReportEntry CRecordedChecks::Entry(std::size_t index) const
+ReportEntry CRecordedChecks::Entry(std::size_t index, const std::string& path) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return index < m_entries.size() ? m_entries[index] : ReportEntry();
+    if (!m_settings.bKeepAll || index >= m_outcomes.size())
+        return ReportEntry();
+    if (m_outcomes[index].bFromPlan) {
+        const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
+        return planned ? PlannedEntry(*m_settings.pPlan, *planned, path) : ReportEntry();
+    }
+    const auto it = m_entries.find(index);
+    return it == m_entries.end() ? ReportEntry() : it->second;
 }
 
-ReportEntry CRecordedChecks::TakeEntry(std::size_t index)
+ReportEntry CRecordedChecks::TakeEntry(std::size_t index, const std::string& path)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return index < m_entries.size() ? std::move(m_entries[index]) : ReportEntry();
+    if (!m_settings.bKeepAll || index >= m_outcomes.size())
+        return ReportEntry();
+    if (m_outcomes[index].bFromPlan) {
+        const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
+        return planned ? PlannedEntry(*m_settings.pPlan, *planned, path) : ReportEntry();
+    }
+    const auto it = m_entries.find(index);
+    if (it == m_entries.end())
+        return ReportEntry();
+    ReportEntry entry = std::move(it->second);
+    m_entries.erase(it);
+    return entry;
+}
+
+void CRecordedChecks::CountEntries(std::size_t nFiles, int& nErrors, int& nSkipped, int& nWithFindings) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    nErrors = nSkipped = nWithFindings = 0;
+    for (std::size_t i = 0; i < nFiles; ++i) {
+        // A file without an entry counts as its empty entry does: failed, checked.
+        const CCompactOutcome kept = i < m_outcomes.size() ? m_outcomes[i] : CCompactOutcome();
+        nErrors += kept.bOk ? 0 : 1;
+        nSkipped += kept.bVerdict && !kept.bChecked ? 1 : 0;
+        nWithFindings += kept.bFindings ? 1 : 0;
+    }
 }
 
 CheckOutcome CRecordedChecks::Outcome(std::size_t index) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     CheckOutcome outcome;
-    if (m_settings.bKeepAll) {
-        if (index < m_entries.size()) {
-            const ReportEntry& entry = m_entries[index];
-            outcome.bVerdict = !entry.path.empty() && !entry.message.empty();
-            outcome.bChecked = entry.bChecked;
-            outcome.audioMd5 = entry.audioMd5;
-        }
-    } else if (index < m_outcomes.size()) {
+    if (index < m_outcomes.size()) {
         const CCompactOutcome& kept = m_outcomes[index];
         outcome.bVerdict = kept.bVerdict;
         outcome.bChecked = kept.bChecked;
@@ -45,26 +69,57 @@ CheckOutcome CRecordedChecks::Outcome(std::size_t index) const
     return outcome;
 }
 
-void CRecordedChecks::Keep(std::size_t index, const ReportEntry& entry)
+void CRecordedChecks::Keep(std::size_t index, const ReportEntry& entry, bool bFromPlan)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_settings.bKeepAll) {
-        if (m_outcomes.size() <= index)
-            m_outcomes.resize(index + 1);
-        CCompactOutcome& kept = m_outcomes[index];
-        kept.bVerdict = !entry.message.empty();
-        kept.bChecked = entry.bChecked;
-        kept.bAudioMd5 = ParseMd5Hex(entry.audioMd5, kept.audioMd5);
-        return;
-    }
-    if (m_entries.size() <= index)
-        m_entries.resize(index + 1);
-    m_entries[index] = entry;
+    if (m_outcomes.size() <= index)
+        m_outcomes.resize(index + 1);
+    CCompactOutcome& kept = m_outcomes[index];
+    kept.bVerdict = !entry.path.empty() && !entry.message.empty();
+    kept.bChecked = entry.bChecked;
+    kept.bAudioMd5 = ParseMd5Hex(entry.audioMd5, kept.audioMd5);
+    kept.bOk = entry.bOk;
+    kept.bFindings = !entry.findings.empty();
+    kept.bFromPlan = bFromPlan;
+    if (m_settings.bKeepAll && !bFromPlan)
+        m_entries[index] = entry;
+}
+
+ReportEntry PlannedEntry(const CLibraryPlan& plan, const PlannedFile& planned, const std::string& path)
+{
+    ReportEntry entry;
+    entry.path = path;
+    entry.bOk = true;
+    entry.message = FormatVerifiedEarlier(planned.checkedAt);
+    entry.bChecked = false;
+    if (planned.md5Signature >= 0)
+        entry.md5Signature = planned.md5Signature != 0;
+    if (planned.samples >= 0)
+        entry.totalSamples = std::uint64_t(planned.samples);
+    entry.sampleRate = planned.sampleRate;
+    entry.verifiedAt = planned.checkedAt;
+    entry.audioMd5 = CLibraryPlan::AudioMd5Of(planned);
+    if (const std::vector<Finding>* findings = plan.FindingsOf(planned))
+        entry.findings = *findings;
+    return entry;
 }
 
 FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index, const std::string& path,
                                        const FileCheckHooks& fileHooks)
 {
+    // Looked up before the run, and still verified: no lookup, no decoding.
+    // Its entry is the plan's, made again for the report when needed.
+    const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
+    if (planned && planned->bSkip) {
+        ReportEntry entry = PlannedEntry(*m_settings.pPlan, *planned, path);
+        FileCheckResult result;
+        result.verdict = FileVerdict::Passed;
+        result.text = entry.message;
+        result.findings = entry.findings;
+        Keep(index, entry, true);
+        return result;
+    }
+
     ReportEntry entry;
     entry.path = path;
     // Kept under the lock once the verdict is known, wherever Check returns.
@@ -72,31 +127,8 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
         CRecordedChecks& self;
         std::size_t index;
         ReportEntry& entry;
-        ~CKeep() { self.Keep(index, entry); }
+        ~CKeep() { self.Keep(index, entry, false); }
     } keep{*this, index, entry};
-
-    // Looked up before the run, and still verified: no lookup, no decoding.
-    const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
-    if (planned && planned->bSkip) {
-        FileCheckResult result;
-        result.verdict = FileVerdict::Passed;
-        result.text = FormatVerifiedEarlier(planned->checkedAt);
-        entry.bOk = true;
-        entry.message = result.text;
-        entry.bChecked = false;
-        if (planned->md5Signature >= 0)
-            entry.md5Signature = planned->md5Signature != 0;
-        if (planned->samples >= 0)
-            entry.totalSamples = std::uint64_t(planned->samples);
-        entry.sampleRate = planned->sampleRate;
-        entry.verifiedAt = planned->checkedAt;
-        entry.audioMd5 = CLibraryPlan::AudioMd5Of(*planned);
-        if (const std::vector<Finding>* findings = m_settings.pPlan->FindingsOf(*planned)) {
-            result.findings = *findings;
-            entry.findings = *findings;
-        }
-        return result;
-    }
 
     LedgerRecord record;
     FileStamp stamp;

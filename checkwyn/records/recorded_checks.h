@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 struct RecordedCheckSettings {
     CLedger* pLedger = nullptr; // none: every file is checked, nothing kept
@@ -43,26 +44,38 @@ public:
                           const FileCheckHooks& hooks = {});
 
     // The entry of a file whose Check has returned (empty for one without,
-    // and for every file without bKeepAll).
-    ReportEntry Entry(std::size_t index) const;
-    // The same, moved out (the report of a million files holds them once).
-    ReportEntry TakeEntry(std::size_t index);
+    // and for every file without bKeepAll); path is the file's path in the
+    // run's list. A file passed from the plan is not held: its entry is
+    // made again from the plan, as Check made it.
+    ReportEntry Entry(std::size_t index, const std::string& path) const;
+    // The same, moved out (the report of a million files holds none twice).
+    ReportEntry TakeEntry(std::size_t index, const std::string& path);
+    // What the report's head counts of the first nFiles entries.
+    void CountEntries(std::size_t nFiles, int& nErrors, int& nSkipped, int& nWithFindings) const;
     CheckOutcome Outcome(std::size_t index) const;
 
 private:
     RecordedCheckSettings m_settings;
-    void Keep(std::size_t index, const ReportEntry& entry);
+    void Keep(std::size_t index, const ReportEntry& entry, bool bFromPlan);
 
-    // Without bKeepAll: 19 bytes a file.
+    // Every file's: 22 bytes.
     struct CCompactOutcome {
         std::array<std::uint8_t, 16> audioMd5{};
         bool bVerdict = false, bChecked = false, bAudioMd5 = false;
+        bool bOk = false, bFindings = false;
+        bool bFromPlan = false; // passed from the plan: its entry is made again from it
     };
 
     mutable std::mutex m_lock; // the entries
-    std::deque<ReportEntry> m_entries;
-    std::deque<CCompactOutcome> m_outcomes; // without bKeepAll
+    std::deque<CCompactOutcome> m_outcomes;
+    // With bKeepAll, the entries of the files not passed from the plan
+    // (those checked, or looked up one by one).
+    std::unordered_map<std::size_t, ReportEntry> m_entries;
 };
+
+// The entry of a file at `path` that passes from the plan without being
+// opened.
+ReportEntry PlannedEntry(const CLibraryPlan& plan, const PlannedFile& planned, const std::string& path);
 
 // The log's verdict for a file passed from the ledger: "OK (verified
 // 2026-12-01)", the date of that check in local time.

@@ -158,22 +158,18 @@ std::string FormatUtcTime(std::int64_t unixSeconds)
     return text;
 }
 
-std::string FormatReportJson(const RunReport& report)
+void WriteReportJson(const ReportHead& head, const LibraryChanges& changes,
+                     const std::function<ReportEntry(std::size_t)>& entryAt,
+                     const std::function<void(std::string_view)>& write)
 {
-    int nSkipped = 0, nWithFindings = 0;
-    for (const ReportEntry& entry : report.files) {
-        nSkipped += entry.bChecked ? 0 : 1;
-        nWithFindings += entry.findings.empty() ? 0 : 1;
-    }
-    const LibraryChanges& changes = report.changes;
     // files_total first: LooksLikeReport knows a report by it.
     Json doc = Json::object();
-    doc["files_total"] = report.files.size();
-    doc["errors"] = report.nErrors;
-    doc["skipped"] = nSkipped;
-    doc["files_found"] = report.nFound;
-    doc["files_with_findings"] = nWithFindings;
-    doc["interrupted"] = report.bInterrupted;
+    doc["files_total"] = head.nFiles;
+    doc["errors"] = head.nErrors;
+    doc["skipped"] = head.nSkipped;
+    doc["files_found"] = head.nFound;
+    doc["files_with_findings"] = head.nWithFindings;
+    doc["interrupted"] = head.bInterrupted;
     Json missing = Json::array(), forgotten = Json::array(), moved = Json::array();
     for (const MissingFile& file : changes.missing)
         missing.push_back(MissingJson(file));
@@ -189,15 +185,36 @@ std::string FormatReportJson(const RunReport& report)
     doc["still_due"] = OrNull(changes.bBudget, changes.nStillDue);
     doc["oldest_check"] =
         OrNull(changes.oldestCheck != 0, changes.oldestCheck ? FormatUtcTime(changes.oldestCheck) : "");
-    // The files last, one object a line, each written on its own: a report
-    // of a million files is never held as one document.
-    std::string out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    out.resize(out.size() - 2); // "\n}"
-    out += ",\n  \"files\": [";
-    for (std::size_t i = 0; i < report.files.size(); ++i)
-        out += (i ? ",\n    " : "\n    ") +
-               EntryJson(report.files[i]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    out += report.files.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    // The files last, one object a line, each made and written on its own:
+    // a report of a million files is never held as one document.
+    std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    doc = Json();
+    text.resize(text.size() - 2); // "\n}"
+    text += ",\n  \"files\": [";
+    write(text);
+    for (std::size_t i = 0; i < head.nFiles; ++i) {
+        text = i ? ",\n    " : "\n    ";
+        text += EntryJson(entryAt(i)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        write(text);
+    }
+    write(head.nFiles ? "\n  ]\n}\n" : "]\n}\n");
+}
+
+std::string FormatReportJson(const RunReport& report)
+{
+    ReportHead head;
+    head.nFound = report.nFound;
+    head.nFiles = report.files.size();
+    head.nErrors = report.nErrors;
+    head.bInterrupted = report.bInterrupted;
+    for (const ReportEntry& entry : report.files) {
+        head.nSkipped += entry.bChecked ? 0 : 1;
+        head.nWithFindings += entry.findings.empty() ? 0 : 1;
+    }
+    std::string out;
+    WriteReportJson(
+        head, report.changes, [&](std::size_t i) { return report.files[i]; },
+        [&](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ReportEntry {
@@ -37,6 +39,25 @@ struct RunReport {
     LibraryChanges changes; // missing, moved, new...; unreadable folders
 };
 
+// What the report says before its files.
+struct ReportHead {
+    std::size_t nFound = 0; // files the run was given
+    std::size_t nFiles = 0; // entries in the report
+    int nErrors = 0;
+    int nSkipped = 0;      // entries passed from the ledger
+    int nWithFindings = 0; // entries with findings
+    bool bInterrupted = false;
+};
+
+// The report made piece by piece: the head and the library's changes,
+// then entryAt(i) for each of the head's nFiles entries, each asked for,
+// turned into text and handed to write on its own, so that a report of a
+// million files never stands whole in memory.
+void WriteReportJson(const ReportHead& head, const LibraryChanges& changes,
+                     const std::function<ReportEntry(std::size_t)>& entryAt,
+                     const std::function<void(std::string_view)>& write);
+
+// The same report as one text, from entries in memory.
 std::string FormatReportJson(const RunReport& report);
 
 // Whether the text begins as a report of ours does, so that --report

@@ -4,6 +4,8 @@
 #include "checkwyn/records/file_identity.h"
 #include "checkwyn/records/report.h"
 
+#include <algorithm>
+
 RecordOptions RecordOptionsOf(const CheckwynOptions& options)
 {
     RecordOptions records;
@@ -107,8 +109,8 @@ FileCheckResult CRunRecords::Check(CFlacChecker& checker, std::size_t index, con
     return m_pChecks->Check(checker, index, path, hooks);
 }
 
-bool CRunRecords::EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupted, const LibraryChanges& changes,
-                         std::string& error)
+bool CRunRecords::EndRun(const std::vector<std::string>& paths, std::size_t nFound, std::size_t nFiles,
+                         bool bInterrupted, const LibraryChanges& changes, std::string& error)
 {
     error.clear();
     if (m_pLedger) {
@@ -121,17 +123,23 @@ bool CRunRecords::EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupt
         }
     }
     if (!m_options.reportPath.empty() && m_pChecks) {
-        RunReport report;
-        report.nFound = nFound;
-        report.bInterrupted = bInterrupted;
-        report.changes = changes;
-        report.files.reserve(nFiles);
-        for (std::size_t i = 0; i < nFiles; ++i) {
-            report.files.push_back(m_pChecks->TakeEntry(i));
-            report.nErrors += report.files.back().bOk ? 0 : 1;
-        }
+        // Written as it is made, entry by entry: the files passed from the
+        // ledger are made again from the plan, so a report of a million
+        // files never holds them all.
+        ReportHead head;
+        head.nFound = nFound;
+        head.nFiles = std::min(nFiles, paths.size());
+        head.bInterrupted = bInterrupted;
+        m_pChecks->CountEntries(head.nFiles, head.nErrors, head.nSkipped, head.nWithFindings);
         std::string why;
-        if (!ReplaceFileContents(m_options.reportPath, FormatReportJson(report), why))
+        const bool bWritten = ReplaceFileStreamed(
+            m_options.reportPath,
+            [&](const std::function<void(std::string_view)>& write) {
+                WriteReportJson(
+                    head, changes, [&](std::size_t i) { return m_pChecks->TakeEntry(i, paths[i]); }, write);
+            },
+            why);
+        if (!bWritten)
             error += (error.empty() ? "" : "\n") + ("report " + m_options.reportPath + ": " + why);
     }
     // The run's look-ups are not needed once it has ended.

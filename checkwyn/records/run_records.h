@@ -60,11 +60,12 @@ public:
     FileCheckResult Check(CFlacChecker& checker, std::size_t index, const std::string& path,
                           const FileCheckHooks& hooks);
     // After a run: the ledger's last verdicts committed, and the report of
-    // the run's first nFiles entries (those with verdicts, in list order)
-    // written; the entries are moved into it, so the run has none after.
+    // the run's first nFiles entries (those with verdicts, in list order;
+    // paths is the run's list) written; the entries are moved into it, so
+    // the run has none after.
     // false: `error` says what could not be kept, one line each.
-    bool EndRun(std::size_t nFound, std::size_t nFiles, bool bInterrupted, const LibraryChanges& changes,
-                std::string& error);
+    bool EndRun(const std::vector<std::string>& paths, std::size_t nFound, std::size_t nFiles, bool bInterrupted,
+                const LibraryChanges& changes, std::string& error);
 
     const std::string& ReportPath() const { return m_options.reportPath; }
     const std::string& LedgerPath() const { return m_options.ledgerPath; }

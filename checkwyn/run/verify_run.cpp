@@ -541,8 +541,11 @@ void CVerifyRun::RunThread(unsigned jobs)
         totals.nWithFindings = m_order.WithFindings();
         // The report holds the files with verdicts up to the first one
         // stopped, as the console's lines do.
-        if (m_pRecords)
-            m_pRecords->EndRun(totals.nFound, nWithVerdicts, totals.bStopped, changes, totals.recordsTrouble);
+        if (m_pRecords) {
+            std::lock_guard<std::mutex> listGuard(m_listLock);
+            m_pRecords->EndRun(m_pathList, totals.nFound, nWithVerdicts, totals.bStopped, changes,
+                               totals.recordsTrouble);
+        }
     }
     m_view.RunEnded(totals);
     {

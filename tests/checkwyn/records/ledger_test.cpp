@@ -517,36 +517,37 @@ TEST(RecordedChecks, PassesFromTheLedgerOnlyWhatStillStands)
     const bool expectedOk[] = {true, false, true, false};
     const std::optional<bool> expectedMd5[] = {true, true, false, std::nullopt};
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const ReportEntry& e = first->Entry(i);
+        const ReportEntry& e = first->Entry(i, paths[i]);
         EXPECT_TRUE(e.bChecked) << i;
         EXPECT_EQ(e.bOk, expectedOk[i]) << i;
         EXPECT_EQ(e.md5Signature, expectedMd5[i]) << i;
         EXPECT_EQ(e.verifiedAt, now);
         EXPECT_EQ(e.path, paths[i]);
     }
-    EXPECT_EQ(first->Entry(0).totalSamples, recipe.totalSamples);
-    EXPECT_EQ(first->Entry(0).sampleRate, 8000u);
-    EXPECT_EQ(first->Entry(0).message, "OK");
+    EXPECT_EQ(first->Entry(0, paths[0]).totalSamples, recipe.totalSamples);
+    EXPECT_EQ(first->Entry(0, paths[0]).sampleRate, 8000u);
+    EXPECT_EQ(first->Entry(0, paths[0]).message, "OK");
 
     now += 29 * 86400;
     auto second = runOnce(30);
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const ReportEntry& e = second->Entry(i);
+        const ReportEntry& e = second->Entry(i, paths[i]);
         EXPECT_EQ(e.bChecked, !expectedOk[i]) << i;
         EXPECT_EQ(e.bOk, expectedOk[i]) << i;
         EXPECT_EQ(e.md5Signature, expectedMd5[i]) << i;
     }
-    EXPECT_EQ(second->Entry(0).message, FormatVerifiedEarlier(now - 29 * 86400));
-    EXPECT_EQ(second->Entry(0).message.compare(0, 14, "OK (verified 2"), 0) << second->Entry(0).message;
-    EXPECT_EQ(second->Entry(0).verifiedAt, now - 29 * 86400);
-    EXPECT_EQ(second->Entry(0).totalSamples, recipe.totalSamples);
+    EXPECT_EQ(second->Entry(0, paths[0]).message, FormatVerifiedEarlier(now - 29 * 86400));
+    EXPECT_EQ(second->Entry(0, paths[0]).message.compare(0, 14, "OK (verified 2"), 0)
+        << second->Entry(0, paths[0]).message;
+    EXPECT_EQ(second->Entry(0, paths[0]).verifiedAt, now - 29 * 86400);
+    EXPECT_EQ(second->Entry(0, paths[0]).totalSamples, recipe.totalSamples);
 
     now += 2 * 86400; // 31 days after the passes
     auto third = runOnce(30);
-    EXPECT_TRUE(third->Entry(0).bChecked);
-    EXPECT_TRUE(third->Entry(2).bChecked);
+    EXPECT_TRUE(third->Entry(0, paths[0]).bChecked);
+    EXPECT_TRUE(third->Entry(2, paths[2]).bChecked);
     auto fourth = runOnce(0);
     for (std::size_t i = 0; i < paths.size(); ++i)
-        EXPECT_TRUE(fourth->Entry(i).bChecked) << i;
+        EXPECT_TRUE(fourth->Entry(i, paths[i]).bChecked) << i;
     EXPECT_EQ(ledger.Failures(), 0u);
 }

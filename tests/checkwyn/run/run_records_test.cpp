@@ -519,3 +519,130 @@ TEST(RunWithRecords, WithoutAReportMovesAndNewFilesAreFoundAlike)
     EXPECT_EQ(lines[3], "moved: " + b + " -> " + moved);
     EXPECT_EQ(lines.back(), "3 files, 0 errors; 0 missing, 1 moved, 1 new");
 }
+
+namespace {
+
+// A value as comparable text, members in name order, leaving out the named ones.
+std::string Canonical(const JsonValue& value, const std::vector<std::string>& leaveOut = {})
+{
+    switch (value.kind) {
+    case JsonValue::Kind::Null:
+        return "null";
+    case JsonValue::Kind::Bool:
+        return value.boolean ? "true" : "false";
+    case JsonValue::Kind::Number:
+        return value.text;
+    case JsonValue::Kind::String:
+        return "\"" + value.text + "\"";
+    case JsonValue::Kind::Array: {
+        std::string out = "[";
+        for (const JsonValue& item : value.items)
+            out += Canonical(item) + ",";
+        return out + "]";
+    }
+    case JsonValue::Kind::Object: {
+        std::string out = "{";
+        for (const auto& member : value.members)
+            if (std::find(leaveOut.begin(), leaveOut.end(), member.first) == leaveOut.end())
+                out += member.first + ":" + Canonical(member.second) + ",";
+        return out + "}";
+    }
+    }
+    return "";
+}
+
+} // namespace
+
+// A file passed from the ledger is not held for the report: its entry is
+// made again when the report is written. It must say what the check that
+// passed it said (signature, length, audio MD5, date, findings), beside the
+// lists of what went missing, moved or is new, for either view.
+TEST(RunWithRecords, AReportOfFilesPassedFromTheLedgerKeepsWhatTheirCheckSaid)
+{
+    TempFolder folder("run-report-again");
+    const std::string lib = folder.Join("lib");
+    FlacImage noSignature = SmallFile(3);
+    ZeroMd5(noSignature);
+    FlacImage noLength = SmallFile(2);
+    ZeroTotalSamples(noLength);
+    FlacImage bad = SmallFile(4);
+    FlipFrameCrc16(bad, 1);
+    struct Case {
+        const char* name;
+        FlacImage image;
+    };
+    const Case cases[] = {
+        {"plain.flac", SmallFile(5)},
+        {u8"无签名.flac", noSignature},
+        {"id3 tag.flac", WithId3Tag(SmallFile(3))},
+        {"no length.flac", noLength},
+        {"bad.flac", bad},
+        {"to move.flac", SmallFile(6)},
+        {"to delete.flac", SmallFile(7)},
+    };
+    for (bool bLines : {false, true}) {
+        SCOPED_TRACE(bLines);
+        const std::string tag = bLines ? "lines" : "text";
+        std::vector<std::string> paths;
+        for (const Case& c : cases)
+            paths.push_back(folder.Write("lib/" + tag + "/" + c.name, c.image));
+        RecordOptions options;
+        options.ledgerPath = folder.Join(tag + ".db");
+        options.reportPath = folder.Join(tag + ".json");
+        const auto runOver = [&](const std::vector<std::string>& list) {
+            CRunRecords records(options);
+            std::string error;
+            EXPECT_TRUE(records.Open(error)) << error;
+            CRecordingView view;
+            view.bWholeLines = bLines;
+            CVerifyRun run(view, 2);
+            run.SetRecords(&records);
+            for (const std::string& p : list)
+                run.AppendPath(p);
+            CollectionScope scope;
+            scope.folders = {folder.Join("lib/" + tag)};
+            run.SetScope(scope);
+            EXPECT_TRUE(run.StartRun());
+            run.WaitForEnd();
+            return ReadJson(options.reportPath);
+        };
+        const JsonValue first = runOver(paths);
+        ASSERT_EQ(first["files"].items.size(), paths.size());
+        EXPECT_EQ(first["skipped"].number, 0);
+
+        const std::string moved = folder.Join("lib/" + tag + "/moved.flac");
+        std::filesystem::rename(std::filesystem::u8path(paths[5]), std::filesystem::u8path(moved));
+        std::filesystem::remove(std::filesystem::u8path(paths[6]));
+        const std::string added = folder.Write("lib/" + tag + "/added.flac", SmallFile(8));
+        const std::vector<std::string> now = {paths[0], paths[1], paths[2], paths[3], paths[4], moved, added};
+        const JsonValue second = runOver(now);
+        const std::vector<JsonValue>& files = second["files"].items;
+        ASSERT_EQ(files.size(), now.size());
+        // Passed from the ledger: the four good files known where they are.
+        EXPECT_EQ(second["skipped"].number, 4);
+        EXPECT_EQ(second["errors"].number, 1);
+        EXPECT_EQ(second["files_with_findings"].number, first["files_with_findings"].number);
+        EXPECT_GE(second["files_with_findings"].number, 1);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(now[i]);
+            const JsonValue& before = first["files"].items[i];
+            EXPECT_EQ(files[i]["path"].text, now[i]);
+            EXPECT_FALSE(files[i]["checked"].boolean);
+            EXPECT_EQ(files[i]["message"].text, "OK (verified " + LocalDateText(NowUnixSeconds()) + ")");
+            EXPECT_EQ(files[i]["check_seconds"].number, 0);
+            EXPECT_EQ(Canonical(files[i], {"checked", "message", "check_seconds"}),
+                      Canonical(before, {"checked", "message", "check_seconds"}));
+        }
+        EXPECT_TRUE(files[4]["checked"].boolean);
+        EXPECT_FALSE(files[4]["ok"].boolean);
+        EXPECT_EQ(Canonical(files[4], {"check_seconds", "verified_at"}),
+                  Canonical(first["files"].items[4], {"check_seconds", "verified_at"}));
+        ASSERT_EQ(second["moved"].items.size(), 1u);
+        EXPECT_EQ(second["moved"].items[0]["from"].text, paths[5]);
+        EXPECT_EQ(second["moved"].items[0]["to"].text, moved);
+        ASSERT_EQ(second["missing"].items.size(), 1u);
+        EXPECT_EQ(second["missing"].items[0]["path"].text, paths[6]);
+        ASSERT_EQ(second["new"].items.size(), 1u);
+        EXPECT_EQ(second["new"].items[0].text, added);
+    }
+}

@@ -6,16 +6,89 @@
 // standard error the seconds each took (the window's from its start to its
 // summary, start-up included). --ledger FILE is handed to both; with
 // --time it also says on standard error whether the two logs are the same
-// line for line.
+// line for line. --log-cost N FOLDER measures, apart from any run, what
+// appending N lines like a ledger run's to a log box like the window's
+// (an edit box of the same styles, font and tab stop, in batches, as the
+// window appends) costs under this system, and prints it on standard error.
 #include "common/text_convert.h"
 #include "tests/checkwyn/fixtures/process.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <chrono>
+#include <cstdint>
 
 #include <cstdio>
 #include <cstring>
 #include <shellapi.h>
+
+namespace {
+
+double ThreadCpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& t) {
+        return double((std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+int MeasureLogBox(int lines, const std::wstring& folder)
+{
+    HWND hTop = CreateWindowExW(0, L"STATIC", L"log box", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND hLog = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY, 10, 10, 760,
+        420, hTop, nullptr, nullptr, nullptr);
+    HDC hDC = GetDC(hTop);
+    HFONT hFont = CreateFontW(-MulDiv(8, GetDeviceCaps(hDC, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                              DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
+    ReleaseDC(hTop, hDC);
+    SendMessageW(hLog, WM_SETFONT, WPARAM(hFont), 0);
+    int tabStop = 40;
+    SendMessageW(hLog, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
+    SendMessageW(hLog, EM_SETLIMITTEXT, 0, 0);
+    PumpMessages();
+    // One batch per refresh of the window; the window's batches are those
+    // of 40 ms, so some hundreds of lines in a fast run.
+    constexpr int kBatch = 500;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
+    for (int i = 0; i < lines; i += kBatch) {
+        std::wstring text;
+        for (int n = i; n < i + kBatch && n < lines; ++n) {
+            wchar_t name[32];
+            swprintf(name, 32, L"\\d%03d\\%04d.flac", n / 1000, n % 1000);
+            text += (n ? L"\r\n[" : L"[") + std::to_wstring(n + 1) + L"/" + std::to_wstring(lines) + L"]\t" + folder +
+                    name + L"...OK (verified 2026-12-14)";
+        }
+        const int end = GetWindowTextLengthW(hLog);
+        SendMessageW(hLog, EM_SETSEL, WPARAM(end), LPARAM(end));
+        SendMessageW(hLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(hLog, EM_LINESCROLL, 0, SendMessageW(hLog, EM_GETLINECOUNT, 0, 0));
+        PumpMessages();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    std::fprintf(stderr,
+                 "log box: %d lines appended in %.2f s, %.1f us per line (%.1f us of the thread's processor time)\n",
+                 lines, seconds, seconds * 1e6 / lines, cpu * 1e6 / lines);
+    DestroyWindow(hTop);
+    DeleteObject(hFont);
+    return 0;
+}
+
+} // namespace
 
 int main()
 {
@@ -23,6 +96,7 @@ int main()
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     bool bKeep = false;
     std::wstring folder, jobs, cli, ledger;
+    int logCost = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::wstring(argv[i]) == L"--keep")
             bKeep = true;
@@ -32,9 +106,13 @@ int main()
             cli = argv[++i];
         else if (std::wstring(argv[i]) == L"--ledger" && i + 1 < argc)
             ledger = argv[++i];
+        else if (std::wstring(argv[i]) == L"--log-cost" && i + 1 < argc)
+            logCost = _wtoi(argv[++i]);
         else
             folder = argv[i];
     }
+    if (logCost > 0)
+        return MeasureLogBox(logCost, folder);
     using Clock = std::chrono::steady_clock;
     const auto secondsSince = [](Clock::time_point start) {
         return std::chrono::duration<double>(Clock::now() - start).count();
