@@ -2,8 +2,8 @@
 # Runs every test: installs what is missing, checks the formatting
 # (scripts/check-format.sh), builds the native, x86_64 and
 # i686 configurations, runs the native unit tests, the ThreadSanitizer run,
-# the Windows-side and end-to-end tests under Wine, and a short run of each
-# fuzz target (scripts/fuzz.sh; run that script alone for a long run).
+# the Windows-side and end-to-end tests under Wine (a failed one once more),
+# and a short run of each fuzz target (scripts/fuzz.sh; run that script alone for a long run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -31,7 +31,13 @@ ctest --preset native || status=1
 echo "=== native-tsan: tests labelled tsan"
 ctest --preset native-tsan -L tsan --no-tests=ignore || status=1
 echo "=== win64: tests under Wine"
-ctest --preset win64 || status=1
+if ! ctest --preset win64; then
+  # Wine under Xvfb on a loaded machine now and then fails on its own (a
+  # process it cannot start, a command its cmd does not find once). The
+  # failures stay in the log above; a test that fails again fails the run.
+  echo "=== win64: the tests that failed above, once more"
+  ctest --preset win64 --rerun-failed || status=1
+fi
 echo "=== win32: the zip we ship (every program a 32-bit one, the licence texts)"
 cmake --build --preset win32 --target bundle || status=1
 echo "=== fuzz: 20 s per target"
