@@ -511,6 +511,9 @@ TEST(RecordedChecks, PassesFromTheLedgerOnlyWhatStillStands)
         CFlacChecker checker;
         for (std::size_t i = 0; i < paths.size(); ++i)
             checks->Check(checker, i, paths[i]);
+        // A run ends by committing its verdicts; the next run then finds
+        // them all, not only those the batch's timer committed already.
+        ledger.Flush();
         return checks;
     };
     auto first = runOnce(30);
