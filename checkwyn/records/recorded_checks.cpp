@@ -12,15 +12,21 @@ CRecordedChecks::CRecordedChecks(std::size_t nFiles, RecordedCheckSettings setti
         m_settings.clock = NowUnixSeconds;
 }
 
+std::optional<ReportEntry> CRecordedChecks::EntryNotHeld(std::size_t index, const std::string& path) const
+{
+    if (!m_settings.bKeepAll || index >= m_outcomes.size())
+        return ReportEntry();
+    if (!m_outcomes[index].bFromPlan)
+        return std::nullopt;
+    const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
+    return planned ? PlannedEntry(*m_settings.pPlan, *planned, path) : ReportEntry();
+}
+
 ReportEntry CRecordedChecks::Entry(std::size_t index, const std::string& path) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_settings.bKeepAll || index >= m_outcomes.size())
-        return ReportEntry();
-    if (m_outcomes[index].bFromPlan) {
-        const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
-        return planned ? PlannedEntry(*m_settings.pPlan, *planned, path) : ReportEntry();
-    }
+    if (std::optional<ReportEntry> entry = EntryNotHeld(index, path))
+        return *entry;
     const auto it = m_entries.find(index);
     return it == m_entries.end() ? ReportEntry() : it->second;
 }
@@ -28,12 +34,8 @@ ReportEntry CRecordedChecks::Entry(std::size_t index, const std::string& path) c
 ReportEntry CRecordedChecks::TakeEntry(std::size_t index, const std::string& path)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_settings.bKeepAll || index >= m_outcomes.size())
-        return ReportEntry();
-    if (m_outcomes[index].bFromPlan) {
-        const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
-        return planned ? PlannedEntry(*m_settings.pPlan, *planned, path) : ReportEntry();
-    }
+    if (std::optional<ReportEntry> entry = EntryNotHeld(index, path))
+        return *entry;
     const auto it = m_entries.find(index);
     if (it == m_entries.end())
         return ReportEntry();

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -57,6 +58,9 @@ public:
 private:
     RecordedCheckSettings m_settings;
     void Keep(std::size_t index, const ReportEntry& entry, bool bFromPlan);
+    // Under m_lock: the entry when m_entries does not hold it (none kept,
+    // or one made again from the plan); nothing when it does.
+    std::optional<ReportEntry> EntryNotHeld(std::size_t index, const std::string& path) const;
 
     // Every file's: 22 bytes.
     struct CCompactOutcome {
