@@ -130,6 +130,9 @@ enum class TextId : int {
     kCheckwynContinue,
     kCheckwynCancel,
     kCheckwynBrowseTitle,
+    // The log's context menu.
+    kCheckwynLogCopy,
+    kCheckwynLogSelectAll,
 
     kCount  // not a text: the number of texts
 };

@@ -133,6 +133,8 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kCheckwynContinue, L"Continue"},
     {TextId::kCheckwynCancel, L"Cancel"},
     {TextId::kCheckwynBrowseTitle, L"Choose a folder to scan for flac files:"},
+    {TextId::kCheckwynLogCopy, L"&Copy\tCtrl+C"},
+    {TextId::kCheckwynLogSelectAll, L"Select &all\tCtrl+A"},
     {TextId::kCount, nullptr},
 };
 

@@ -120,6 +120,8 @@ const TextEntry kChineseTexts[] = {
     {TextId::kCheckwynContinue, L"继续"},
     {TextId::kCheckwynCancel, L"取消"},
     {TextId::kCheckwynBrowseTitle, L"选择要检查 FLAC 文件的文件夹："},
+    {TextId::kCheckwynLogCopy, L"复制(&C)\tCtrl+C"},
+    {TextId::kCheckwynLogSelectAll, L"全选(&A)\tCtrl+A"},
     {TextId::kCount, nullptr},
 };
 

@@ -9,8 +9,9 @@
 
 BOOL CCheckwynApp::InitInstance()
 {
-    // The progress bar's class and the version 6 controls the manifest asks for.
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    // The progress bar's and the log's classes, and the version 6 controls
+    // the manifest asks for.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     // The folder browser works through the shell's COM objects.
     const HRESULT hrCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -15,20 +15,26 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-// The log box's tab stop, in dialog template units: it lines up the paths
-// after the bracketed file numbers.
+// The log's tab stop, in dialog template units: it lines up the paths after
+// the bracketed file numbers.
 constexpr int kLogTabStop = 40;
 
 // Between two refreshes with the run's changes the window rests at least
 // this long (pause and continue show at once). Under Wine a refresh of the
 // log box and the bar costs several milliseconds; refreshing after every
 // frame kept the window's thread busy all the time, so clicks waited and
-// the drawing took processor time from the files being checked.
+// the drawing took processor time from the files being checked. A refresh
+// that took long (many lines at once) earns a longer rest, up to a limit,
+// so that the window's thread never takes more than about a fifth of the
+// time while files are checked.
 constexpr ULONGLONG kRefreshMs = 40;
+constexpr ULONGLONG kRestPerRefreshCost = 4;
+constexpr ULONGLONG kLongestRestMs = 250;
 constexpr UINT_PTR kRefreshTimer = 1;
 
 std::string WithCrLf(const std::string& text)
@@ -76,17 +82,13 @@ BOOL CCheckwynDlg::OnInitDialog()
     m_btnClose = GetDlgItem(IDC_CLOSE);
     m_editPath = GetDlgItem(IDC_EDIT_PATH);
     m_btnBrowse = GetDlgItem(IDC_BROWSE);
-    m_editLog = GetDlgItem(IDC_EDIT_LOG);
     m_progress = GetDlgItem(IDC_PROGRESS);
     ShowFirstTexts(m_hWnd);
 
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIconSmall ? m_hIconSmall : m_hIcon));
 
-    int tabStop = kLogTabStop;
-    SendMessageW(m_editLog, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
-    // The log of a long run is far beyond an edit box's default limit.
-    SendMessageW(m_editLog, EM_SETLIMITTEXT, 0, 0);
+    m_log.Attach(GetDlgItem(IDC_LOG), kLogTabStop);
 
     DragAcceptFiles(m_hWnd, TRUE);
 
@@ -95,13 +97,13 @@ BOOL CCheckwynDlg::OnInitDialog()
     const CheckwynOptions options = ParseWindowCommandLine(common::WideToUtf8(m_strCmdLine), PlatformFileSystem());
     switch (options.action) {
     case CheckwynOptions::Action::Help:
-        SetLogText(common::Utf8ToWide(WithCrLf(UsageText("checkwyn"))));
+        SetLogText(WithCrLf(UsageText("checkwyn")));
         break;
     case CheckwynOptions::Action::Version:
-        SetLogText(L"checkwyn " + common::Utf8ToWide(CHECKWYN_VERSION));
+        SetLogText(std::string("checkwyn ") + CHECKWYN_VERSION);
         break;
     case CheckwynOptions::Action::UsageError:
-        SetLogText(common::Utf8ToWide(options.error));
+        SetLogText(options.error);
         break;
     case CheckwynOptions::Action::Verify:
         m_run.SetJobs(options.jobs);
@@ -113,7 +115,7 @@ BOOL CCheckwynDlg::OnInitDialog()
             m_run.SetRecords(m_pRecords.get());
             std::string error;
             if (!m_pRecords->Open(error)) {
-                SetLogText(common::Utf8ToWide(WithCrLf(error)));
+                SetLogText(WithCrLf(error));
                 break;
             }
         }
@@ -122,7 +124,7 @@ BOOL CCheckwynDlg::OnInitDialog()
         if (CollectCommandLine(PlatformFileSystem(), options.paths, m_run, m_notices))
             m_run.StartRun();
         else if (!m_notices.empty())
-            SetLogText(common::Utf8ToWide(TakeNotices()));
+            SetLogText(TakeNotices());
         break;
     }
 
@@ -161,6 +163,8 @@ void CCheckwynDlg::OnCancel()
 
 bool CCheckwynDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (m_log.OnParentMessage(message, wParam, lParam, result))
+        return true;
     switch (message) {
     case WM_PAINT:
         if (!IsIconic(m_hWnd))
@@ -191,10 +195,10 @@ bool CCheckwynDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         // run (summary, bar, buttons) shows at once.
         const ULONGLONG since = GetTickCount64() - m_nLastRefresh;
         const RunState state = m_run.State();
-        if (since >= kRefreshMs || state == RunState::Finishing || state == RunState::Idle)
+        if (since >= m_nRestMs || state == RunState::Finishing || state == RunState::Idle)
             ApplyViewUpdates();
         else
-            SetTimer(m_hWnd, kRefreshTimer, UINT(kRefreshMs - since), nullptr);
+            SetTimer(m_hWnd, kRefreshTimer, UINT(m_nRestMs - since), nullptr);
         return true;
     }
     case WM_SYSCOMMAND:
@@ -305,11 +309,11 @@ void CCheckwynDlg::ShowInProgress(const std::string& lines)
     Wake(m_updates.SetInProgress(lines));
 }
 
-void CCheckwynDlg::SetLogText(const std::wstring& text)
+void CCheckwynDlg::SetLogText(const std::string& text)
 {
-    m_inProgress.clear();
-    SetWindowTextW(m_editLog, text.c_str());
-    m_nLogChars = text.size();
+    m_log.Replace(text);
+    m_log.SetTail({});
+    m_log.Show();
 }
 
 std::string CCheckwynDlg::TakeNotices()
@@ -359,32 +363,19 @@ void CCheckwynDlg::Wake(bool bMustWake)
 
 void CCheckwynDlg::ApplyViewUpdates()
 {
+    const ULONGLONG began = GetTickCount64();
     KillTimer(m_hWnd, kRefreshTimer);
     const PendingView view = m_updates.Take();
     if (view.bLogChanged || view.bInProgressChanged) {
-        const std::wstring text = common::Utf8ToWide(view.logText);
-        bool bTailChanged = false;
-        if (view.bInProgressChanged) {
-            std::wstring inProgress = common::Utf8ToWide(view.inProgress);
-            bTailChanged = inProgress != m_inProgress;
-            m_inProgress = std::move(inProgress);
-        }
         if (view.bReplaceLog) {
-            const std::wstring notices = common::Utf8ToWide(TakeNotices());
-            const std::wstring log = notices.empty() ? text : notices + L"\r\n" + text;
-            SetWindowTextW(m_editLog, (log + m_inProgress).c_str());
-            m_nLogChars = log.size();
-        } else if (!text.empty() || bTailChanged) {
-            // Only what follows the run log is replaced: appending stays
-            // cheap however long the log grows.
-            const int end = GetWindowTextLengthW(m_editLog);
-            const std::wstring tail = text + m_inProgress;
-            SendMessageW(m_editLog, EM_SETSEL, WPARAM(m_nLogChars), LPARAM(end));
-            SendMessageW(m_editLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(tail.c_str()));
-            m_nLogChars += text.size();
+            const std::string notices = TakeNotices();
+            m_log.Replace(notices.empty() ? view.logText : notices + "\r\n" + view.logText);
+        } else {
+            m_log.Append(view.logText);
         }
-        const LRESULT lines = SendMessageW(m_editLog, EM_GETLINECOUNT, 0, 0);
-        SendMessageW(m_editLog, EM_LINESCROLL, 0, lines);
+        if (view.bInProgressChanged)
+            m_log.SetTail(view.inProgress);
+        m_log.Show();
     }
     if (view.bRangeChanged)
         SendMessageW(m_progress, PBM_SETRANGE32, 0, view.nRange);
@@ -396,4 +387,5 @@ void CCheckwynDlg::ApplyViewUpdates()
     }
     // Measured from the end, so the window has time for clicks in between.
     m_nLastRefresh = GetTickCount64();
+    m_nRestMs = std::min(kLongestRestMs, std::max(kRefreshMs, kRestPerRefreshCost * (m_nLastRefresh - began)));
 }

@@ -6,6 +6,7 @@
 #include "checkwyn/window/dialog_win32.h"
 #include "checkwyn/run/verify_run.h"
 #include "checkwyn/run/verify_view.h"
+#include "checkwyn/window/log_view_win32.h"
 #include "checkwyn/window/view_updates.h"
 
 #include <shellapi.h>
@@ -46,9 +47,9 @@ private:
     void Wake(bool bMustWake);
     // Shows what the run asked for, on the window's thread.
     void ApplyViewUpdates();
-    // The log box holds the run log, then the lines of the files being
-    // checked now; only the latter part is ever replaced.
-    void SetLogText(const std::wstring& text);
+    // The log holds the run log, then the lines of the files being checked
+    // now; only the latter part is ever replaced.
+    void SetLogText(const std::string& text);
     // The notices joined into lines, and emptied.
     std::string TakeNotices();
 
@@ -61,8 +62,8 @@ private:
     CVerifyRun m_run{*this};
     DWORD m_nWindowThread = 0;
     ULONGLONG m_nLastRefresh = 0; // when the run's changes were last shown
-    std::size_t m_nLogChars = 0;  // the run log's part of the log box, in UTF-16 units
-    std::wstring m_inProgress;    // what follows it
+    ULONGLONG m_nRestMs = 40;     // the least time until the next time
+    CLogView m_log;
     // Lines about the command line's names (not found, not a FLAC file),
     // shown before the log of the run they start.
     std::vector<std::string> m_notices;
@@ -71,7 +72,6 @@ private:
     HWND m_btnClose = nullptr;
     HWND m_editPath = nullptr;
     HWND m_btnBrowse = nullptr;
-    HWND m_editLog = nullptr;
     HWND m_progress = nullptr;
     BOOL m_bLayoutReady = FALSE;
     HICON m_hIcon = nullptr;

@@ -7,5 +7,5 @@
 #define IDC_CLOSE 2 /* IDCANCEL */
 #define IDC_EDIT_PATH 1004
 #define IDC_BROWSE 1005
-#define IDC_EDIT_LOG 1006
+#define IDC_LOG 1006
 #define IDC_PROGRESS 1007

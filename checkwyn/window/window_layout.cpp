@@ -6,7 +6,7 @@ const EdgeRule kCheckwynLayout[6] = {
     // id               left   top    right  bottom
     {IDC_EDIT_PATH, false, false, true, false}, // stretches with the width
     {IDC_BROWSE, true, false, true, false},     // follows the right edge
-    {IDC_EDIT_LOG, false, false, true, true},   // stretches both ways
+    {IDC_LOG, false, false, true, true},        // stretches both ways
     {IDC_PROGRESS, false, true, true, true},    // wider, follows the bottom
     {IDC_START, true, true, true, true},        // follows the bottom right corner
     {IDC_CLOSE, true, true, true, true},

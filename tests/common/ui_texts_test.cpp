@@ -116,6 +116,8 @@ const Known kChineseAdded[] = {
     {TextId::kCommandLineTooLong,
      L"此任务把所有文件写进 flac 的一条命令行，它将有 %1 个字符长，而 cmd 最多接受 %2 个。列出的 %4 个文件中只有前 %3 "
      L"个能放下。请把文件分成几组编码。"},
+    {TextId::kCheckwynLogCopy, L"复制(&C)\tCtrl+C"},
+    {TextId::kCheckwynLogSelectAll, L"全选(&A)\tCtrl+A"},
 };
 
 int Chinese() {

@@ -7,11 +7,13 @@
 // summary, start-up included). --ledger FILE is handed to both; with
 // --time it also says on standard error whether the two logs are the same
 // line for line. --log-cost N FOLDER measures, apart from any run, what
-// appending N lines like a ledger run's to a log box like the window's
-// (an edit box of the same styles, font and tab stop, in batches, as the
-// window appends) costs under this system, and prints it on standard error.
+// appending N lines like a ledger run's costs under this system, in
+// batches as the window appends them: to the window's own log, and to an
+// edit box of the styles, font and tab stop the log had before; it prints
+// both on standard error.
 #include "common/text_convert.h"
 #include "tests/checkwyn/fixtures/process.h"
+#include "tests/checkwyn/window/log_host_win32.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
 #include <chrono>
@@ -19,6 +21,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <shellapi.h>
 
 namespace {
@@ -33,58 +37,75 @@ double ThreadCpuSeconds()
     return seconds(kernel) + seconds(user);
 }
 
-void PumpMessages()
+// One line per file, as a ledger run writes it.
+std::wstring LogLine(int n, int lines, const std::wstring& folder)
 {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    wchar_t name[32];
+    swprintf(name, 32, L"\\d%03d\\%04d.flac", n / 1000, n % 1000);
+    return (n ? L"\r\n[" : L"[") + std::to_wstring(n + 1) + L"/" + std::to_wstring(lines) + L"]\t" + folder + name +
+           L"...OK (verified 2026-12-14)";
+}
+
+// Appends the lines in batches of the window's size, either to the
+// window's log or to an edit box, and prints what it cost.
+void MeasureLog(int lines, const std::wstring& folder, bool bEditBox)
+{
+    // The window's log, or an edit box as the log was, in the same place,
+    // font and tab stop.
+    CLogHost host(760, 420);
+    HWND hLog = host.List();
+    if (bEditBox) {
+        ShowWindow(hLog, SW_HIDE);
+        hLog = CreateWindowExW(
+            WS_EX_CLIENTEDGE, L"EDIT", L"",
+            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY, 10, 10,
+            760, 420, host.Window(), nullptr, nullptr, nullptr);
+        SendMessageW(hLog, WM_SETFONT, SendMessageW(host.List(), WM_GETFONT, 0, 0), 0);
+        int tabStop = 40;
+        SendMessageW(hLog, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
+        SendMessageW(hLog, EM_SETLIMITTEXT, 0, 0);
     }
+    CLogView& log = host.Log();
+    PumpWindowMessages();
+    // One batch per refresh of the window; the window's batches are those
+    // of 40 ms, so some hundreds of lines in a fast run.
+    constexpr int kBatch = 500;
+    // The lines are made beforehand: making them is not the log's cost.
+    std::vector<std::wstring> batches;
+    std::vector<std::string> utf8;
+    for (int i = 0; i < lines; i += kBatch) {
+        std::wstring text;
+        for (int n = i; n < i + kBatch && n < lines; ++n)
+            text += LogLine(n, lines, folder);
+        batches.push_back(text);
+        utf8.push_back(common::WideToUtf8(text));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        const std::wstring& text = batches[b];
+        if (bEditBox) {
+            const int end = GetWindowTextLengthW(hLog);
+            SendMessageW(hLog, EM_SETSEL, WPARAM(end), LPARAM(end));
+            SendMessageW(hLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+            SendMessageW(hLog, EM_LINESCROLL, 0, SendMessageW(hLog, EM_GETLINECOUNT, 0, 0));
+        } else {
+            log.Append(utf8[b]);
+            log.Show();
+        }
+        PumpWindowMessages();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    std::fprintf(stderr, "%s: %d lines appended in %.2f s, %.1f us per line (%.1f us of the thread's processor time)\n",
+                 bEditBox ? "log as an edit box (before)" : "log (the window's)", lines, seconds, seconds * 1e6 / lines,
+                 cpu * 1e6 / lines);
 }
 
 int MeasureLogBox(int lines, const std::wstring& folder)
 {
-    HWND hTop = CreateWindowExW(0, L"STATIC", L"log box", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500, nullptr,
-                                nullptr, nullptr, nullptr);
-    HWND hLog = CreateWindowExW(
-        WS_EX_CLIENTEDGE, L"EDIT", L"",
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY, 10, 10, 760,
-        420, hTop, nullptr, nullptr, nullptr);
-    HDC hDC = GetDC(hTop);
-    HFONT hFont = CreateFontW(-MulDiv(8, GetDeviceCaps(hDC, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                              DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
-    ReleaseDC(hTop, hDC);
-    SendMessageW(hLog, WM_SETFONT, WPARAM(hFont), 0);
-    int tabStop = 40;
-    SendMessageW(hLog, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
-    SendMessageW(hLog, EM_SETLIMITTEXT, 0, 0);
-    PumpMessages();
-    // One batch per refresh of the window; the window's batches are those
-    // of 40 ms, so some hundreds of lines in a fast run.
-    constexpr int kBatch = 500;
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadCpuSeconds();
-    for (int i = 0; i < lines; i += kBatch) {
-        std::wstring text;
-        for (int n = i; n < i + kBatch && n < lines; ++n) {
-            wchar_t name[32];
-            swprintf(name, 32, L"\\d%03d\\%04d.flac", n / 1000, n % 1000);
-            text += (n ? L"\r\n[" : L"[") + std::to_wstring(n + 1) + L"/" + std::to_wstring(lines) + L"]\t" + folder +
-                    name + L"...OK (verified 2026-12-14)";
-        }
-        const int end = GetWindowTextLengthW(hLog);
-        SendMessageW(hLog, EM_SETSEL, WPARAM(end), LPARAM(end));
-        SendMessageW(hLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-        SendMessageW(hLog, EM_LINESCROLL, 0, SendMessageW(hLog, EM_GETLINECOUNT, 0, 0));
-        PumpMessages();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = ThreadCpuSeconds() - cpuStart;
-    std::fprintf(stderr,
-                 "log box: %d lines appended in %.2f s, %.1f us per line (%.1f us of the thread's processor time)\n",
-                 lines, seconds, seconds * 1e6 / lines, cpu * 1e6 / lines);
-    DestroyWindow(hTop);
-    DeleteObject(hFont);
+    MeasureLog(lines, folder, false);
+    MeasureLog(lines, folder, true);
     return 0;
 }
 

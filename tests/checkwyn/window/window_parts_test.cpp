@@ -1,6 +1,8 @@
 // The window's portable parts: the edges each control moves on resizing,
-// and how the run's view updates add up until the window takes them.
+// how the run's view updates add up until the window takes them, and the
+// log's lines.
 #include "checkwyn/window/button_texts.h"
+#include "checkwyn/window/log_lines.h"
 #include "checkwyn/window/view_updates.h"
 #include "checkwyn/window/window_command_line.h"
 #include "checkwyn/window/window_layout.h"
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
+#include <vector>
 
 TEST(WindowLayout, EdgesFollowTheWindow)
 {
@@ -192,4 +196,64 @@ TEST(RunState, ButtonTextsFollowTheStateInEachLanguage)
         EXPECT_EQ(common::TextIn(chinese, ButtonTextsFor(state).ok), okZh) << RunStateName(state);
         EXPECT_EQ(common::TextIn(chinese, ButtonTextsFor(state).cancel), cancelZh) << RunStateName(state);
     }
+}
+
+// The log's lines: what an edit box holding the same text would show, line
+// for line, however the text arrives.
+TEST(LogLines, LinesOfTheLogAndWhatFollowsIt)
+{
+    struct Step {
+        char op; // R replace, A append, T tail
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> lines;
+        std::size_t finalLines;
+    };
+    const Case cases[] = {
+        {"empty", {}, {""}, 0},
+        {"one line", {{'A', "[1/2]\tC:\\a.flac...OK"}}, {"[1/2]\tC:\\a.flac...OK"}, 0},
+        {"lines and an open end", {{'A', "a\r\nb\r\n"}, {'A', "c"}}, {"a", "b", "c"}, 2},
+        {"a line end split between batches", {{'A', "a\r"}, {'A', "\nb"}}, {"a", "b"}, 1},
+        {"the tail continues the open line",
+         {{'A', "[1/3]\tx..."}, {'T', "12%\r\n[2/3]\ty...40%"}},
+         {"[1/3]\tx...12%", "[2/3]\ty...40%"},
+         0},
+        {"a new tail replaces the old, the log grows before it",
+         {{'A', "a"}, {'T', "\r\nt1\r\nt2"}, {'A', "...OK\r\nb"}, {'T', ""}},
+         {"a...OK", "b"},
+         1},
+        {"replace keeps the tail", {{'A', "a\r\nb"}, {'T', "\r\nt"}, {'R', "x"}}, {"x", "t"}, 0},
+        {"many ends", {{'A', "\r\n\r\n"}}, {"", "", ""}, 2},
+        {"UTF-8 kept", {{'A', "歌\r\n\xF0\x9F\x8E\xB5"}}, {"歌", "\xF0\x9F\x8E\xB5"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogLines log;
+        std::string text;
+        std::string tail;
+        for (const Step& step : c.steps) {
+            if (step.op == 'R')
+                log.Replace(step.text), text = step.text;
+            else if (step.op == 'A')
+                log.Append(step.text), text += step.text;
+            else
+                log.SetTail(step.text), tail = step.text;
+        }
+        ASSERT_EQ(log.LineCount(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(log.Line(i), c.lines[i]) << i;
+            EXPECT_EQ(log.LineBytes(i), c.lines[i].size()) << i;
+        }
+        EXPECT_EQ(log.Text(), text + tail);
+        EXPECT_EQ(log.FinalLines(), c.finalLines);
+        // Copying every line gives the text back, line ends as CRLF.
+        EXPECT_EQ(log.Lines(0, log.LineCount() - 1), text + tail);
+    }
+    CLogLines log;
+    log.Append("a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(log.Lines(1, 2), "b\r\nc");
+    EXPECT_EQ(log.Lines(3, 9), "d");
 }

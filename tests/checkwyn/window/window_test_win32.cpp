@@ -165,7 +165,8 @@ TEST_F(WindowTest, DialogHasTheResourceControlsInTabOrder)
         {IDCANCEL, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON},
         {1004, L"Edit", ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, WS_TABSTOP | ES_MULTILINE},
         {1005, L"Button", WS_TABSTOP, BS_DEFPUSHBUTTON},
-        {1006, L"Edit", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL, WS_TABSTOP},
+        {1006, L"SysListView32",
+         WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS, 0},
         {1007, L"msctls_progress32", PBS_SMOOTH, 0},
     };
     // Tab order is the order of the child windows.
@@ -287,15 +288,17 @@ TEST(CheckwynResources, DialogTemplate)
     EXPECT_EQ(t.font, L"MS Sans Serif");
     EXPECT_EQ(t.pointSize, 8);
 
-    // Button 0x80, Edit 0x81 as ordinals; the progress bar by its class name.
+    // Button 0x80, Edit 0x81 as ordinals; the log and the progress bar by
+    // their class names.
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const TemplateItem expected[] = {
         {child | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, 287, 229, 50, 13, L"#128", L"开始"},
         {child | WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, 343, 229, 50, 13, L"#128", L"关闭"},
         {child | WS_BORDER | ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, 1004, 7, 7, 329, 13, L"#129", L""},
         {child | WS_TABSTOP | BS_PUSHBUTTON, 1005, 343, 7, 50, 13, L"#128", L"浏览"},
-        {child | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL, 1006, 7, 27,
-         386, 196, L"#129", L""},
+        {child | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER |
+             LVS_SHOWSELALWAYS,
+         1006, 7, 27, 386, 196, L"SysListView32", L""},
         {child | WS_BORDER | PBS_SMOOTH, 1007, 7, 229, 273, 13, L"msctls_progress32", L"Progress1"},
     };
     ASSERT_EQ(t.items.size(), std::size(expected));
