@@ -5,8 +5,8 @@
 # which is the start-up; the cost per skipped file (goal: at most 50 us),
 # with and without start-up; and whether the two logs are the same line for
 # line; then what appending as many lines to the window's log costs on its
-# own, and to the edit box it was before. (The window's goal against the console on a whole library, 1.15x,
-# is measured by bench-checkwyn-parallel.sh.)
+# own, and to the edit box it was before. (The window's goal against the
+# console on a whole library, 1.15x, is measured by bench-checkwyn-parallel.sh.)
 #   scripts/bench-checkwyn-window-ledger.sh [FILES]   default: 20000
 set -euo pipefail
 cd "$(dirname "$0")/.."
