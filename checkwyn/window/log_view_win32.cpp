@@ -88,8 +88,10 @@ void CLogView::Show()
     if (m_bReplaced) {
         m_nWidest = 0;
         m_nMeasured = 0;
+        // The selection alone: with nothing selected that costs nothing,
+        // where any other state is set line by line over the old log.
         LVITEMW none = {};
-        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        none.stateMask = LVIS_SELECTED;
         SendMessageW(m_hList, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&none));
     }
     // The end stays in view if it was in view; a reader who scrolled back
