@@ -55,13 +55,13 @@ void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink
     if (folder.empty())
         return;
     const std::string prefix = fs.IsSeparator(folder.back()) ? folder : folder + fs.Separator();
-    const bool bRead = fs.ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
+    const bool bRead = fs.ForEachEntry(folder, [&](const std::string& name, bool isFolder, const FileStamp& stamp) {
         const std::string full = prefix + name;
         if (isFolder) {
             if (name.empty() || name[0] != '.')
                 ScanFolder(fs, full, sink, pUnreadable);
         } else if (IsFlacFile(full)) {
-            sink(full);
+            sink(full, stamp);
         }
     });
     if (!bRead && pUnreadable)
@@ -97,7 +97,7 @@ void CollectNamed(const IFileSystem& fs, const std::string& path, const PathSink
     switch (fs.KindOf(path)) {
     case IFileSystem::PathKind::File:
         if (IsFlacFile(path) || IsOggFile(path))
-            sink(path);
+            sink(path, FileStamp());
         return;
     case IFileSystem::PathKind::Missing:
         scope.unreadable.push_back(path);
@@ -110,9 +110,9 @@ void CollectNamed(const IFileSystem& fs, const std::string& path, const PathSink
     const std::size_t nUnreadable = scope.unreadable.size();
     ScanFolder(
         fs, path,
-        [&](const std::string& found) {
+        [&](const std::string& found, const FileStamp& stamp) {
             ++nFound;
-            sink(found);
+            sink(found, stamp);
         },
         &scope.unreadable);
     // A folder that could not be opened at all is no searched folder.
@@ -129,7 +129,7 @@ void CollectPath(const IFileSystem& fs, const std::string& path, const PathSink&
     if (fs.KindOf(path) != IFileSystem::PathKind::File)
         ScanFolder(fs, path, sink);
     else if (IsFlacFile(path) || IsOggFile(path))
-        sink(path);
+        sink(path, FileStamp());
 }
 
 std::string NothingToCheckText(const IFileSystem& fs, const std::string& path)

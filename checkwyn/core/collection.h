@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-using PathSink = std::function<void(const std::string& path)>;
+// A file found, with its stamp where its folder's listing gave one (size
+// -1 otherwise).
+using PathSink = std::function<void(const std::string& path, const FileStamp& stamp)>;
 
 // The extension test: the text after the last "." of the whole path is
 // "flac" or "fla", capitals or not.

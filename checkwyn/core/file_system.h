@@ -2,6 +2,7 @@
 // Windows implementation converts them for the wide calls.
 #pragma once
 
+#include "checkwyn/core/file_stamp.h"
 #include "checkwyn/core/path_identity.h"
 
 #include <functional>
@@ -14,13 +15,15 @@ public:
     enum class PathKind { Missing, File, Folder };
     virtual PathKind KindOf(const std::string& path) const = 0;
 
-    // Calls `onEntry(name, isFolder)` for each entry of the folder in the
-    // order the file system gives, "." and ".." included where the system
-    // reports them. A folder that cannot be read gives no entries and
-    // returns false. Links to folders are reported as neither files nor
-    // folders (skipped), so that a link loop cannot make a search endless.
-    virtual bool ForEachEntry(const std::string& folder,
-                              const std::function<void(const std::string& name, bool isFolder)>& onEntry) const = 0;
+    // Calls `onEntry(name, isFolder, stamp)` for each entry of the folder in
+    // the order the file system gives, "." and ".." included where the
+    // system reports them; a file's stamp is the listing's where the system
+    // lists it (size -1 otherwise). A folder that cannot be read gives no
+    // entries and returns false. Links to folders are reported as neither
+    // files nor folders (skipped), so that a link loop cannot make a search
+    // endless.
+    using EntrySink = std::function<void(const std::string& name, bool isFolder, const FileStamp& stamp)>;
+    virtual bool ForEachEntry(const std::string& folder, const EntrySink& onEntry) const = 0;
 
     // The identity of a path on this file system (path_identity.h): two
     // spellings of one file give the same.

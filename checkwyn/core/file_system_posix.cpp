@@ -16,8 +16,7 @@ public:
         return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
     }
 
-    bool ForEachEntry(const std::string& folder,
-                      const std::function<void(const std::string&, bool)>& onEntry) const override
+    bool ForEachEntry(const std::string& folder, const EntrySink& onEntry) const override
     {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir)
@@ -26,9 +25,10 @@ public:
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
             // The entry's type from the listing where the file system gives
-            // it: one call less per file in a library of a million.
+            // it: one call less per file in a library of a million. A
+            // listing holds no size or time here.
             if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
-                onEntry(name, entry->d_type == DT_DIR);
+                onEntry(name, entry->d_type == DT_DIR, FileStamp());
                 continue;
             }
             struct stat st;
@@ -38,10 +38,10 @@ public:
                 struct stat target;
                 if (::stat((prefix + name).c_str(), &target) != 0 || S_ISDIR(target.st_mode))
                     continue; // dangling, or a link to a folder
-                onEntry(name, false);
+                onEntry(name, false, FileStamp());
                 continue;
             }
-            onEntry(name, S_ISDIR(st.st_mode));
+            onEntry(name, S_ISDIR(st.st_mode), FileStamp());
         }
         ::closedir(dir);
         return true;

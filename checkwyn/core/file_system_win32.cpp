@@ -9,6 +9,14 @@
 
 namespace {
 
+// FILETIME counts 100 ns from 1601-01-01.
+std::int64_t StampTime(const FILETIME& time)
+{
+    constexpr std::int64_t kFileTimeTo1970 = 116444736000000000LL;
+    const auto value = std::int64_t((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    return (value - kFileTimeTo1970) * 100;
+}
+
 class CWin32FileSystem final : public IFileSystem {
 public:
     PathKind KindOf(const std::string& path) const override
@@ -19,8 +27,7 @@ public:
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
     }
 
-    bool ForEachEntry(const std::string& folder,
-                      const std::function<void(const std::string&, bool)>& onEntry) const override
+    bool ForEachEntry(const std::string& folder, const EntrySink& onEntry) const override
     {
         const std::string pattern = (IsSeparator(folder.back()) ? folder : folder + '\\') + "*.*";
         WIN32_FIND_DATAW data;
@@ -34,7 +41,14 @@ public:
             // Junctions and folder links could loop; they are not searched.
             if (isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 continue;
-            onEntry(common::WideToUtf8(data.cFileName), isFolder);
+            // The size and time the listing holds: no call per file to ask
+            // again (over a network, one round trip each).
+            FileStamp stamp;
+            if (!isFolder) {
+                stamp.size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+                stamp.modified = StampTime(data.ftLastWriteTime);
+            }
+            onEntry(common::WideToUtf8(data.cFileName), isFolder, stamp);
         } while (FindNextFileW(find, &data));
         FindClose(find);
         return true;

@@ -2,14 +2,11 @@
 // path under which a file is remembered between runs.
 #pragma once
 
+#include "checkwyn/core/file_stamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-struct FileStamp {
-    std::int64_t size = -1;
-    std::int64_t modified = 0; // last write, nanoseconds since 1970-01-01 UTC
-};
 
 // False when the file cannot be looked at (gone, no access).
 bool ReadFileStamp(const std::string& path, FileStamp& stamp);

@@ -74,8 +74,9 @@ std::string CLibraryPlan::AudioMd5Of(const PlannedFile& file)
     return file.bAudioMd5 ? Md5Hex(file.audioMd5) : std::string();
 }
 
-bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, const CollectionScope& scope,
-                        int recheckDays, std::int64_t now, bool bByNeed, std::vector<std::size_t>& order)
+bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths,
+                        const std::vector<FileStamp>& listedStamps, const CollectionScope& scope, int recheckDays,
+                        std::int64_t now, bool bByNeed, std::vector<std::size_t>& order)
 {
     Clear();
     m_unreadable = scope.unreadable;
@@ -94,9 +95,13 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths, 
     listed.reserve(n);
 
     m_files.assign(n, PlannedFile());
-    for (std::size_t i = 0; i < n; ++i)
-        if (!ReadFileStamp(paths[i], m_files[i].now))
+    const bool bListed = listedStamps.size() == n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bListed && listedStamps[i].size >= 0)
+            m_files[i].now = listedStamps[i];
+        else if (!ReadFileStamp(paths[i], m_files[i].now))
             m_files[i].now = FileStamp();
+    }
     const bool bRead = ledger.FindMany(
         n,
         [&](std::size_t at) {

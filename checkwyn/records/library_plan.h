@@ -48,11 +48,14 @@ struct CheckOutcome {
 
 class CLibraryPlan {
 public:
-    // paths: the run's list; returns the order in which to check them (a
-    // permutation of the indexes), the list order itself unless bByNeed.
-    // false: the ledger could not be read; the run then goes file by file.
-    bool Make(CLedger& ledger, const std::vector<std::string>& paths, const CollectionScope& scope, int recheckDays,
-              std::int64_t now, bool bByNeed, std::vector<std::size_t>& order);
+    // paths: the run's list; listedStamps: their stamps as the folders'
+    // listings gave them, one per path (size -1: not listed), or none. A
+    // file without one is asked for its own. Returns the order in which to check them (a permutation
+    // of the indexes), the list order itself unless bByNeed. false: the
+    // ledger could not be read; the run then goes file by file.
+    bool Make(CLedger& ledger, const std::vector<std::string>& paths, const std::vector<FileStamp>& listedStamps,
+              const CollectionScope& scope, int recheckDays, std::int64_t now, bool bByNeed,
+              std::vector<std::size_t>& order);
     // The plan of the file now at `index` of the (re-ordered) list; null
     // for a file not planned (one dropped during the run).
     const PlannedFile* At(std::size_t index) const { return index < m_files.size() ? &m_files[index] : nullptr; }

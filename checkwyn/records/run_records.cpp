@@ -70,14 +70,15 @@ bool CRunRecords::BeginRun(std::string& error)
     return true;
 }
 
-void CRunRecords::Plan(const std::vector<std::string>& paths, const CollectionScope& scope,
-                       std::vector<std::size_t>& order)
+void CRunRecords::Plan(const std::vector<std::string>& paths, const std::vector<FileStamp>& listedStamps,
+                       const CollectionScope& scope, std::vector<std::size_t>& order)
 {
     order.clear();
     if (!m_pLedger)
         return;
     const bool bByNeed = m_options.budgetSeconds > 0;
-    m_bPlanned = m_plan.Make(*m_pLedger, paths, scope, m_options.recheckDays, m_options.clock(), bByNeed, order);
+    m_bPlanned =
+        m_plan.Make(*m_pLedger, paths, listedStamps, scope, m_options.recheckDays, m_options.clock(), bByNeed, order);
     if (!bByNeed)
         order.clear();
     // The budget counts from the first file on.

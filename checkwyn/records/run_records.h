@@ -50,7 +50,8 @@ public:
     // With a ledger, before the workers start: looks the listed files up at
     // once and notes what the ledger knows under the named folders; with a
     // budget, `order` is the order of need (see library_plan.h), else empty.
-    void Plan(const std::vector<std::string>& paths, const CollectionScope& scope, std::vector<std::size_t>& order);
+    void Plan(const std::vector<std::string>& paths, const std::vector<FileStamp>& listedStamps,
+              const CollectionScope& scope, std::vector<std::size_t>& order);
     // The budget is spent: no further file is begun.
     bool BudgetSpent() const;
     // After the workers: what went missing, moved or is new, still due

@@ -9,7 +9,7 @@ bool CollectForStart(const IFileSystem& fs, const std::string& folderText, CVeri
     run.ClearPaths();
     CollectionScope scope;
     CollectNamed(
-        fs, folderText, [&](const std::string& path) { run.AppendPath(path); }, scope);
+        fs, folderText, [&](const std::string& path, const FileStamp& stamp) { run.AppendPath(path, stamp); }, scope);
     run.SetScope(scope);
     return run.StartRun();
 }
@@ -27,7 +27,7 @@ bool CollectCommandLine(const IFileSystem& fs, const std::vector<std::string>& p
         if (!complaint.empty())
             complaints.push_back(complaint);
         CollectNamed(
-            fs, path, [&](const std::string& found) { run.AppendPath(found); }, scope);
+            fs, path, [&](const std::string& found, const FileStamp& stamp) { run.AppendPath(found, stamp); }, scope);
     }
     run.SetScope(scope);
     return run.PathCount() > 0 || !scope.folders.empty();
@@ -43,7 +43,7 @@ bool CollectDrop(const IFileSystem& fs, const std::vector<std::string>& names, C
     CollectionScope scope;
     for (const std::string& name : DistinctNames(names, [&](const std::string& p) { return fs.IdentityOf(p); }))
         CollectNamed(
-            fs, name, [&](const std::string& path) { run.AppendPath(path); }, scope);
+            fs, name, [&](const std::string& path, const FileStamp& stamp) { run.AppendPath(path, stamp); }, scope);
     if (bIdle)
         run.SetScope(scope);
     return run.PathCount() > 0 && !run.IsBusy() && run.StartRun();

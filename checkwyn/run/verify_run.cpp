@@ -194,9 +194,12 @@ bool CVerifyRun::WaitUntilIdle(std::chrono::milliseconds timeout)
     return m_stateChanged.wait_for(guard, timeout, [&] { return m_state == RunState::Idle; });
 }
 
-void CVerifyRun::AppendPath(const std::string& path)
+void CVerifyRun::AppendPath(const std::string& path, const FileStamp& stamp)
 {
     std::lock_guard<std::mutex> guard(m_listLock);
+    // Kept while they match the paths one for one (until the look-up).
+    if (m_listedStamps.size() == m_pathList.size())
+        m_listedStamps.push_back(stamp);
     m_pathList.push_back(path);
 }
 
@@ -206,6 +209,7 @@ void CVerifyRun::ClearPaths()
         return;
     std::lock_guard<std::mutex> guard(m_listLock);
     m_pathList.clear();
+    m_listedStamps.clear();
     m_scope.Clear();
 }
 
@@ -224,9 +228,12 @@ void CVerifyRun::PlanRun()
     std::vector<std::size_t> order;
     // Paths dropped meanwhile wait for the lookup; they join the run after it.
     std::lock_guard<std::mutex> guard(m_listLock);
-    m_pRecords->Plan(m_pathList, m_scope, order);
+    if (m_listedStamps.size() != m_pathList.size())
+        m_listedStamps.clear();
+    m_pRecords->Plan(m_pathList, m_listedStamps, m_scope, order);
     if (order.size() == m_pathList.size())
         ApplyOrder(m_pathList, order);
+    std::vector<FileStamp>().swap(m_listedStamps);
 }
 
 std::size_t CVerifyRun::PathCount() const

@@ -77,8 +77,10 @@ public:
 
     // The path list. Appending is safe while a run walks the list; the run
     // reaches an appended path only when it arrives before the run began
-    // the entry that was last at that time.
-    void AppendPath(const std::string& path);
+    // the entry that was last at that time. The stamp is the one its
+    // folder's listing gave, if any: the run's look-up in the ledger uses
+    // it instead of asking the file system again.
+    void AppendPath(const std::string& path, const FileStamp& stamp = FileStamp());
     // Empties the list, only when idle (a run that is busy keeps its list);
     // the scope goes with the list.
     void ClearPaths();
@@ -132,6 +134,9 @@ private:
 
     mutable std::mutex m_listLock; // the path list and where the run stands in it
     std::vector<std::string> m_pathList;
+    // The listing's stamps of the paths (one each) until the run's look-up
+    // in the ledger has used them.
+    std::vector<FileStamp> m_listedStamps;
     CollectionScope m_scope;
     std::size_t m_nNextEntry = 0;
     bool m_bListClosed = false; // the entry last at its time was begun

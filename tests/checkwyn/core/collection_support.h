@@ -17,6 +17,6 @@ inline std::vector<std::string> Sorted(std::vector<std::string> v)
 inline std::vector<std::string> Collect(const std::string& path)
 {
     std::vector<std::string> found;
-    CollectPath(PlatformFileSystem(), path, [&](const std::string& p) { found.push_back(p); });
+    CollectPath(PlatformFileSystem(), path, [&](const std::string& p, const FileStamp&) { found.push_back(p); });
     return found;
 }

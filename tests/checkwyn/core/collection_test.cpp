@@ -29,7 +29,7 @@ CFakeFileSystem MusicTree()
 std::vector<std::string> Scan(const IFileSystem& fs, const std::string& folder)
 {
     std::vector<std::string> found;
-    ScanFolder(fs, folder, [&](const std::string& p) { found.push_back(p); });
+    ScanFolder(fs, folder, [&](const std::string& p, const FileStamp&) { found.push_back(p); });
     return found;
 }
 
@@ -84,14 +84,14 @@ TEST(CollectPath, AnOggFileNamedItselfIsTaken)
     };
     for (const auto& [path, expected] : cases) {
         std::vector<std::string> found;
-        CollectPath(fs, path, [&](const std::string& p) { found.push_back(p); });
+        CollectPath(fs, path, [&](const std::string& p, const FileStamp&) { found.push_back(p); });
         EXPECT_EQ(found, expected) << path;
         EXPECT_EQ(NothingToCheckText(fs, path), "") << path;
         // A run collects what it is given as CollectPath does.
         std::vector<std::string> named;
         CollectionScope scope;
         CollectNamed(
-            fs, path, [&](const std::string& p) { named.push_back(p); }, scope);
+            fs, path, [&](const std::string& p, const FileStamp&) { named.push_back(p); }, scope);
         EXPECT_EQ(named, expected) << path;
     }
 }

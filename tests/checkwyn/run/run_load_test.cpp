@@ -125,7 +125,8 @@ protected:
     static std::vector<std::string> Scan(const std::string& folder)
     {
         std::vector<std::string> paths;
-        ScanFolder(PlatformFileSystem(), s_root->Join(folder), [&](const std::string& p) { paths.push_back(p); });
+        ScanFolder(PlatformFileSystem(), s_root->Join(folder),
+                   [&](const std::string& p, const FileStamp&) { paths.push_back(p); });
         return paths;
     }
 

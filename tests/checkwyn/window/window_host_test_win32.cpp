@@ -42,7 +42,7 @@ std::wstring Header(int n, std::size_t count, const std::string& path)
 std::vector<std::string> FilesUnder(const std::string& folder)
 {
     std::vector<std::string> paths;
-    ScanFolder(PlatformFileSystem(), folder, [&](const std::string& p) { paths.push_back(p); });
+    ScanFolder(PlatformFileSystem(), folder, [&](const std::string& p, const FileStamp&) { paths.push_back(p); });
     return paths;
 }
 

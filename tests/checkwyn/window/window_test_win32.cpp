@@ -58,7 +58,7 @@ std::wstring W(const std::string& utf8)
 std::vector<std::string> FilesUnder(const std::string& folder)
 {
     std::vector<std::string> paths;
-    ScanFolder(PlatformFileSystem(), folder, [&](const std::string& p) { paths.push_back(p); });
+    ScanFolder(PlatformFileSystem(), folder, [&](const std::string& p, const FileStamp&) { paths.push_back(p); });
     return paths;
 }
 
