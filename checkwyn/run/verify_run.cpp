@@ -418,11 +418,17 @@ void CVerifyRun::CheckEntries(unsigned jobs)
             if (result.bOpened || jobs > 1)
                 RefreshLog(jobs);
         }
+        bool bHelpersWait = false;
         {
             std::lock_guard<std::mutex> guard(m_stateLock);
             --m_nFilesGoing;
+            bHelpersWait = m_nHelpWaiters > 0;
         }
-        m_stateChanged.notify_all();
+        // Only helpers waiting for work care that a file ended. Under Wine
+        // waking the threads on this condition for every file cost more
+        // than passing the file from the ledger.
+        if (bHelpersWait)
+            m_stateChanged.notify_all();
         // A file passed from the ledger (or one that could not be opened)
         // takes no step: it counts as one, so that a pause holds a run
         // that mostly skips.
@@ -457,7 +463,9 @@ std::shared_ptr<CSplitCheck> CVerifyRun::WaitForHelpWanted()
         // Woken by a file cut or ended, or by pause and cancel. A cut file
         // whose last range is taken wants no more help, but may give up
         // and be checked again on one thread: then it ends, too.
+        ++m_nHelpWaiters;
         m_stateChanged.wait_for(guard, std::chrono::milliseconds(50));
+        --m_nHelpWaiters;
     }
 }
 

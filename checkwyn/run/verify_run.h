@@ -126,6 +126,7 @@ private:
     bool m_bCancelled = false; // this run was cancelled
     bool m_bStarting = false;  // StartRun is trying the records' files
     int m_nPausedWaiters = 0;
+    int m_nHelpWaiters = 0; // workers waiting for a file to help with or for the end
     int m_nRunningWorkers = 0;
     bool m_bStrict = false;
     SplitSettings m_split;
