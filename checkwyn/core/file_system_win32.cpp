@@ -2,20 +2,13 @@
 // the ANSI code page are found and kept intact.
 #include "checkwyn/core/file_system.h"
 
+#include "checkwyn/core/file_stamp_win32.h"
 #include "checkwyn/core/long_path.h"
 #include "common/text_convert.h"
 
 #include <windows.h>
 
 namespace {
-
-// FILETIME counts 100 ns from 1601-01-01.
-std::int64_t StampTime(const FILETIME& time)
-{
-    constexpr std::int64_t kFileTimeTo1970 = 116444736000000000LL;
-    const auto value = std::int64_t((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-    return (value - kFileTimeTo1970) * 100;
-}
 
 class CWin32FileSystem final : public IFileSystem {
 public:
@@ -43,11 +36,8 @@ public:
                 continue;
             // The size and time the listing holds: no call per file to ask
             // again (over a network, one round trip each).
-            FileStamp stamp;
-            if (!isFolder) {
-                stamp.size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-                stamp.modified = StampTime(data.ftLastWriteTime);
-            }
+            const FileStamp stamp =
+                isFolder ? FileStamp() : FileStampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
             onEntry(common::WideToUtf8(data.cFileName), isFolder, stamp);
         } while (FindNextFileW(find, &data));
         FindClose(find);

@@ -1,5 +1,6 @@
 #include "checkwyn/records/file_identity.h"
 
+#include "checkwyn/core/file_stamp_win32.h"
 #include "checkwyn/core/long_path.h"
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
@@ -8,25 +9,12 @@
 
 #include <vector>
 
-namespace {
-
-// FILETIME counts 100 ns from 1601-01-01.
-constexpr std::int64_t kFileTimeTo1970 = 116444736000000000LL;
-
-std::int64_t FileTimeValue(const FILETIME& time)
-{
-    return std::int64_t((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-}
-
-} // namespace
-
 bool ReadFileStamp(const std::string& path, FileStamp& stamp)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(common::Utf8ToWide(SystemPath(path)).c_str(), GetFileExInfoStandard, &data))
         return false;
-    stamp.size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-    stamp.modified = (FileTimeValue(data.ftLastWriteTime) - kFileTimeTo1970) * 100;
+    stamp = FileStampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
     return true;
 }
 

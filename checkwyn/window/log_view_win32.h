@@ -33,8 +33,6 @@ public:
     // WM_DRAWITEM and WM_NOTIFY are handled (true, with the result).
     bool OnParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-    const CLogLines& Lines() const { return m_lines; }
-
 private:
     void Draw(const DRAWITEMSTRUCT& item);
     bool OnNotify(const NMHDR& header, LRESULT& result);
