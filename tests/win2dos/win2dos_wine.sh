@@ -36,8 +36,8 @@ run_case de_DE.UTF-8 "$de"
 [ "$(tr -d '\r' < "$de/result.txt" | tr '\n' ' ')" = "found found " ] || fail "the script run again did not find Café Müller.txt (results: $(cat "$de/result.txt"))"
 cmp -s "$de/go.bat" "$work/de-after-first.bat" || fail "the script run again was converted again"
 cmp -s "$de/binary.dat" "$exe" || fail "win2dos changed a file that is not text"
-expected=$(printf '@echo off\r\nrem     go.bat\r\nif exist "Café Müller.txt"' | iconv -f utf-8 -t cp850 | xxd -p | tr -d '\n')
-head -c $(( ${#expected} / 2 )) "$de/go.bat" | xxd -p | tr -d '\n' | grep -qx "$expected" || fail "the script is not in code page 850"
+printf '@echo off\r\nrem     go.bat\r\nif exist "Café Müller.txt"' | iconv -f utf-8 -t cp850 > "$work/head-850"
+head -c "$(stat -c %s "$work/head-850")" "$de/go.bat" | cmp -s - "$work/head-850" || fail "the script is not in code page 850"
 grep -a -q 'rem 5 ? in a comment' "$de/go.bat" || fail "the euro sign (not in 850) did not become one '?'"
 for f in nothing:2 missing:1 two:2 binary:1; do
   got=$(tr -d '\r\n ' < "$de/${f%%:*}.txt" 2>/dev/null || true)
