@@ -17,15 +17,6 @@ bool ParseCount(const std::string& text, std::size_t maxDigits, unsigned& count)
     return true;
 }
 
-bool ParseJobCount(const std::string& text, unsigned& jobs)
-{
-    unsigned value = 0;
-    if (!ParseCount(text, 4, value) || value == 0)
-        return false;
-    jobs = value;
-    return true;
-}
-
 unsigned JobsOrOnePerProcessor(unsigned jobs)
 {
     return jobs ? jobs : std::max(1u, std::thread::hardware_concurrency());

@@ -7,8 +7,5 @@
 // Decimal digits only, at most maxDigits of them (so no overflow).
 bool ParseCount(const std::string& text, std::size_t maxDigits, unsigned& count);
 
-// The number of files checked at once: 1 to 9999.
-bool ParseJobCount(const std::string& text, unsigned& jobs);
-
 // `jobs`, or one per processor (at least one) when it is 0.
 unsigned JobsOrOnePerProcessor(unsigned jobs);

@@ -39,7 +39,8 @@ struct LibraryChanges {
 // folders without FLAC files, missing, moved and forgotten files.
 std::vector<std::string> LibraryChangeLines(const LibraryChanges& changes);
 // What the summary adds: "; 1 missing, 2 moved, 3 new", the budget's
-// "; 40 still due, oldest check 2026-11-02", and "; 1 folder not read".
+// "; 40 still due, oldest check 2026-11-02", and "; 1 folders not read"
+// (never singular, as the counts before it).
 std::string LibraryChangeSummary(const LibraryChanges& changes);
 // Whether the run must not end as a success: something missing, or a
 // folder that could not be read.

@@ -48,11 +48,6 @@ std::string MoveKey(std::int64_t size, const std::string& md5)
 
 } // namespace
 
-bool StillStands(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds)
-{
-    return IsStillVerified(record, now, recheckDays, nowSeconds);
-}
-
 void CLibraryPlan::Clear()
 {
     m_files.clear();

@@ -76,6 +76,3 @@ private:
     std::vector<MissingFile> m_absent; // known under the named folders, not listed
     std::vector<std::string> m_unreadable, m_empty;
 };
-
-// A passed check in the ledger that still stands for a file with stamp `now`.
-bool StillStands(const LedgerRecord& record, const FileStamp& now, int recheckDays, std::int64_t nowSeconds);

@@ -106,41 +106,6 @@ Json PathList(const std::vector<std::string>& paths)
 
 } // namespace
 
-std::string FindingsJson(const std::vector<Finding>& findings)
-{
-    return FindingsArray(findings).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string JsonString(const std::string& text)
-{
-    static const char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    // A byte that is not part of well-formed UTF-8 reads as U+FFFD.
-    for (const char32_t c : common::Utf8ToUtf32(text)) {
-        if (c == 0xFFFD) {
-            out += "\\ufffd";
-        } else if (c >= 0x80) {
-            out += common::Utf32ToUtf8(std::u32string(1, c));
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::string FormatUtcTime(std::int64_t unixSeconds)
 {
     std::int64_t days = unixSeconds / 86400;

@@ -64,13 +64,5 @@ std::string FormatReportJson(const RunReport& report);
 // never replaces a file of another kind.
 bool LooksLikeReport(const std::string& head);
 
-// A file's "findings" list: [] when there are none; each item
-// {"word": ..., "time": "1m 5s"} or {"word": ..., "offset": 4242}, and
-// "bytes" where the word counts some.
-std::string FindingsJson(const std::vector<Finding>& findings);
-
-// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
-std::string JsonString(const std::string& text);
-
 // "2026-12-01T09:30:00Z".
 std::string FormatUtcTime(std::int64_t unixSeconds);

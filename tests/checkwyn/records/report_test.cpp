@@ -23,39 +23,48 @@ std::string ReadText(const std::string& path)
 
 } // namespace
 
-TEST(ReportJson, StringsSurviveTheRoundTrip)
+TEST(ReportJson, TextsSurviveTheRoundTrip)
 {
     struct Case {
         std::string text;
         std::string readBack; // what a JSON reader gets
-        std::string json;     // exactly as written, where it matters
     };
     const Case cases[] = {
-        {"plain", "plain", "\"plain\""},
-        {"a\"b\\c", "a\"b\\c", "\"a\\\"b\\\\c\""},
-        {"tab\tline\nret\r", "tab\tline\nret\r", "\"tab\\tline\\nret\\r\""},
-        {std::string("nul\0x", 5), std::string("nul\0x", 5), "\"nul\\u0000x\""},
-        {"\x01\x1f\x7f", "\x01\x1f\x7f", "\"\\u0001\\u001f\\u007f\""},
-        {u8"歌曲 한 🎵.flac", u8"歌曲 한 🎵.flac", u8"\"歌曲 한 🎵.flac\""},
-        {"C:\\Music\\a.flac", "C:\\Music\\a.flac", "\"C:\\\\Music\\\\a.flac\""},
+        {"plain", "plain"},
+        {"a\"b\\c", "a\"b\\c"},
+        {"tab\tline\nret\r", "tab\tline\nret\r"},
+        {std::string("nul\0x", 5), std::string("nul\0x", 5)},
+        {"\x01\x1f\x7f", "\x01\x1f\x7f"},
+        {u8"歌曲 한 🎵.flac", u8"歌曲 한 🎵.flac"},
+        {"C:\\Music\\a.flac", "C:\\Music\\a.flac"},
         // Not UTF-8: a lone continuation byte, a cut sequence, an overlong
         // form, a surrogate, a value above U+10FFFF.
-        {"a\x80z", u8"a\uFFFDz", "\"a\\ufffdz\""},
-        {"a\xe6\xad", u8"a\uFFFD\uFFFD", ""},
-        {"\xc0\xaf", u8"\uFFFD\uFFFD", ""},
-        {"\xed\xa0\x80", u8"\uFFFD\uFFFD\uFFFD", ""},
-        {"\xf4\x90\x80\x80", u8"\uFFFD\uFFFD\uFFFD\uFFFD", ""},
+        {"a\x80z", u8"a\uFFFDz"},
+        {"a\xe6\xad", u8"a\uFFFD\uFFFD"},
+        {"\xc0\xaf", u8"\uFFFD\uFFFD"},
+        {"\xed\xa0\x80", u8"\uFFFD\uFFFD\uFFFD"},
+        {"\xf4\x90\x80\x80", u8"\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const Case& c : cases) {
-        const std::string json = JsonString(c.text);
-        if (!c.json.empty()) {
-            EXPECT_EQ(json, c.json);
-        }
-        JsonValue value;
+        // A file's path and verdict, a finding's word, and a moved file's
+        // two names: every text the report carries.
+        RunReport report;
+        ReportEntry entry;
+        entry.path = c.text;
+        entry.message = c.text;
+        entry.findings.push_back(Finding::AtByte(c.text, 42));
+        report.files.push_back(entry);
+        report.changes.moved.push_back({c.text, c.text});
+        const std::string json = FormatReportJson(report);
+        JsonValue doc;
         std::string error;
-        ASSERT_TRUE(ParseJson(json, value, error)) << json << ": " << error;
-        EXPECT_EQ(value.kind, JsonValue::Kind::String);
-        EXPECT_EQ(value.text, c.readBack) << json;
+        ASSERT_TRUE(ParseJson(json, doc, error)) << json << ": " << error;
+        const JsonValue& file = doc["files"].items.at(0);
+        EXPECT_EQ(file["path"].text, c.readBack) << json;
+        EXPECT_EQ(file["message"].text, c.readBack) << json;
+        EXPECT_EQ(file["findings"].items.at(0)["word"].text, c.readBack) << json;
+        EXPECT_EQ(doc["moved"].items.at(0)["from"].text, c.readBack) << json;
+        EXPECT_EQ(doc["moved"].items.at(0)["to"].text, c.readBack) << json;
     }
 }
 
