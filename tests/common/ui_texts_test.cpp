@@ -1,8 +1,11 @@
-// The language tables: every text in every language, the Chinese table
-// exactly as the programs have always shown it, the choice of language.
+// The language tables: every text in every language with the marks the
+// programs read in it, the Chinese texts the programs have always shown,
+// the choice of language.
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <set>
+#include <string>
 
 #include "common/ui_texts.h"
 
@@ -108,17 +111,30 @@ const Known kChineseAsAlways[] = {
     {TextId::kCheckwynClose, L"关闭"},
     {TextId::kCheckwynBrowse, L"浏览"},
 };
-// Chinese texts added since, held as they were chosen.
-const Known kChineseAdded[] = {
-    {TextId::kJobs, L"同时处理:"},
-    {TextId::kJobsTip, L"同时编码、解码或测试的文件数"},
-    {TextId::kListedFileMissing, L"列表中的文件已不存在（已被删除或改名）。请重新添加或将其移出列表:"},
-    {TextId::kCommandLineTooLong,
-     L"此任务把所有文件写进 flac 的一条命令行，它将有 %1 个字符长，而 cmd 最多接受 %2 个。列出的 %4 个文件中只有前 %3 "
-     L"个能放下。请把文件分成几组编码。"},
-    {TextId::kCheckwynLogCopy, L"复制(&C)\tCtrl+C"},
-    {TextId::kCheckwynLogSelectAll, L"全选(&A)\tCtrl+A"},
+// The marks a text carries that the program or Windows reads: the value
+// places %1..%9, the menu's mnemonic (the letter after a single "&") and
+// its shortcut (what follows a tab).
+struct Marks {
+    std::set<wchar_t> places;
+    wchar_t mnemonic = 0;
+    std::wstring shortcut;
+    bool operator==(const Marks& o) const {
+        return places == o.places && mnemonic == o.mnemonic && shortcut == o.shortcut;
+    }
 };
+Marks MarksOf(const std::wstring& text) {
+    Marks marks;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == L'%' && text[i + 1] >= L'1' && text[i + 1] <= L'9') marks.places.insert(text[i + 1]);
+        if (text[i] == L'&') {
+            if (text[i + 1] != L'&') marks.mnemonic = static_cast<wchar_t>(std::towupper(text[i + 1]));
+            ++i;  // "&&" is a literal "&"
+        }
+    }
+    const std::size_t tab = text.find(L'\t');
+    if (tab != std::wstring::npos) marks.shortcut = text.substr(tab + 1);
+    return marks;
+}
 
 int Chinese() {
     return common::LanguageByCode(L"zh");
@@ -131,9 +147,6 @@ int English() {
 
 TEST(UiTexts, ChineseTextsAreTheOnesTheProgramsAlwaysShowed) {
     for (const Known& k : kChineseAsAlways) {
-        EXPECT_EQ(common::TextIn(Chinese(), k.id), k.text) << static_cast<int>(k.id);
-    }
-    for (const Known& k : kChineseAdded) {
         EXPECT_EQ(common::TextIn(Chinese(), k.id), k.text) << static_cast<int>(k.id);
     }
     // The two messages with values keep their old wording around them.
@@ -158,16 +171,27 @@ TEST(UiTexts, EveryLanguageHasEveryTextOnceAndNothingElse) {
     }
 }
 
-TEST(UiTexts, EnglishHasNoChineseAndKeepsTheValuePlaces) {
+TEST(UiTexts, EnglishHasNoChineseAndEveryLanguageKeepsTheMarks) {
     for (int id = 0; id < static_cast<int>(TextId::kCount); ++id) {
         const std::wstring& en = common::TextIn(English(), static_cast<TextId>(id));
         for (wchar_t c : en) EXPECT_FALSE(c >= 0x2E80 && c <= 0x9FFF) << id;
-        const std::wstring& zh = common::TextIn(Chinese(), static_cast<TextId>(id));
-        for (const wchar_t* mark : {L"%1", L"%2"}) {
-            EXPECT_EQ(en.find(mark) == std::wstring::npos, zh.find(mark) == std::wstring::npos) << id;
+        for (int l = 0; l < common::LanguageCount(); ++l) {
+            if (l == English()) continue;
+            const std::wstring& other = common::TextIn(l, static_cast<TextId>(id));
+            EXPECT_TRUE(MarksOf(other) == MarksOf(en)) << common::Languages()[l].nativeName << " " << id;
+            EXPECT_NE(en, other) << "untranslated: " << id;
         }
-        EXPECT_NE(en, zh) << "untranslated: " << id;
     }
+}
+
+TEST(UiTexts, MarksAreReadAsTheProgramsReadThem) {
+    const Marks copy = MarksOf(L"复制(&C)\tCtrl+C");
+    EXPECT_TRUE(copy == MarksOf(L"&Copy\tCtrl+C"));
+    EXPECT_FALSE(copy == MarksOf(L"复制(&K)\tCtrl+C"));
+    EXPECT_FALSE(copy == MarksOf(L"复制(&C)\tCtrl+X"));
+    EXPECT_FALSE(copy == MarksOf(L"复制(&&C)\tCtrl+C"));
+    EXPECT_FALSE(MarksOf(L"%1 of %2, %3") == MarksOf(L"%1 of %2"));
+    EXPECT_TRUE(MarksOf(L"%2 of %1") == MarksOf(L"%1 of %2"));
 }
 
 TEST(UiTexts, ChineseForEveryChineseDisplayLanguageEnglishForTheRest) {

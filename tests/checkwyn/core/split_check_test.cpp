@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -286,15 +289,35 @@ TEST(SplitCheck, StopAndPauseBetweenFramesOnEveryThread)
     settings.nRangeBytes = 2000;
     settings.nSmallestFile = 0;
     std::atomic<int> frames{0};
+    const std::thread::id owner = std::this_thread::get_id();
     std::mutex lock;
-    std::set<std::thread::id> paused;
+    std::condition_variable decodedMore;
+    std::map<std::thread::id, int> decoded;       // frames each thread decoded
+    std::set<std::thread::id> pausedSinceItsFrame; // passed the pause point after its last frame
+    std::set<std::thread::id> pausedBetweenFrames; // and decoded another one after it
     SplitHooks hooks;
     hooks.keepGoing = [&] { return frames < 60; };
     hooks.pausePoint = [&] {
-        std::lock_guard<std::mutex> guard(lock);
-        paused.insert(std::this_thread::get_id());
+        std::unique_lock<std::mutex> guard(lock);
+        const std::thread::id self = std::this_thread::get_id();
+        if (decoded.count(self) == 0)
+            return;
+        pausedSinceItsFrame.insert(self);
+        // The owner holds back after its first frame until the helper has
+        // decoded one too, so that two threads take part however they are
+        // scheduled.
+        if (self == owner)
+            decodedMore.wait_for(guard, std::chrono::seconds(30), [&] { return decoded.size() > 1; });
     };
-    hooks.progress = [&](std::uint64_t) { ++frames; };
+    hooks.progress = [&](std::uint64_t) {
+        ++frames;
+        std::lock_guard<std::mutex> guard(lock);
+        const std::thread::id self = std::this_thread::get_id();
+        if (pausedSinceItsFrame.erase(self))
+            pausedBetweenFrames.insert(self);
+        ++decoded[self];
+        decodedMore.notify_all();
+    };
     CSplitCheck split(checker, path, settings, hooks);
     std::thread helper([&] {
         while (!split.WantsHelp() && frames == 0)
@@ -307,5 +330,8 @@ TEST(SplitCheck, StopAndPauseBetweenFramesOnEveryThread)
     // Stopped within a frame or so per thread of the 60th, of 200.
     EXPECT_LE(frames, 64);
     EXPECT_FALSE(split.WantsHelp());
-    EXPECT_GE(paused.size(), 1u);
+    ASSERT_EQ(decoded.size(), 2u) << "the owner and the helper both decode";
+    for (const auto& thread : decoded)
+        EXPECT_EQ(pausedBetweenFrames.count(thread.first), 1u)
+            << (thread.first == owner ? "the owner" : "the helper") << " never paused between its frames";
 }
