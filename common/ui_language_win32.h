@@ -7,12 +7,9 @@
 
 #include <string>
 
-namespace common {
+#include "common/state_file_name.h"
 
-// Where the user's choice is kept in a profile file (each program says
-// which file: the programs of the zip share Sonorell's state file).
-inline const wchar_t kLanguageChoiceSection[] = L"Language";
-inline const wchar_t kLanguageChoiceKey[] = L"Choice";
+namespace common {
 
 // The file named `name` beside the running program; "" when the program's
 // own path is unknown.

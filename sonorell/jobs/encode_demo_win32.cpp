@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/state_file_name.h"
 #include "common/text_convert.h"
 #include "common/ui_language_win32.h"
 #include "sonorell/jobs/encode_command_line.h"
@@ -17,7 +18,6 @@
 #include "sonorell/jobs/job_environment_win32.h"
 #include "sonorell/jobs/script_blocks.h"
 #include "sonorell/jobs/script_host_win32.h"
-#include "sonorell/state/state_file_name.h"
 #include "sonorell/jobs/text_helpers.h"
 
 using namespace sonorell;
@@ -64,7 +64,7 @@ std::wstring OutputOf(const FileListEntry& e, const std::wstring& outputFolder) 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    common::UseStartLanguage(state::StateFileName());
+    common::UseStartLanguage(common::StateFileName());
     const EncodeCommand command = ParseEncodeCommandLine(std::vector<std::wstring>(argv + 1, argv + argc));
     if (command.help) {
         Say(stdout, EncodeHelpText());

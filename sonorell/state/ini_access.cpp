@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sonorell/state/state_file_name.h"
+#include "common/state_file_name.h"
 #include "sonorell/state/value_text.h"
 
 namespace sonorell::state {
@@ -11,7 +11,7 @@ IniAccess::IniAccess(PrivateProfile& profile, const CodePage& codePage, StateEnv
     : profile_(profile), codePage_(codePage), environment_(environment) {}
 
 std::wstring IniAccess::StateFilePath() const {
-    return environment_.ProgramFolder() + L"\\" + StateFileName(environment_.ApplicationTitle());
+    return environment_.ProgramFolder() + L"\\" + common::StateFileName(environment_.ApplicationTitle());
 }
 
 std::wstring IniAccess::FileOrStateFile(const std::wstring& file) const {

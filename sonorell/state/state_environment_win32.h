@@ -2,13 +2,13 @@
 #pragma once
 
 #include "sonorell/state/state_environment.h"
-#include "sonorell/state/state_file_name.h"
+#include "common/state_file_name.h"
 
 namespace sonorell::state {
 
 class Win32StateEnvironment : public StateEnvironment {
 public:
-    explicit Win32StateEnvironment(std::wstring applicationTitle = kSonorellTitle);
+    explicit Win32StateEnvironment(std::wstring applicationTitle = common::kSonorellTitle);
     // The folder of the program file, without a closing "\" unless it is a
     // drive's root.
     std::wstring ProgramFolder() const override;
