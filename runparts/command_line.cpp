@@ -77,7 +77,7 @@ bool IsPlainFileName(const std::wstring& name) {
 }
 
 std::wstring WorkerCommandLine(const std::wstring& interpreter, const std::wstring& script, const std::wstring& mark) {
-    return L"\"" + interpreter + L"\" /v:off /d /c " + script + L" " + std::wstring(kWorkerArgument) + L" " + mark;
+    return L"\"" + interpreter + L"\" " + WorkerArguments(script, mark);
 }
 
 }  // namespace runparts

@@ -25,11 +25,9 @@ bool ParseArguments(const std::vector<std::wstring>& arguments, Options& options
 // as an operator, a separator, a quote or a variable.
 bool IsPlainFileName(const std::wstring& name);
 
-// The command line of a worker: the interpreter (quoted), "/v:off" so
-// that a registry setting that turns delayed expansion on for every cmd
-// cannot make it expand !...! in the script's names, "/d" so that no
-// AutoRun command runs first, then the script's name (plain, see
-// IsPlainFileName), "sonorell-worker" and the mark.
+// The command line of a worker: the interpreter (quoted), then
+// WorkerArguments (script_contract.h) with the script's name (plain, see
+// IsPlainFileName) and the mark.
 std::wstring WorkerCommandLine(const std::wstring& interpreter, const std::wstring& script, const std::wstring& mark);
 
 }  // namespace runparts

@@ -254,7 +254,7 @@ bool Win32WorkerLauncher::Start(int part, std::wstring& why) {
     std::wstring problem;
     if (worker == nullptr) worker = NewWorker(problem);
     if (worker != nullptr) {
-        const std::string line = std::to_string(part) + "\r\n";
+        const std::string line = PartRequest(static_cast<std::size_t>(part));
         DWORD written = 0;
         if (WriteFile(worker->input, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
             written == line.size()) {

@@ -131,16 +131,7 @@ void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closi
     script.Raw(closing);
     script.Raw(L"\r\n");
     script.Line(L"exit /b");
-    // A worker: the number of the next part from runparts, that part, then
-    // runparts' end mark (its second argument) and the part's exit code; an
-    // end of input ends it.
-    script.Line(L":" + loop);
-    script.Line(L"set SONORELL_PART=");
-    script.Line(L"set /p SONORELL_PART=");
-    script.Line(L"if not defined SONORELL_PART exit /b 0");
-    script.Line(L"call " + std::wstring(runparts::kPartLabel) + L"%SONORELL_PART%");
-    script.Line(L"echo %~2 %errorlevel%");
-    script.Line(L"goto " + loop);
+    for (const std::wstring& line : runparts::WorkerLoopLines()) script.Line(line);
     for (std::size_t i = 0; i < blocks_.size(); ++i) WritePart(script, blocks_[i], i + 1);
 }
 

@@ -3,9 +3,10 @@
 // several at once.
 //
 // In parts, the script calls itself: runparts starts a few workers, "cmd
-// /d /c go.bat sonorell-worker MARK", and the line after win2dos sends such
-// a call to the worker's loop, which calls each part whose number runparts
-// gives it (runparts/script_contract.h holds what both sides agree on). The script names itself
+// /v:off /d /c go.bat sonorell-worker MARK", and the line after win2dos
+// sends such a call to the worker's loop, which calls each part whose
+// number runparts gives it (runparts/script_contract.h holds what both
+// sides agree on, the loop's lines among it). The script names itself
 // "go.bat", found in the program folder its head changed to: cmd's own
 // "%~f0" would pass the folder's name through another round of %
 // expansion (Wine's cmd drops a lone %, and a name such as "%PATH%" would
