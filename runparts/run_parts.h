@@ -19,6 +19,8 @@ struct PartEnd {
     std::wstring note;   // runparts' own word on it (a part that could not start)
 };
 
+// Is implemented by Win32WorkerLauncher (worker_launcher_win32.h) and in
+// the tests by FakeLauncher (tests/runparts/core_test.cpp).
 class PartLauncher {
 public:
     virtual ~PartLauncher() = default;

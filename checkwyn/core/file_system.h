@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+// Is implemented by CWin32FileSystem (file_system_win32.cpp), by
+// CPosixFileSystem (file_system_posix.cpp) for the native builds, and in
+// the tests by CFakeFileSystem (tests/checkwyn/fixtures/fake_file_system.h).
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;

@@ -87,6 +87,8 @@ struct ScriptVariable {
 // The show states a script's console window starts with.
 enum class ShowState { Normal = 1, Maximized = 3, Minimized = 6 };
 
+// Is implemented by Win32ScriptHost (script_host_win32.h) and in the tests
+// by FakeScriptHost (tests/sonorell/jobs/job_fakes.h).
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
