@@ -74,32 +74,33 @@ std::string UnitsToUtf8(std::basic_string_view<Unit> units) {
     return out;
 }
 
+// The character whose UTF-8 sequence starts at utf8[i] and the sequence's
+// length; 0 when no well-formed sequence starts there (a stray or cut-short
+// one, an overlong form, a surrogate, a value past U+10FFFF).
+std::size_t SequenceAt(std::string_view utf8, std::size_t i, char32_t& c) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t len = SequenceLength(b);
+    if (len == 0 || i + len > utf8.size()) return 0;
+    c = len == 1 ? b : (b & (0x7F >> len));
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char cb = static_cast<unsigned char>(utf8[i + k]);
+        if (!IsContinuation(cb)) return 0;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+    return len;
+}
+
 template <typename Unit>
 std::basic_string<Unit> Utf8ToUnits(std::string_view utf8) {
     std::basic_string<Unit> out;
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        unsigned char b = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = SequenceLength(b);
-        if (len == 0 || i + len > utf8.size()) {
-            AppendUnits(out, kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t c = len == 1 ? b : (b & (0x7F >> len));
-        bool valid = true;
-        for (std::size_t k = 1; k < len; ++k) {
-            unsigned char cb = static_cast<unsigned char>(utf8[i + k]);
-            if (!IsContinuation(cb)) {
-                valid = false;
-                break;
-            }
-            c = (c << 6) | (cb & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!valid || c < kMinimum[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        char32_t c = 0;
+        const std::size_t len = SequenceAt(utf8, i, c);
+        if (len == 0) {
             AppendUnits(out, kReplacement);
             ++i;
             continue;
@@ -134,6 +135,16 @@ std::string Utf32ToUtf8(std::u32string_view utf32) {
 
 std::u32string Utf8ToUtf32(std::string_view utf8) {
     return Utf8ToUnits<char32_t>(utf8);
+}
+
+bool IsUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        const std::size_t len = SequenceAt(bytes, i, c);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
 }
 
 std::size_t Utf8WholeCharacterPrefix(std::string_view bytes) {

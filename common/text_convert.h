@@ -24,6 +24,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::u32string Utf8ToUtf32(std::string_view utf8);
 std::string Utf32ToUtf8(std::u32string_view utf32);
 
+// True when `bytes` is well-formed UTF-8: no stray or cut-short sequence,
+// overlong form, surrogate or value past U+10FFFF (what the decoders above
+// turn into U+FFFD).
+bool IsUtf8(std::string_view bytes);
+
 // The length of the longest prefix of UTF-8 bytes that ends on a character
 // boundary, so a cut value never ends in half a character.
 std::size_t Utf8WholeCharacterPrefix(std::string_view utf8);

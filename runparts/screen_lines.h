@@ -16,11 +16,7 @@ namespace runparts {
 // Turns bytes in the console's code page into text.
 using CodePageDecoder = std::function<std::wstring(std::string_view)>;
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or
-// code points past U+10FFFF, nothing cut short).
-bool IsUtf8(std::string_view bytes);
-
-// One line's bytes as text: UTF-8 when valid, else through `codePage`.
+// One line's bytes as text: UTF-8 when valid (common::IsUtf8), else through `codePage`.
 std::wstring DecodeLine(std::string_view bytes, const CodePageDecoder& codePage);
 
 // What a terminal shows of one line's text: "\r" goes back to its start,

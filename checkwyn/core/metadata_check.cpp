@@ -1,11 +1,18 @@
 #include "checkwyn/core/metadata_check.h"
 
 #include "checkwyn/core/stream_start.h"
+#include "common/text_convert.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
+
+bool IsUtf8(const std::uint8_t* text, std::size_t size)
+{
+    return common::IsUtf8(std::string_view(reinterpret_cast<const char*>(text), size));
+}
 
 enum BlockType : unsigned {
     kStreamInfo = 0,
@@ -185,43 +192,6 @@ void CheckPicture(MetadataFacts& facts, const std::uint8_t* p, std::uint64_t at,
 }
 
 } // namespace
-
-bool IsUtf8(const std::uint8_t* text, std::size_t size)
-{
-    for (std::size_t i = 0; i < size;) {
-        const std::uint8_t c = text[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        unsigned extra;
-        std::uint32_t value;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            value = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            value = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= size)
-            return false;
-        for (unsigned k = 1; k <= extra; ++k) {
-            if ((text[i + k] & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (text[i + k] & 0x3F);
-        }
-        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (value < least[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 MetadataFacts CheckMetadata(const std::vector<std::uint8_t>& head)
 {

@@ -38,6 +38,3 @@ struct MetadataFacts {
 
 // `head` holds the file's bytes from offset 0, at least through its metadata.
 MetadataFacts CheckMetadata(const std::vector<std::uint8_t>& head);
-
-// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
-bool IsUtf8(const std::uint8_t* text, std::size_t size);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using namespace std::string_literals;
@@ -47,6 +49,31 @@ TEST(TextConvert, InvalidUtf8BecomesReplacementCharacters) {
         {"\x80", L"\xFFFD"},                                // stray continuation byte
     };
     for (const Case& c : cases) EXPECT_EQ(common::Utf8ToWide(c.utf8), c.wide) << ::testing::PrintToString(c.utf8);
+}
+
+// Well-formed exactly where the decoders give no U+FFFD: the rule that
+// Checkwyn's tag check and runparts' choice of a line's decoding share.
+TEST(TextConvert, IsUtf8WhereNothingIsReplaced) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"plain", true},
+        {u8"测试 ünï 🎵", true},
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF, the last
+        {"\xE9t\xE9", false},         // Latin-1
+        {"Caf\x82", false},            // code page 850
+        {"\xC0\xAF", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong in three bytes
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xE6\xB5", false},          // cut short
+        {"\xE6\xB5x", false},         // broken by ASCII
+        {"\x80", false},              // stray continuation byte
+    };
+    for (const auto& [bytes, ok] : cases) {
+        EXPECT_EQ(common::IsUtf8(bytes), ok) << ::testing::PrintToString(bytes);
+        EXPECT_EQ(common::Utf8ToWide(bytes).find(L'\xFFFD') == std::wstring::npos, ok)
+            << ::testing::PrintToString(bytes);
+    }
 }
 
 TEST(TextConvert, UnpairedSurrogateBecomesReplacementCharacter) {

@@ -95,21 +95,19 @@ std::wstring FakeCodePage(std::string_view bytes) {
 TEST(ScreenLines, Utf8OrTheConsoleCodePage) {
     const struct {
         std::string bytes;
-        bool utf8;
         std::wstring text;
     } cases[] = {
-        {"plain ASCII", true, L"plain ASCII"},
-        {"Caf\xC3\xA9 \xE6\x99\xA8\xE6\x9B\xB2", true, L"Caf\xE9 \x6668\x66F2"},
-        {"\xF0\x9F\x8E\xB5", true, L"\U0001F3B5"},
-        {"Caf\x82", false, L"Caf\x402"},                       // a code page 850 "é"
-        {"\xB3\xBF\xC7\xFA", false, L"\x433\x43F\x447\x47A"},  // two GBK characters
-        {"\xC3", false, L"\x443"},                             // cut short
-        {"\xC0\xAF", false, L"\x440\x42F"},                    // overlong
-        {"\xED\xA0\x80", false, L"\x46D\x420\x400"},           // a surrogate
-        {"\xF4\x90\x80\x80", false, L"\x474\x410\x400\x400"},  // past U+10FFFF
+        {"plain ASCII", L"plain ASCII"},
+        {"Caf\xC3\xA9 \xE6\x99\xA8\xE6\x9B\xB2", L"Caf\xE9 \x6668\x66F2"},
+        {"\xF0\x9F\x8E\xB5", L"\U0001F3B5"},
+        {"Caf\x82", L"Caf\x402"},                       // a code page 850 "é"
+        {"\xB3\xBF\xC7\xFA", L"\x433\x43F\x447\x47A"},  // two GBK characters
+        {"\xC3", L"\x443"},                             // cut short
+        {"\xC0\xAF", L"\x440\x42F"},                    // overlong
+        {"\xED\xA0\x80", L"\x46D\x420\x400"},           // a surrogate
+        {"\xF4\x90\x80\x80", L"\x474\x410\x400\x400"},  // past U+10FFFF
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
         EXPECT_EQ(DecodeLine(c.bytes, FakeCodePage), c.text) << c.bytes;
     }
 }

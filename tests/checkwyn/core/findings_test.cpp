@@ -435,18 +435,3 @@ TEST(FlacFindings, LedgerTextKeepsTheList)
     EXPECT_TRUE(DecodeFindings("garbage").empty());
 }
 
-TEST(FlacFindings, Utf8AsTheFormatWantsIt)
-{
-    const std::pair<std::string, bool> cases[] = {
-        {"", true},
-        {"plain", true},
-        {u8"测试 ünï 🎵", true},
-        {"\xE9t\xE9", false},        // Latin-1
-        {"\xC0\xAF", false},         // overlong
-        {"\xED\xA0\x80", false},     // surrogate
-        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
-        {"\xE6\xB5", false},         // cut short
-    };
-    for (const auto& [text, ok] : cases)
-        EXPECT_EQ(IsUtf8(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), ok) << text;
-}
