@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/console_text_win32.h"
+#include "common/full_path_win32.h"
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 #include "runparts/command_line.h"
@@ -88,16 +89,6 @@ std::optional<std::wstring> ReadScript(const std::wstring& path, DWORD& error) {
     return common::CodePageToWide(common::ScriptCodePage(), bytes);
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    const DWORD m = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    if (m == 0 || m >= n) return path;
-    full.resize(m);
-    return full;
-}
-
 class Title {
 public:
     Title() {
@@ -132,7 +123,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     // A script named without its folder is in the current one (the
     // script's own "cd" line has gone there).
-    options.script = FullPath(options.script);
+    options.script = common::FullPathName(options.script);
     const std::size_t slash = options.script.find_last_of(L"\\/");
     std::wstring folder = slash == std::wstring::npos ? L"" : options.script.substr(0, slash);
     const std::wstring name = slash == std::wstring::npos ? options.script : options.script.substr(slash + 1);

@@ -1,26 +1,13 @@
 #include "checkwyn/core/path_identity.h"
 
+#include "common/full_path_win32.h"
 #include "common/text_convert.h"
 
 #include <windows.h>
 
 #include <mutex>
-#include <vector>
 
 namespace {
-
-std::wstring FullPathOf(const std::wstring& path)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetFullPathNameW(path.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
-        if (n == 0)
-            return path;
-        if (n < buffer.size())
-            return std::wstring(buffer.data(), n);
-        buffer.resize(n + 1);
-    }
-}
 
 // The network share a drive letter is mapped to ("\\server\share"), or
 // empty for a local drive. Asked once per letter: the answer holds for a
@@ -61,7 +48,7 @@ std::string PathIdentity(const std::string& path)
 {
     if (path.empty())
         return path;
-    std::string normal = NormalWindowsPath(common::WideToUtf8(FullPathOf(common::Utf8ToWide(path))));
+    std::string normal = NormalWindowsPath(common::WideToUtf8(common::FullPathName(common::Utf8ToWide(path))));
     std::wstring wide = common::Utf8ToWide(normal);
     if (wide.size() >= 2 && wide[1] == L':') {
         const std::wstring share = ShareOfDrive(wide[0]);

@@ -2,12 +2,12 @@
 
 #include "checkwyn/core/file_stamp_win32.h"
 #include "checkwyn/core/long_path.h"
+#include "common/full_path_win32.h"
 #include "common/system_message_win32.h"
 #include "common/text_convert.h"
 
 #include <windows.h>
 
-#include <vector>
 
 bool ReadFileStamp(const std::string& path, FileStamp& stamp)
 {
@@ -22,16 +22,7 @@ std::string FullPath(const std::string& path)
 {
     if (path.empty())
         return path;
-    const std::wstring wide = common::Utf8ToWide(path);
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetFullPathNameW(wide.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
-        if (n == 0)
-            return path;
-        if (n < buffer.size())
-            return common::WideToUtf8(std::wstring(buffer.data(), n));
-        buffer.resize(n + 1);
-    }
+    return common::WideToUtf8(common::FullPathName(common::Utf8ToWide(path)));
 }
 
 std::string WriteAccessProblem(const std::string& path)

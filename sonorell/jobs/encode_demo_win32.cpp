@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/full_path_win32.h"
 #include "common/state_file_name.h"
 #include "common/text_convert.h"
 #include "common/ui_language_win32.h"
@@ -80,9 +81,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<FileListEntry> entries;
     Win32FileSystem files;
     for (const std::wstring& arg : command.files) {
-        wchar_t full[MAX_PATH * 4];
-        const DWORD n = GetFullPathNameW(arg.c_str(), MAX_PATH * 4, full, nullptr);
-        const std::wstring path = n && n < MAX_PATH * 4 ? std::wstring(full, n) : arg;
+        const std::wstring path = common::FullPathName(arg);
         // Every missing input named at once, before anything runs.
         if (!files.FileIsThere(path)) {
             Say(stderr, L"sonorell-encode: no such file: " + arg + L"\n");

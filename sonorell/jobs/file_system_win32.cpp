@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "common/full_path_win32.h"
+
 namespace sonorell {
 
 // The file tests and searches use the wide calls: the file list keeps the
@@ -84,14 +86,8 @@ bool Win32FileSystem::ReadFileBytes(const std::wstring& path, std::uint64_t offs
 
 std::wstring Win32FileSystem::ComparableName(const std::wstring& path) {
     // The full path first: it folds "." and ".." and doubled backslashes.
-    std::wstring name = path;
-    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n > 0) {
-        std::wstring full(n, L'\0');
-        n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-        if (n > 0 && n < full.size()) name.assign(full.data(), n);
-    }
-    n = GetLongPathNameW(name.c_str(), nullptr, 0);
+    std::wstring name = common::FullPathName(path);
+    DWORD n = GetLongPathNameW(name.c_str(), nullptr, 0);
     if (n > 0) {
         std::wstring longName(n, L'\0');
         n = GetLongPathNameW(name.c_str(), longName.data(), n);
