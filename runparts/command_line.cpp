@@ -1,5 +1,6 @@
 #include "runparts/command_line.h"
 
+#include "common/decimal.h"
 #include "runparts/script_contract.h"
 
 namespace runparts {
@@ -13,13 +14,8 @@ constexpr int kMostParts = 1000000;
 // A whole decimal number from 1 to `most`, with no sign, blank or other
 // character around it.
 bool PositiveNumber(const std::wstring& text, int most, int& value) {
-    if (text.empty() || text.size() > 9) return false;
-    long long n = 0;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9') return false;
-        n = n * 10 + (c - L'0');
-    }
-    if (n < 1 || n > most) return false;
+    std::uint64_t n = 0;
+    if (!common::ParseDecimal(text, 9, n) || n < 1 || n > static_cast<std::uint64_t>(most)) return false;
     value = static_cast<int>(n);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "runparts/part_names.h"
 
+#include "common/decimal.h"
 #include "runparts/script_contract.h"
 
 namespace runparts {
@@ -28,13 +29,8 @@ std::wstring_view Trimmed(std::wstring_view line) {
 int PartOfLabel(std::wstring_view line) {
     if (!StartsWithNoCase(line, kPartLabel)) return 0;
     line.remove_prefix(kPartLabel.size());
-    if (line.empty() || line.size() > 9) return 0;
-    int k = 0;
-    for (wchar_t c : line) {
-        if (c < L'0' || c > L'9') return 0;
-        k = k * 10 + (c - L'0');
-    }
-    return k;
+    std::uint64_t k = 0;
+    return common::ParseDecimal(line, 9, k) ? static_cast<int>(k) : 0;
 }
 
 // The quoted argument of a "rem sonorell-file" line, or nothing.

@@ -1,20 +1,24 @@
 #include "checkwyn/core/options.h"
 
-#include "checkwyn/core/job_count.h"
+#include "common/decimal.h"
 
 namespace {
 
 // 0 means one job per processor.
 bool ParseJobs(const std::string& text, unsigned& jobs)
 {
-    return ParseCount(text, 4, jobs);
+    std::uint64_t value = 0;
+    if (!common::ParseDecimal(text, 4, value))
+        return false;
+    jobs = unsigned(value);
+    return true;
 }
 
 // Up to about 270 years; 0 checks every file.
 bool ParseDays(const std::string& text, int& days)
 {
-    unsigned value = 0;
-    if (!ParseCount(text, 5, value))
+    std::uint64_t value = 0;
+    if (!common::ParseDecimal(text, 5, value))
         return false;
     days = int(value);
     return true;

@@ -1,14 +1,14 @@
 #include "sonorell/jobs/encode_command_line.h"
 
+#include <cstdint>
+
+#include "common/decimal.h"
+
 namespace sonorell {
 namespace {
 
 // The most files at once the window offers.
 constexpr int kMostJobs = 64;
-
-bool AllDigits(const std::wstring& text) {
-    return !text.empty() && text.find_first_not_of(L"0123456789") == std::wstring::npos;
-}
 
 }  // namespace
 
@@ -61,13 +61,15 @@ EncodeCommand ParseEncodeCommandLine(const std::vector<std::wstring>& args) {
             if (i + 1 >= args.size()) return fail(arg + L" needs a value");
             const std::wstring& value = args[++i];
             if (arg == L"--level") {
-                if (value.size() != 1 || !AllDigits(value) || value[0] > L'8')
+                std::uint64_t level = 0;
+                if (!common::ParseDecimal(value, 1, level) || level > 8)
                     return fail(L"--level takes 0 to 8, not \"" + value + L"\"");
                 c.level = value;
             } else if (arg == L"--jobs") {
-                if (!AllDigits(value) || value.size() > 2 || std::stoi(value) < 1 || std::stoi(value) > kMostJobs)
+                std::uint64_t jobs = 0;
+                if (!common::ParseDecimal(value, 2, jobs) || jobs < 1 || jobs > static_cast<std::uint64_t>(kMostJobs))
                     return fail(L"--jobs takes 1 to " + std::to_wstring(kMostJobs) + L", not \"" + value + L"\"");
-                c.jobs = std::stoi(value);
+                c.jobs = static_cast<int>(jobs);
             } else {
                 if (value.empty()) return fail(L"--output needs a folder, not an empty text");
                 c.output = value;

@@ -18,6 +18,9 @@ namespace sonorell {
 // The name of entry n's mark (n from 1).
 std::wstring MarkName(std::size_t n, bool ok);
 
+// Whether `name` is the name of a mark: a number, then ".ok" or ".failed".
+bool IsMarkName(const std::wstring& name);
+
 // The script line that leaves it in `folder`.
 std::wstring MarkLine(const std::wstring& folder, std::size_t n, bool ok, ScriptValues& values);
 

@@ -1,8 +1,11 @@
-// The kind names the store knows, as the window system reports them, and
-// for the kinds whose state is one value, which property that is and how
-// it is stored: one table that saving and restoring both go by.
+// The kind names the store knows, as the window system reports them; for
+// the kinds whose state is one value, which property that is and how it is
+// stored; and for the kinds that keep a layout, which properties of which
+// items. Two tables that saving and restoring both go by.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 namespace sonorell::state::kinds {
@@ -55,6 +58,53 @@ inline constexpr ValueRule kValueRules[] = {
 // The rule of `kind` (compared exactly), or nullptr for a kind without one.
 inline const ValueRule* ValueRuleOf(const std::wstring& kind) {
     for (const ValueRule& rule : kValueRules)
+        if (kind == rule.kind) return &rule;
+    return nullptr;
+}
+
+// How a layout property is kept under its key.
+enum class LayoutForm {
+    kNumber,   // a 16-bit number
+    kBoolean,  // True or False
+};
+
+struct LayoutProperty {
+    const wchar_t* property;
+    LayoutForm form;
+};
+
+// Whose properties a kind's layout keeps: each column of its list (under
+// the column's width key), each band (under "<band stem>.<property>"), or
+// the control's own (under "<prefix>.<property>", with its index as
+// "<prefix>.Index" when it is a member of a control array).
+enum class LayoutItems { kColumns, kBands, kItself };
+
+struct LayoutRule {
+    const wchar_t* kind;
+    LayoutItems items;
+    const LayoutProperty* properties;
+    std::size_t count;
+};
+
+inline constexpr LayoutProperty kColumnLayout[] = {{L"Width", LayoutForm::kNumber}};
+inline constexpr LayoutProperty kBandLayout[] = {{L"NewRow", LayoutForm::kBoolean},
+                                                 {L"Position", LayoutForm::kNumber},
+                                                 {L"Height", LayoutForm::kNumber},
+                                                 {L"Width", LayoutForm::kNumber}};
+inline constexpr LayoutProperty kPlaceLayout[] = {{L"Left", LayoutForm::kNumber},
+                                                  {L"Top", LayoutForm::kNumber},
+                                                  {L"Height", LayoutForm::kNumber},
+                                                  {L"Width", LayoutForm::kNumber}};
+
+inline constexpr LayoutRule kLayoutRules[] = {
+    {kListView, LayoutItems::kColumns, kColumnLayout, std::size(kColumnLayout)},
+    {kCoolBar, LayoutItems::kBands, kBandLayout, std::size(kBandLayout)},
+    {kSlidingDivider, LayoutItems::kItself, kPlaceLayout, std::size(kPlaceLayout)},
+};
+
+// The layout rule of `kind` (compared exactly), or nullptr.
+inline const LayoutRule* LayoutRuleOf(const std::wstring& kind) {
+    for (const LayoutRule& rule : kLayoutRules)
         if (kind == rule.kind) return &rule;
     return nullptr;
 }

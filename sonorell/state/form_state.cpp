@@ -1,5 +1,7 @@
 #include "sonorell/state/form_state.h"
 
+#include "sonorell/state/control_kinds.h"
+
 namespace sonorell::state {
 
 std::wstring KeyPrefix(const Window& window, const Control& control) {
@@ -53,6 +55,40 @@ void ForEachBand(const Window& window, Control& control, const ItemVisit& visit)
     for (int j = 1; j <= count; ++j) {
         PropertyBag* band = bands->Item(j);
         visit(band, BandKeyStem(window, control, j));
+    }
+}
+
+void ForEachLayoutValue(Window& window, const OwnLayoutTarget& ownTarget, const LayoutVisit& visit) {
+    const int count = window.ControlCount();
+    for (int i = 0; i < count; ++i) {
+        Control* control = window.ControlAt(i);
+        if (control == nullptr) continue;
+        const kinds::LayoutRule* rule = kinds::LayoutRuleOf(control->KindName());
+        if (rule == nullptr) continue;
+        // A column's key names its one property already; other keys are a
+        // stem and the property.
+        auto visitItem = [&](PropertyBag* item, const std::wstring& key, bool keyIsWhole) {
+            for (std::size_t p = 0; p < rule->count; ++p) {
+                const kinds::LayoutProperty& property = rule->properties[p];
+                visit({item, property.property, keyIsWhole ? key : key + L"." + property.property,
+                       property.form == kinds::LayoutForm::kBoolean});
+            }
+        };
+        switch (rule->items) {
+            case kinds::LayoutItems::kColumns:
+                ForEachColumn(window, *control,
+                              [&](PropertyBag* column, const std::wstring& key) { visitItem(column, key, true); });
+                break;
+            case kinds::LayoutItems::kBands:
+                ForEachBand(window, *control,
+                            [&](PropertyBag* band, const std::wstring& stem) { visitItem(band, stem, false); });
+                break;
+            case kinds::LayoutItems::kItself: {
+                const std::wstring prefix = KeyPrefix(window, *control);
+                visitItem(ownTarget(*control, prefix), prefix, false);
+                break;
+            }
+        }
     }
 }
 

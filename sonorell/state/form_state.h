@@ -44,4 +44,22 @@ using ItemVisit = std::function<void(PropertyBag* item, const std::wstring& key)
 void ForEachColumn(const Window& window, Control& control, const ItemVisit& visit);
 void ForEachBand(const Window& window, Control& control, const ItemVisit& visit);
 
+// One layout value of a control (control_kinds.h's layout rules): the item
+// it belongs to (nullptr for one the control cannot give), the property,
+// its key and whether it is a number or a boolean.
+struct LayoutValue {
+    PropertyBag* target;
+    const wchar_t* property;
+    std::wstring key;
+    bool isBoolean;
+};
+using LayoutVisit = std::function<void(const LayoutValue& value)>;
+// Where a control's own layout goes, given the control and its key prefix:
+// saving writes a control array member's index and gives the control,
+// restoring reads the index and gives the member it names.
+using OwnLayoutTarget = std::function<PropertyBag*(Control& control, const std::wstring& prefix)>;
+// Every layout value of the window's controls, in the order of the rules:
+// the one walk that saving and restoring share.
+void ForEachLayoutValue(Window& window, const OwnLayoutTarget& ownTarget, const LayoutVisit& visit);
+
 }  // namespace sonorell::state

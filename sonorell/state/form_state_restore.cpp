@@ -12,20 +12,6 @@ bool IsKind(const std::wstring& kind, const wchar_t* name) {
     return kind == name;
 }
 
-// Reads, converts and assigns one 16-bit value; a failure costs only it.
-void RestoreInt16(IniAccess& ini, PropertyBag* target, const std::wstring& property, const std::wstring& key,
-                  const std::wstring& file) {
-    std::optional<std::int16_t> value =
-        TextToInt16(ini.ReadIniValue(kControlDataSection, key, file), ini.DecimalMark());
-    if (value && target != nullptr) target->SetProperty(property, static_cast<std::int32_t>(*value));
-}
-
-void RestoreFourMeasures(IniAccess& ini, PropertyBag* target, const std::wstring& prefix, const std::wstring& file) {
-    for (const wchar_t* property : {L"Left", L"Top", L"Height", L"Width"}) {
-        RestoreInt16(ini, target, property, prefix + L"." + property, file);
-    }
-}
-
 bool IsEmptyText(const std::optional<PropertyValue>& value) {
     return value && std::holds_alternative<std::wstring>(*value) && std::get<std::wstring>(*value).empty();
 }
@@ -59,38 +45,30 @@ void RestoreFormGeometry(IniAccess& ini, Window& window, const std::wstring& fil
 }
 
 void RestoreControlLayout(IniAccess& ini, Window& window, const std::wstring& file) {
-    const int count = window.ControlCount();
-    for (int i = 0; i < count; ++i) {
-        Control* control = window.ControlAt(i);
-        if (control == nullptr) continue;
-        const std::wstring kind = control->KindName();
-        if (IsKind(kind, kinds::kListView)) {
-            // A column the list cannot give still has its key read.
-            ForEachColumn(window, *control, [&](PropertyBag* column, const std::wstring& key) {
-                RestoreInt16(ini, column, L"Width", key, file);
-            });
-        } else if (IsKind(kind, kinds::kCoolBar)) {
-            ForEachBand(window, *control, [&](PropertyBag* band, const std::wstring& stem) {
-                std::optional<bool> newRow =
-                    TextToBoolean(ini.ReadIniValue(kControlDataSection, stem + L".NewRow", file), ini.DecimalMark());
-                if (newRow && band != nullptr) band->SetProperty(L"NewRow", *newRow);
-                for (const wchar_t* property : {L"Position", L"Height", L"Width"}) {
-                    RestoreInt16(ini, band, property, stem + L"." + property, file);
-                }
-            });
-        } else if (IsKind(kind, kinds::kSlidingDivider)) {
-            const std::wstring prefix = KeyPrefix(window, *control);
-            PropertyBag* target = control;
-            if (control->Index()) {
-                // A member of a control array: the values go to the member
-                // with the stored index; without one they have nowhere to go.
-                std::optional<std::int16_t> stored =
-                    TextToInt16(ini.ReadIniValue(kControlDataSection, prefix + L".Index", file), ini.DecimalMark());
-                target = stored ? control->IndexedMember(*stored) : nullptr;
+    ForEachLayoutValue(
+        window,
+        [&](Control& control, const std::wstring& prefix) -> PropertyBag* {
+            if (!control.Index()) return &control;
+            // A member of a control array: the values go to the member with
+            // the stored index; without one they have nowhere to go.
+            std::optional<std::int16_t> stored =
+                TextToInt16(ini.ReadIniValue(kControlDataSection, prefix + L".Index", file), ini.DecimalMark());
+            return stored ? control.IndexedMember(*stored) : nullptr;
+        },
+        [&](const LayoutValue& value) {
+            // Read, converted and assigned one by one; an item the control
+            // cannot give still has its key read, and a failure costs only
+            // its own value.
+            const std::wstring text = ini.ReadIniValue(kControlDataSection, value.key, file);
+            if (value.isBoolean) {
+                std::optional<bool> flag = TextToBoolean(text, ini.DecimalMark());
+                if (flag && value.target != nullptr) value.target->SetProperty(value.property, *flag);
+            } else {
+                std::optional<std::int16_t> number = TextToInt16(text, ini.DecimalMark());
+                if (number && value.target != nullptr)
+                    value.target->SetProperty(value.property, static_cast<std::int32_t>(*number));
             }
-            RestoreFourMeasures(ini, target, prefix, file);
-        }
-    }
+        });
 }
 
 void RestoreControlValues(IniAccess& ini, Window& window, const std::wstring& file) {

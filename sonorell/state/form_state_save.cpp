@@ -52,32 +52,18 @@ void SaveFormGeometry(IniAccess& ini, Window& window, const std::wstring& file) 
 }
 
 void SaveControlLayout(IniAccess& ini, Window& window, const std::wstring& file) {
-    const int count = window.ControlCount();
-    for (int i = 0; i < count; ++i) {
-        Control* control = window.ControlAt(i);
-        if (control == nullptr) continue;
-        const std::wstring kind = control->KindName();
-        if (IsKind(kind, kinds::kListView)) {
-            ForEachColumn(window, *control, [&](PropertyBag* column, const std::wstring& key) {
-                if (column != nullptr) WriteProperty(ini, *column, L"Width", key, file);
-            });
-        } else if (IsKind(kind, kinds::kCoolBar)) {
-            ForEachBand(window, *control, [&](PropertyBag* band, const std::wstring& stem) {
-                if (band == nullptr) return;
-                for (const wchar_t* property : {L"NewRow", L"Position", L"Height", L"Width"}) {
-                    WriteProperty(ini, *band, property, stem + L"." + property, file);
-                }
-            });
-        } else if (IsKind(kind, kinds::kSlidingDivider)) {
-            const std::wstring prefix = KeyPrefix(window, *control);
-            if (std::optional<std::int16_t> index = control->Index()) {
+    ForEachLayoutValue(
+        window,
+        [&](Control& control, const std::wstring& prefix) -> PropertyBag* {
+            if (std::optional<std::int16_t> index = control.Index()) {
                 ini.WriteIniValue(kControlDataSection, prefix + L".Index", static_cast<std::int32_t>(*index), file);
             }
-            for (const wchar_t* property : {L"Left", L"Top", L"Height", L"Width"}) {
-                WriteProperty(ini, *control, property, prefix + L"." + property, file);
-            }
-        }
-    }
+            return &control;
+        },
+        [&](const LayoutValue& value) {
+            // An item the control cannot give has nothing to write.
+            if (value.target != nullptr) WriteProperty(ini, *value.target, value.property, value.key, file);
+        });
 }
 
 void SaveControlValues(IniAccess& ini, Window& window, const std::wstring& file, bool includeText) {

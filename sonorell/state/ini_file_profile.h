@@ -3,6 +3,11 @@
 // and keeps at most one bounded line in memory, so a huge or binary file
 // costs time, not memory. Writing replaces the file through a temporary
 // copy beside it, so a failed write leaves the old file whole.
+//
+// The programs do not use it: Sonorell keeps its state through Windows'
+// own private-profile calls (Win32UnicodeProfile). It serves the portable
+// tests of the state store, the test that holds it to the Windows
+// functions' answers, and the state file's fuzz target.
 #pragma once
 
 #include "sonorell/state/private_profile.h"

@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "common/replace_file.h"
 #include "common/text_convert.h"
 
 namespace sonorell::state {
@@ -50,17 +51,10 @@ bool MakeUnicodeProfileFile(const std::wstring& path) {
         utf16 += static_cast<char>(c & 0xFF);
         utf16 += static_cast<char>((c >> 8) & 0xFF);
     }
-    // Through a temporary file beside it, so a failed write loses nothing.
-    const std::wstring temporary = path + L".new";
-    if (!WriteWhole(temporary, utf16, CREATE_ALWAYS)) {
-        DeleteFileW(temporary.c_str());
-        return false;
-    }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Through a flushed temporary file beside it that takes its place in
+    // one step, so neither a failed write nor a stop loses the settings.
+    std::string error;
+    return common::WriteFileReplacing(common::WideToUtf8(path), utf16, error);
 }
 
 bool Win32UnicodeProfile::WriteString(const std::string& section, const std::string& key, const std::string& value,

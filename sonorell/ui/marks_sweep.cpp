@@ -1,21 +1,14 @@
 #include "sonorell/ui/marks_sweep.h"
 
-#include <cwctype>
 #include <sstream>
+
+#include "sonorell/jobs/job_marks.h"
 
 namespace sonorell::ui {
 namespace {
 
 constexpr char kWindowWord[] = "window";
 constexpr char kScriptWord[] = "script";
-
-bool AllDigits(const std::wstring& text) {
-    if (text.empty()) return false;
-    for (wchar_t c : text) {
-        if (!std::iswdigit(c)) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -42,11 +35,7 @@ MarksOwner ParseMarksOwner(const std::string& text) {
 
 bool IsMarksFolderFile(const std::wstring& name) {
     if (name == kMarksOwnerFile) return true;
-    for (const std::wstring ending : {L".ok", L".failed"}) {
-        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
-            return AllDigits(name.substr(0, name.size() - ending.size()));
-    }
-    return false;
+    return IsMarkName(name);
 }
 
 bool MarksFolderLeftOver(const MarksFolderFacts& facts) {
