@@ -73,12 +73,3 @@ std::string ExtendedLengthPath(const std::string& path)
     }
     return path;
 }
-
-std::string SystemPath(const std::string& path)
-{
-#ifdef _WIN32
-    return ExtendedLengthPath(path);
-#else
-    return path;
-#endif
-}
