@@ -1,4 +1,8 @@
 // runparts' command line: `runparts --jobs N --parts K SCRIPT`.
+// Parsed by hand: a command-line library (CLI11, Debian's libcli11-dev 2.1)
+// was weighed and left out. It reads narrow arguments only, and it brings
+// its own messages, help layout and exit codes; keeping ours word for word
+// would take more code than this parser.
 #pragma once
 
 #include <string>

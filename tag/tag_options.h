@@ -2,6 +2,10 @@
 //   Tag.exe --auto [--scheme "SCHEME"] [--album "V"] [--artist "V"]
 //           [--year "V"] [--genre "V"] [--comment "V"] [--caps] [--Caps] FILE...
 //   Tag.exe [--with-filename] --show-md5sum FILE...
+// Parsed by hand: a command-line library (CLI11, Debian's libcli11-dev 2.1)
+// was weighed and left out. It reads narrow arguments only, and it brings
+// its own messages, help layout and exit codes; keeping ours word for word
+// would take more code than this parser.
 #pragma once
 
 #include <optional>

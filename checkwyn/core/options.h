@@ -1,6 +1,10 @@
 // The command line that both programs take: checkwyn-cli's arguments and
 // the window's (checkwyn.exe), the same options with the same meaning and
 // the same messages.
+// Parsed by hand: a command-line library (CLI11, Debian's libcli11-dev 2.1)
+// was weighed and left out. It reads narrow arguments only, and it brings
+// its own messages, help layout and exit codes; keeping ours word for word
+// would take more code than this parser.
 #pragma once
 
 #include <cstdint>
