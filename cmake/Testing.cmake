@@ -77,7 +77,11 @@ function(flac_add_test_command name)
     add_test(NAME ${name} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
     list(APPEND T_LABELS native)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+  # COST: ctest starts the costliest tests first. Until a run has measured
+  # them (Testing/Temporary/CTestCostData.txt), a test's time limit stands
+  # for its cost, so a fresh build tree does not leave its longest tests to
+  # run last, alone.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT} LABELS "${T_LABELS}"
                        FAIL_REGULAR_EXPRESSION "${GTEST_RAN_NOTHING}")
   if(T_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
