@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-
 bool ReadFileStamp(const std::string& path, FileStamp& stamp)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

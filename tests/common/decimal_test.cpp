@@ -12,10 +12,18 @@ TEST(Decimal, DigitsOnlyAndNoMoreThanAllowed) {
         bool ok;
         std::uint64_t value;
     } cases[] = {
-        {"0", 4, true, 0},       {"7", 1, true, 7},         {"0042", 4, true, 42},
-        {"9999", 4, true, 9999}, {"10000", 4, false, 0},    {"", 4, false, 0},
-        {"-1", 4, false, 0},     {"+1", 4, false, 0},       {" 1", 4, false, 0},
-        {"1 ", 4, false, 0},     {"1e3", 4, false, 0},      {"0x10", 4, false, 0},
+        {"0", 4, true, 0},
+        {"7", 1, true, 7},
+        {"0042", 4, true, 42},
+        {"9999", 4, true, 9999},
+        {"10000", 4, false, 0},
+        {"", 4, false, 0},
+        {"-1", 4, false, 0},
+        {"+1", 4, false, 0},
+        {" 1", 4, false, 0},
+        {"1 ", 4, false, 0},
+        {"1e3", 4, false, 0},
+        {"0x10", 4, false, 0},
         {"999999999999999999", 18, true, 999999999999999999ull},
         {"1", 19, false, 0},  // more digits than a value can hold is no bound
     };

@@ -58,9 +58,9 @@ TEST(TextConvert, IsUtf8WhereNothingIsReplaced) {
         {"", true},
         {"plain", true},
         {u8"测试 ünï 🎵", true},
-        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF, the last
+        {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF, the last
         {"\xE9t\xE9", false},         // Latin-1
-        {"Caf\x82", false},            // code page 850
+        {"Caf\x82", false},           // code page 850
         {"\xC0\xAF", false},          // overlong
         {"\xE0\x80\xAF", false},      // overlong in three bytes
         {"\xED\xA0\x80", false},      // surrogate

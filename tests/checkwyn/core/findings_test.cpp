@@ -434,4 +434,3 @@ TEST(FlacFindings, LedgerTextKeepsTheList)
     EXPECT_TRUE(DecodeFindings("").empty());
     EXPECT_TRUE(DecodeFindings("garbage").empty());
 }
-

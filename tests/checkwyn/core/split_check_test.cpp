@@ -292,7 +292,7 @@ TEST(SplitCheck, StopAndPauseBetweenFramesOnEveryThread)
     const std::thread::id owner = std::this_thread::get_id();
     std::mutex lock;
     std::condition_variable decodedMore;
-    std::map<std::thread::id, int> decoded;       // frames each thread decoded
+    std::map<std::thread::id, int> decoded;        // frames each thread decoded
     std::set<std::thread::id> pausedSinceItsFrame; // passed the pause point after its last frame
     std::set<std::thread::id> pausedBetweenFrames; // and decoded another one after it
     SplitHooks hooks;
