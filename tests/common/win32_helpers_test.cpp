@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/drop_files_win32.h"
+#include "common/full_path_win32.h"
 #include "common/window_class_win32.h"
 #include "common/window_text_win32.h"
 
@@ -38,6 +39,25 @@ TEST(WindowClass, AFailedRegistrationSaysSo) {
     WNDCLASSEXW wc = TestClass(L"CommonHelpersBadClass");
     wc.cbSize = 1;  // not a structure the system accepts
     EXPECT_FALSE(common::RegisterWindowClassOnce(wc));
+}
+
+TEST(FullPathName, ResolvedAndWholeHoweverLong) {
+    std::wstring folder(MAX_PATH, L'\0');
+    folder.resize(GetCurrentDirectoryW(MAX_PATH, folder.data()));
+    ASSERT_FALSE(folder.empty());
+    if (folder.back() != L'\\') folder += L'\\';
+    // Longer than any fixed buffer a caller might give: ten names of 150.
+    std::wstring deep;
+    for (int i = 0; i < 10; ++i) deep += std::wstring(150, static_cast<wchar_t>(L'a' + i)) + L"\\";
+    const struct {
+        std::wstring path, full;
+    } cases[] = {
+        {L"x\\.\\y\\..\\z.wav", folder + L"x\\z.wav"},
+        {L"C:\\m\\..\\\x66B2.flac", L"C:\\\x66B2.flac"},
+        {deep + L"f.wav", folder + deep + L"f.wav"},
+        {L"C:\\" + deep + L"..\\f.wav", L"C:\\" + deep.substr(0, deep.size() - 151) + L"f.wav"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(common::FullPathName(c.path), c.full) << c.path.size();
 }
 
 TEST(WindowText, WholeTextHoweverLong) {
