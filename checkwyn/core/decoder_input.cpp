@@ -136,7 +136,8 @@ FLAC__StreamDecoderSeekStatus CDecoderInput::SeekCallback(const FLAC__StreamDeco
     auto* self = static_cast<CDecoderInput*>(clientData);
     // Never back into the caller's own bytes: libFLAC seeks back only after
     // damage, to just after a sync code.
-    if (offset > self->StreamLength() || offset < self->m_prefix.size() || !SeekFileTo(self->m_pFile, self->FileOffset(offset)))
+    if (offset > self->StreamLength() || offset < self->m_prefix.size() ||
+        !SeekFileTo(self->m_pFile, self->FileOffset(offset)))
         return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
     self->m_nPos = offset;
     return FLAC__STREAM_DECODER_SEEK_STATUS_OK;

@@ -30,7 +30,8 @@ const char* FaultWord(CallbackFault fault);
 
 // Runs `body` and turns any exception into the fault it stands for: libFLAC
 // is C, and nothing may be thrown through it.
-template <typename Body> CallbackFault Guarded(Body&& body)
+template <typename Body>
+CallbackFault Guarded(Body&& body)
 {
     try {
         body();
@@ -90,11 +91,11 @@ public:
     // Initialises `decoder` on this input (Ogg or native FLAC); `client` is
     // what the write, metadata and error callbacks receive through
     // ClientOf.
-    FLAC__StreamDecoderInitStatus Init(FLAC__StreamDecoder* decoder, bool bOgg,
-                                       FLAC__StreamDecoderWriteCallback write,
+    FLAC__StreamDecoderInitStatus Init(FLAC__StreamDecoder* decoder, bool bOgg, FLAC__StreamDecoderWriteCallback write,
                                        FLAC__StreamDecoderMetadataCallback metadata,
                                        FLAC__StreamDecoderErrorCallback error, void* client);
-    template <typename T> static T* ClientOf(void* clientData)
+    template <typename T>
+    static T* ClientOf(void* clientData)
     {
         return static_cast<T*>(static_cast<CDecoderInput*>(clientData)->m_pClient);
     }

@@ -236,9 +236,10 @@ bool CSplitCheck::ConfirmFrameStart(std::uint64_t offset)
     std::vector<std::uint8_t> samples;
     // The decoder stops at its first error, and reads no further than a
     // frame can reach.
-    return m_cutter.Begin(offset, offset + kLongestFrame) && m_cutter.Next(frame, samples) == CRangeDecoder::Step::Frame &&
-           m_cutter.Errors() == 0 && frame.nOffset == offset && frame.nSampleRate == m_info.nSampleRate &&
-           frame.nChannels == m_info.nChannels && frame.nBitsPerSample == m_info.nBitsPerSample;
+    return m_cutter.Begin(offset, offset + kLongestFrame) &&
+           m_cutter.Next(frame, samples) == CRangeDecoder::Step::Frame && m_cutter.Errors() == 0 &&
+           frame.nOffset == offset && frame.nSampleRate == m_info.nSampleRate && frame.nChannels == m_info.nChannels &&
+           frame.nBitsPerSample == m_info.nBitsPerSample;
 }
 
 bool CSplitCheck::MayHoldMore() const
@@ -322,8 +323,9 @@ void CSplitCheck::DecodeRange(CRangeDecoder& decoder, std::size_t index)
             // A file that shrank since it was opened is checked again
             // (as it is now) on one thread.
             const unsigned errors = decoder.Errors();
-            if (!bLast || decoder.EndedEarly() || (errors != 0 &&
-                           !(errors == 1 && decoder.FirstError() == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC))) {
+            if (!bLast || decoder.EndedEarly() ||
+                (errors != 0 &&
+                 !(errors == 1 && decoder.FirstError() == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC))) {
                 GiveUp(false);
                 return;
             }

@@ -66,8 +66,9 @@ std::vector<std::uint8_t> AsOggFlac(const std::uint8_t* data, std::size_t size) 
             packets.emplace_back(data + start, data + end);
             start = end;
         }
-    std::vector<std::uint8_t> first = {0x7F, 'F', 'L', 'A', 'C', 1, 0, std::uint8_t((headers - 1) >> 8),
-                                       std::uint8_t(headers - 1), 'f', 'L', 'a', 'C'};
+    std::vector<std::uint8_t> first = {
+        0x7F, 'F', 'L', 'A', 'C', 1, 0, std::uint8_t((headers - 1) >> 8), std::uint8_t(headers - 1),
+        'f',  'L', 'a', 'C'};
     first.insert(first.end(), packets[0].begin(), packets[0].end());
     packets[0] = first;
 
