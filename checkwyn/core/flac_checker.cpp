@@ -160,6 +160,7 @@ bool CFlacChecker::Interrupted()
     m_bInitialised = false;
     FLAC__stream_decoder_finish(m_pDecoder);
     CloseFile();
+    std::vector<std::uint8_t>().swap(m_head);
     return true;
 }
 

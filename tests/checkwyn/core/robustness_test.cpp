@@ -110,8 +110,10 @@ SplitRun RunSplit(const std::string& path, unsigned helpers, bool bStop)
     const Clock::time_point start = Clock::now();
     run.result = CheckFile(checker, path, hooks);
     run.seconds = SecondsSince(start);
-    if (bStopped)
+    if (bStopped) {
+        std::lock_guard<std::mutex> guard(lock);
         run.stopSeconds = SecondsSince(stoppedAt);
+    }
     bDone = true;
     for (std::thread& thread : threads)
         thread.join();
