@@ -47,3 +47,6 @@ set_source_files_properties(${FLAC_SOURCE_DIR}/src/libFLAC/stream_encoder.c TARG
 # behaviour is reported (scripts/fuzz.sh lists it) but does not stop a run,
 # while memory errors anywhere and undefined behaviour in our code do.
 target_compile_options(FLAC PRIVATE -fsanitize-recover=undefined)
+# libogg 1.3.5 likewise adds a zero offset to its null buffer before the
+# first read (framing.c, ogg_sync_pageseek): reported, not stopping.
+target_compile_options(ogg PRIVATE -fsanitize-recover=undefined)
