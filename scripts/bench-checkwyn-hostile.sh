@@ -6,12 +6,15 @@
 #  - a 1 GB file of zeros named .flac (a download that never finished);
 #  - a 16 MB FLAC file followed by 700 MB of random bytes (goal: --jobs 2
 #    no slower than --jobs 1), and how long after Ctrl+C (SIGINT, sent
-#    2 s into the run) checkwyn-cli ends (goal: within 1 s);
+#    2 s into a run with a ledger, which catches it) checkwyn-cli ends
+#    (goal: within 1 s);
 #  - a 100 MB FLAC file cut to half its length 0.3 s into its check.
-#   scripts/bench-checkwyn-hostile.sh [JUNK_MB]   default 700
+# Times are the best of ROUNDS: the machine may be shared.
+#   scripts/bench-checkwyn-hostile.sh [JUNK_MB ROUNDS]   default 700 MB, 2 rounds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 junk_mb=${1:-700}
+rounds=${2:-2}
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j2 --target checkwyn-cli checkwyn-bench >/dev/null
 cli=build/native-release/checkwyn/cli/checkwyn-cli
@@ -24,7 +27,7 @@ zeros=$dir/zeros-1g.flac
 junk=$dir/junk-tail-$junk_mb.flac
 if [ ! -e "$junk" ]; then
   echo "making $junk ..."
-  "$make" long "$junk.part" 100 16 44100   # about 16 MB
+  "$make" long "$junk.part" 120 16 44100   # about 16 MB
   head -c "${junk_mb}M" /dev/urandom >>"$junk.part"
   mv "$junk.part" "$junk"
 fi
@@ -44,17 +47,22 @@ run() {
 
 for file in "$zeros" "$junk"; do
   echo "== $(basename "$file") ($(du -m --apparent-size "$file" | cut -f1) MB)"
-  for jobs in 1 2; do echo "  --jobs $jobs: $(run "$jobs" "$file")"; done
+  for jobs in 1 2; do
+    for r in $(seq "$rounds"); do run "$jobs" "$file"; done | sort -g | head -1 | sed "s/^/  --jobs $jobs: /"
+  done
 done
 
-echo "== Ctrl+C 2 s into $(basename "$junk"), --jobs 2"
-"$cli" --jobs 2 "$junk" >/dev/null 2>&1 &
-pid=$!
-sleep 2
-sent=$(date +%s.%N)
-kill -INT "$pid"
-wait "$pid" || true
-printf '  ended %.2f s after the signal\n' "$(echo "$(date +%s.%N) - $sent" | bc -l)"
+for jobs in 1 2; do
+  rm -f "$dir/ledger"*
+  "$cli" --jobs "$jobs" --ledger "$dir/ledger" "$junk" >/dev/null 2>&1 &
+  pid=$!
+  sleep 2
+  sent=$(date +%s.%N)
+  kill -INT "$pid"
+  wait "$pid" || true
+  printf '== Ctrl+C 2 s into %s with a ledger, --jobs %s: ended %.2f s after the signal\n' \
+    "$(basename "$junk")" "$jobs" "$(echo "$(date +%s.%N) - $sent" | bc -l)"
+done
 
 echo "== $(basename "$whole") cut to half 0.3 s into its check"
 for jobs in 1 2; do
