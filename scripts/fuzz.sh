@@ -48,9 +48,10 @@ for t in "${targets[@]}"; do
     grep -E '^(==|SUMMARY|finding:)' "$log" | head -20 || true
     status=1
   fi
-  # Undefined behaviour inside libFLAC is reported, not counted (see
-  # cmake/Fuzzing.cmake).
+  # Undefined behaviour inside libFLAC and libogg is reported, not counted
+  # (see cmake/Fuzzing.cmake).
   grep -E 'runtime error' "$log" | grep -F '/libFLAC/' | sed 's/^/libFLAC (not ours): /' | sort -u | head -5 || true
+  grep -E 'runtime error' "$log" | grep -F '/libogg-' | sed 's/^/libogg (not ours): /' | sort -u | head -5 || true
   # The last status line and the final figures.
   grep -E '^#[0-9]+' "$log" | tail -n 1 || true
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" | tr '\n' ' ' || true

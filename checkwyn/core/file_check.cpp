@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
-FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const FileCheckHooks& hooks)
+namespace {
+
+FileCheckResult Check(CFlacChecker& checker, const std::string& path, const FileCheckHooks& hooks)
 {
     FileCheckResult result;
     if (!checker.Open(path)) {
+        if (checker.Stopped())
+            return result;
         result.verdict = FileVerdict::Failed;
         result.text = checker.Message();
         result.findings = checker.Findings();
@@ -38,6 +42,8 @@ FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const 
         }
         // Something in it is not plain: one thread decides, from the start.
         if (!checker.Open(path)) {
+            if (checker.Stopped())
+                return result;
             result.verdict = FileVerdict::Failed;
             result.text = checker.Message();
             result.findings = checker.Findings();
@@ -49,6 +55,8 @@ FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const 
     std::uint32_t position = 0;
     while (step != 0 && (!hooks.keepGoing || hooks.keepGoing())) {
         step = checker.Step();
+        if (step < 0 && checker.Stopped())
+            break;
         if (step < 0) {
             result.verdict = FileVerdict::Failed;
             result.text = checker.Message();
@@ -65,5 +73,26 @@ FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const 
     }
     if (result.verdict != FileVerdict::Stopped)
         result.findings = checker.Findings();
+    return result;
+}
+
+} // namespace
+
+FileCheckResult CheckFile(CFlacChecker& checker, const std::string& path, const FileCheckHooks& hooks)
+{
+    // The checker looks between stretches of bytes too, not only between
+    // frames: libFLAC may read far for one.
+    checker.SetKeepGoing(hooks.keepGoing);
+    FileCheckResult result;
+    const CallbackFault fault = Guarded([&] { result = Check(checker, path, hooks); });
+    checker.SetKeepGoing(nullptr);
+    if (fault != CallbackFault::None) {
+        // Out of memory, say: this file gets its verdict, the run goes on.
+        // The checker starts afresh with the next file.
+        Guarded([&] { checker.Reset(); });
+        result = FileCheckResult();
+        result.verdict = FileVerdict::Failed;
+        result.text = FaultWord(fault);
+    }
     return result;
 }

@@ -99,8 +99,9 @@ void CFlacChecker::Reset()
     m_bError = false;
     m_strMessage.clear();
     m_bOgg = false;
-    m_bCapture = false;
     m_head.clear();
+    m_bStopped = false;
+    m_bNoStream = false;
     m_bInMetadata = false;
     m_info = StreamInfoFacts();
     m_walk = CFrameWalk();
@@ -115,23 +116,52 @@ void CFlacChecker::Reset()
 
 bool CFlacChecker::OpenFile(const std::string& path)
 {
-    m_pFile = OpenFileForReading(path);
-    if (!m_pFile || !FileLength(m_pFile, m_nFileSize)) {
+    if (!m_input.Open(path)) {
         CloseFile();
         return false;
     }
     // The kind of stream by its first bytes, whatever the file is called.
     char magic[4] = {};
-    m_bOgg = std::fread(magic, 1, 4, m_pFile) == 4 && std::equal(magic, magic + 4, "OggS");
-    return SeekFileTo(m_pFile, 0);
+    m_bOgg = std::fread(magic, 1, 4, m_input.File()) == 4 && std::equal(magic, magic + 4, "OggS");
+    m_input.SetKeepGoing([this] { return KeepReading(); });
+    return m_input.Begin({}, 0);
 }
 
 void CFlacChecker::CloseFile()
 {
-    if (m_pFile)
-        std::fclose(m_pFile);
-    m_pFile = nullptr;
-    m_nFileSize = 0;
+    m_input.Close();
+}
+
+bool CFlacChecker::KeepReading()
+{
+    // A stream begins with its marker (after an ID3v2 tag) or a frame, and
+    // libFLAC searches every byte for one: a file of zeros, say, would be
+    // read to its end. Other bytes there and no STREAMINFO soon: no stream.
+    if (m_bInMetadata && !m_bStreamInfo && ClassifyStreamStart(m_head) == StreamStart::NotFlac &&
+        m_input.BytesRead() > std::uint64_t(Id3TagSize(m_head)) + kStreamSearchBytes) {
+        m_bNoStream = true;
+        return false;
+    }
+    return !m_keepGoing || m_keepGoing();
+}
+
+bool CFlacChecker::Interrupted()
+{
+    const CallbackFault fault = m_input.Fault();
+    if (fault != CallbackFault::None) {
+        m_strMessage = FaultWord(fault);
+    } else if (m_input.Stopped() && !m_bNoStream) {
+        m_bStopped = true;
+        m_strMessage.clear();
+    } else {
+        return false;
+    }
+    m_nLastBlock = -1;
+    m_bInitialised = false;
+    FLAC__stream_decoder_finish(m_pDecoder);
+    CloseFile();
+    std::vector<std::uint8_t>().swap(m_head);
+    return true;
 }
 
 void CFlacChecker::AddFindings(const std::vector<Finding>& findings)
@@ -172,11 +202,7 @@ bool CFlacChecker::Open(const std::string& path)
     FLAC__stream_decoder_set_md5_checking(m_pDecoder, true);
 
     const FLAC__StreamDecoderInitStatus init =
-        m_bOgg
-            ? FLAC__stream_decoder_init_ogg_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback, LengthCallback,
-                                                   EofCallback, WriteCallback, MetadataCallback, ErrorCallback, this)
-            : FLAC__stream_decoder_init_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback, LengthCallback,
-                                               EofCallback, WriteCallback, MetadataCallback, ErrorCallback, this);
+        m_input.Init(m_pDecoder, m_bOgg, WriteCallback, MetadataCallback, ErrorCallback, this);
     if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
         // The decoder state says nothing here; the init status names the failure.
         if (m_strMessage.empty())
@@ -188,11 +214,13 @@ bool CFlacChecker::Open(const std::string& path)
 
     // The bytes the metadata comes in, kept as they are read (Ogg pages wrap
     // them: only native FLAC's are checked block by block).
-    m_bCapture = true;
+    m_input.Capture(&m_head, kMetadataKept);
     m_bInMetadata = true;
     FLAC__stream_decoder_process_until_end_of_metadata(m_pDecoder);
     m_bInMetadata = false;
-    m_bCapture = false;
+    m_input.Capture(nullptr, 0);
+    if (Interrupted())
+        return false;
     m_nState = FLAC__stream_decoder_get_state(m_pDecoder);
     const DecoderOutcome outcome = ClassifyDecoderState(FLAC__StreamDecoderState(m_nState));
 
@@ -273,6 +301,10 @@ int CFlacChecker::Step()
         return -1;
     }
     FLAC__stream_decoder_process_single(m_pDecoder);
+    if (Interrupted()) {
+        AddFindings(m_walk.Findings());
+        return -1;
+    }
     m_nState = FLAC__stream_decoder_get_state(m_pDecoder);
     switch (ClassifyDecoderState(FLAC__StreamDecoderState(m_nState))) {
     case DecoderOutcome::GoOn:
@@ -292,12 +324,13 @@ int CFlacChecker::Step()
 void CFlacChecker::JudgeTail()
 {
     // Only what lies after the last frame is looked at, and only its end.
-    if (!m_bOffsets || m_nFrameStart >= m_nFileSize || m_walk.Frames() == 0)
+    const std::uint64_t fileSize = m_input.FileSize();
+    if (!m_bOffsets || m_nFrameStart >= fileSize || m_walk.Frames() == 0)
         return;
-    const std::uint64_t size = m_nFileSize - m_nFrameStart;
+    const std::uint64_t size = fileSize - m_nFrameStart;
     std::vector<std::uint8_t> last(std::size_t(std::min<std::uint64_t>(size, kTailBytes)));
-    if (!SeekFileTo(m_pFile, m_nFileSize - last.size()) ||
-        std::fread(last.data(), 1, last.size(), m_pFile) != last.size())
+    if (!SeekFileTo(m_input.File(), fileSize - last.size()) ||
+        std::fread(last.data(), 1, last.size(), m_input.File()) != last.size())
         return;
     AddFindings(ClassifyTail(m_nFrameStart, size, last));
 }
@@ -325,6 +358,12 @@ int CFlacChecker::Judge(bool bDamage, bool bMd5Ok, unsigned rate)
     AddFindings(m_walk.Findings());
     if (bDamage) {
         m_nLastBlock = -1;
+    } else if (m_input.EndedEarly()) {
+        // The file shrank while it was read (saved over by another
+        // program, say): its bytes end where the audio read stops.
+        m_nLastBlock = -1;
+        m_strMessage = kTruncatedWord;
+        AppendTime(m_nSamplesDecoded, rate);
     } else if (m_nTotalSamples != 0 && decoded != m_nTotalSamples) {
         // A stated length that the audio does not reach is the damage to
         // report even when the signature differs too: the signature of a
@@ -425,7 +464,35 @@ void CFlacChecker::OnFrame(const FLAC__Frame* frame)
 FLAC__StreamDecoderWriteStatus CFlacChecker::WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                            const FLAC__int32* const buffer[], void* clientData)
 {
-    auto* self = static_cast<CFlacChecker*>(clientData);
+    // Nothing may be thrown through libFLAC: a fault aborts the decoding.
+    auto* self = CDecoderInput::ClientOf<CFlacChecker>(clientData);
+    FLAC__StreamDecoderWriteStatus status = FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    const CallbackFault fault = Guarded([&] { status = self->OnWrite(frame, buffer); });
+    if (fault == CallbackFault::None)
+        return status;
+    self->m_input.SetFault(fault);
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+}
+
+void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData)
+{
+    auto* self = CDecoderInput::ClientOf<CFlacChecker>(clientData);
+    const CallbackFault fault = Guarded([&] { self->OnMetadata(metadata); });
+    if (fault != CallbackFault::None)
+        self->m_input.SetFault(fault); // the next read stops the decoder
+}
+
+void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)
+{
+    auto* self = CDecoderInput::ClientOf<CFlacChecker>(clientData);
+    const CallbackFault fault = Guarded([&] { self->OnError(status); });
+    if (fault != CallbackFault::None)
+        self->m_input.SetFault(fault);
+}
+
+FLAC__StreamDecoderWriteStatus CFlacChecker::OnWrite(const FLAC__Frame* frame, const FLAC__int32* const buffer[])
+{
+    auto* self = this;
     // A frame after lost sync: the lost bytes lay inside the stream.
     self->m_bSyncLostAfterFrame = false;
     if (!self->m_bError) {
@@ -448,10 +515,10 @@ FLAC__StreamDecoderWriteStatus CFlacChecker::WriteCallback(const FLAC__StreamDec
     return self->m_bError ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
-void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData)
+void CFlacChecker::OnMetadata(const FLAC__StreamMetadata* metadata)
 {
     // Only STREAMINFO is passed on; a second one (a finding) changes nothing.
-    auto* self = static_cast<CFlacChecker*>(clientData);
+    auto* self = this;
     if (self->m_bStreamInfo)
         return;
     const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
@@ -479,9 +546,9 @@ void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stre
     }
 }
 
-void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)
+void CFlacChecker::OnError(FLAC__StreamDecoderErrorStatus status)
 {
-    auto* self = static_cast<CFlacChecker*>(clientData);
+    auto* self = this;
     // libFLAC reports lost sync while it searches for the next frame after a
     // frame that failed its checks; that search is part of the earlier
     // error, not a new one.
@@ -506,57 +573,11 @@ void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoder
     self->m_bError = true;
 }
 
-FLAC__StreamDecoderReadStatus CFlacChecker::ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
-                                                         void* clientData)
-{
-    auto* self = static_cast<CFlacChecker*>(clientData);
-    if (*bytes == 0)
-        return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    *bytes = std::fread(buffer, 1, *bytes, self->m_pFile);
-    if (std::ferror(self->m_pFile))
-        return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    if (*bytes == 0)
-        return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
-    if (self->m_bCapture)
-        self->m_head.insert(self->m_head.end(), buffer, buffer + *bytes);
-    return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
-}
-
-FLAC__StreamDecoderSeekStatus CFlacChecker::SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset,
-                                                         void* clientData)
-{
-    auto* self = static_cast<CFlacChecker*>(clientData);
-    return SeekFileTo(self->m_pFile, offset) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
-                                             : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-}
-
-FLAC__StreamDecoderTellStatus CFlacChecker::TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset,
-                                                         void* clientData)
-{
-    auto* self = static_cast<CFlacChecker*>(clientData);
-    std::uint64_t at = 0;
-    if (!TellFile(self->m_pFile, at))
-        return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
-    *offset = at;
-    return FLAC__STREAM_DECODER_TELL_STATUS_OK;
-}
-
-FLAC__StreamDecoderLengthStatus CFlacChecker::LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length,
-                                                             void* clientData)
-{
-    *length = static_cast<CFlacChecker*>(clientData)->m_nFileSize;
-    return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
-}
-
-FLAC__bool CFlacChecker::EofCallback(const FLAC__StreamDecoder*, void* clientData)
-{
-    return std::feof(static_cast<CFlacChecker*>(clientData)->m_pFile) ? true : false;
-}
-
 bool CFlacChecker::CanSplit() const
 {
+    // Metadata too long to keep whole was not checked whole.
     if (!m_bInitialised || m_bOgg || !m_bOffsets || !m_bStreamInfo || m_bError || m_bMetadataLengthWrong ||
-        m_nFrameStart >= m_nFileSize)
+        m_nFrameStart >= m_input.FileSize() || m_input.CaptureFull())
         return false;
     // With more than one STREAMINFO, or none first, libFLAC may take
     // another one than the checks do.

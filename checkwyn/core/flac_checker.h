@@ -2,6 +2,7 @@
 // checking on, one frame per Step so the caller can react between frames.
 #pragma once
 
+#include "checkwyn/core/decoder_input.h"
 #include "checkwyn/core/finding.h"
 #include "checkwyn/core/frame_walk.h"
 #include "checkwyn/core/md5.h"
@@ -11,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +72,17 @@ public:
     // Called with every frame decoded, in order (for tools that need the
     // frames' places; the checks do not need it).
     void SetFrameObserver(std::function<void(const FrameFacts&)> observer) { m_frameObserver = std::move(observer); }
+    // Asked between stretches of the file's bytes inside Open and Step
+    // (which may read far without a frame); false stops the file: Open or
+    // Step returns false or -1 with Stopped.
+    void SetKeepGoing(std::function<bool()> keepGoing) { m_keepGoing = std::move(keepGoing); }
+    bool Stopped() const { return m_bStopped; }
+
+    // Bytes read before a stream begins (after an ID3v2 tag) in which no
+    // STREAMINFO was found: the file holds no FLAC stream.
+    static constexpr std::uint64_t kStreamSearchBytes = std::uint64_t(1) << 20;
+    // What is kept of the bytes the metadata comes in, for its checks.
+    static constexpr std::size_t kMetadataKept = std::size_t(24) << 20;
 
     // A file cut into byte ranges that several threads decode
     // (split_check.h), in place of Step. After an Open that returned true:
@@ -80,7 +91,7 @@ public:
     // decoder's positions known, no error yet).
     bool CanSplit() const;
     std::uint64_t AudioStart() const { return m_nFrameStart; }
-    std::uint64_t FileSize() const { return m_nFileSize; }
+    std::uint64_t FileSize() const { return m_input.FileSize(); }
     const StreamInfoFacts& StreamInfo() const { return m_info; }
     // STREAMINFO's content (34 bytes) as the decoder read it.
     const std::array<std::uint8_t, 34>& StreamInfoBytes() const { return m_streamInfoBytes; }
@@ -109,20 +120,19 @@ private:
     int Judge(bool bDamage, bool bMd5Ok, unsigned rate);
 
     void AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
+    // After libFLAC was called: the check was stopped or met an exception
+    // (the message then says which); false: neither.
+    bool Interrupted();
+    bool KeepReading();
+
+    FLAC__StreamDecoderWriteStatus OnWrite(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
+    void OnMetadata(const FLAC__StreamMetadata* metadata);
+    void OnError(FLAC__StreamDecoderErrorStatus status);
 
     static FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                         const FLAC__int32* const buffer[], void* clientData);
     static void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* clientData);
     static void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData);
-    static FLAC__StreamDecoderReadStatus ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
-                                                      void* clientData);
-    static FLAC__StreamDecoderSeekStatus SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset,
-                                                      void* clientData);
-    static FLAC__StreamDecoderTellStatus TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset,
-                                                      void* clientData);
-    static FLAC__StreamDecoderLengthStatus LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length,
-                                                          void* clientData);
-    static FLAC__bool EofCallback(const FLAC__StreamDecoder*, void* clientData);
 
     std::uint64_t m_nTotalSamples = 0;
     unsigned m_nStreamSampleRate = 0;
@@ -142,13 +152,14 @@ private:
     FLAC__StreamDecoder* m_pDecoder = nullptr;
     int m_nState = 0;
 
-    std::FILE* m_pFile = nullptr;
-    std::uint64_t m_nFileSize = 0;
+    CDecoderInput m_input;
     bool m_bOgg = false;
     // The bytes read while the metadata is read, kept for its checks, so
-    // that nothing of the file is read twice.
-    bool m_bCapture = false;
+    // that nothing of the file is read twice (up to kMetadataKept).
     std::vector<std::uint8_t> m_head;
+    std::function<bool()> m_keepGoing;
+    bool m_bStopped = false;
+    bool m_bNoStream = false; // no stream began within kStreamSearchBytes
     bool m_bInMetadata = false;
     StreamInfoFacts m_info; // as the decoder took it
     CFrameWalk m_walk;

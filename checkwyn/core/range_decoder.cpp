@@ -1,7 +1,6 @@
 #include "checkwyn/core/range_decoder.h"
 
 #include "checkwyn/core/flac_checker.h"
-#include "checkwyn/core/flac_file.h"
 #include "checkwyn/core/md5_samples.h"
 
 #include <algorithm>
@@ -14,8 +13,6 @@ CRangeDecoder::~CRangeDecoder()
     Finish();
     if (m_pDecoder)
         FLAC__stream_decoder_delete(m_pDecoder);
-    if (m_pFile)
-        std::fclose(m_pFile);
 }
 
 void CRangeDecoder::Finish()
@@ -29,22 +26,19 @@ bool CRangeDecoder::Open(const std::string& path, const std::array<std::uint8_t,
 {
     if (!m_pDecoder)
         return false;
-    m_pFile = OpenFileForReading(path);
-    if (!m_pFile || !FileLength(m_pFile, m_nFileSize))
+    if (!m_input.Open(path))
         return false;
     const std::uint8_t marker[8] = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34}; // STREAMINFO, last block, 34 bytes
-    std::memcpy(m_head.data(), marker, 8);
-    std::copy(streamInfo.begin(), streamInfo.end(), m_head.begin() + 8);
+    m_head.assign(marker, marker + 8);
+    m_head.insert(m_head.end(), streamInfo.begin(), streamInfo.end());
     return true;
 }
 
-bool CRangeDecoder::Begin(std::uint64_t offset)
+bool CRangeDecoder::Begin(std::uint64_t offset, std::uint64_t end)
 {
     Finish();
-    if (!m_pFile || offset > m_nFileSize || !SeekFileTo(m_pFile, offset))
+    if (!m_input.Begin(m_head, offset, end))
         return false;
-    m_nStart = offset;
-    m_nPos = 0;
     m_nFrameStart = offset;
     m_nErrors = 0;
     m_bFrameAfterError = false;
@@ -52,9 +46,8 @@ bool CRangeDecoder::Begin(std::uint64_t offset)
     // own MD5 would cover only this stretch; the caller keeps the digest.
     FLAC__stream_decoder_set_md5_checking(m_pDecoder, false);
     FLAC__stream_decoder_set_metadata_ignore_all(m_pDecoder);
-    if (FLAC__stream_decoder_init_stream(m_pDecoder, ReadCallback, SeekCallback, TellCallback, LengthCallback,
-                                         EofCallback, WriteCallback, MetadataCallback, ErrorCallback,
-                                         this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+    if (m_input.Init(m_pDecoder, false, WriteCallback, MetadataCallback, ErrorCallback, this) !=
+        FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return false;
     m_bInitialised = true;
     if (!FLAC__stream_decoder_process_until_end_of_metadata(m_pDecoder))
@@ -104,31 +97,43 @@ FLAC__StreamDecoderWriteStatus CRangeDecoder::WriteCallback(const FLAC__StreamDe
                                                             const FLAC__Frame* frame, const FLAC__int32* const buffer[],
                                                             void* clientData)
 {
-    auto* self = static_cast<CRangeDecoder*>(clientData);
-    ++self->m_nWrites;
-    self->m_bFrameAfterError = self->m_bFrameAfterError || self->m_nErrors > 0;
-    FLAC__uint64 end = 0;
-    // Called from the write callback, the decode position is the frame's end.
-    if (!FLAC__stream_decoder_get_decode_position(decoder, &end) || end < self->m_head.size()) {
-        self->m_bMadeUp = true;
+    auto* self = CDecoderInput::ClientOf<CRangeDecoder>(clientData);
+    FLAC__StreamDecoderWriteStatus status = FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    const CallbackFault fault = Guarded([&] { status = self->OnWrite(decoder, frame, buffer); });
+    if (fault != CallbackFault::None) {
+        self->m_input.SetFault(fault);
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
-    end = end - self->m_head.size() + self->m_nStart;
-    if (end <= self->m_nFrameStart || !self->m_pFrame) {
-        self->m_bMadeUp = true; // no byte read for it
+    return status;
+}
+
+FLAC__StreamDecoderWriteStatus CRangeDecoder::OnWrite(const FLAC__StreamDecoder* decoder, const FLAC__Frame* frame,
+                                                      const FLAC__int32* const buffer[])
+{
+    ++m_nWrites;
+    m_bFrameAfterError = m_bFrameAfterError || m_nErrors > 0;
+    FLAC__uint64 end = 0;
+    // Called from the write callback, the decode position is the frame's end.
+    if (!FLAC__stream_decoder_get_decode_position(decoder, &end) || end < m_head.size()) {
+        m_bMadeUp = true;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+    end = m_input.FileOffset(end);
+    if (end <= m_nFrameStart || !m_pFrame) {
+        m_bMadeUp = true; // no byte read for it
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
     const FLAC__FrameHeader& header = frame->header;
-    FrameFacts& facts = *self->m_pFrame;
-    facts.nOffset = self->m_nFrameStart;
-    facts.nSize = end - self->m_nFrameStart;
+    FrameFacts& facts = *m_pFrame;
+    facts.nOffset = m_nFrameStart;
+    facts.nSize = end - m_nFrameStart;
     facts.nFirstSample = header.number.sample_number;
     facts.nBlockSize = header.blocksize;
     facts.nSampleRate = header.sample_rate;
     facts.nChannels = header.channels;
     facts.nBitsPerSample = header.bits_per_sample;
-    self->m_nFrameStart = end;
-    std::vector<std::uint8_t>& samples = *self->m_pSamples;
+    m_nFrameStart = end;
+    std::vector<std::uint8_t>& samples = *m_pSamples;
     const std::size_t at = samples.size();
     samples.resize(at + Md5SampleBytes(header.channels, header.blocksize, header.bits_per_sample));
     FormatMd5Samples(buffer, header.channels, header.blocksize, header.bits_per_sample, samples.data() + at);
@@ -137,60 +142,10 @@ FLAC__StreamDecoderWriteStatus CRangeDecoder::WriteCallback(const FLAC__StreamDe
 
 void CRangeDecoder::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)
 {
-    auto* self = static_cast<CRangeDecoder*>(clientData);
+    auto* self = CDecoderInput::ClientOf<CRangeDecoder>(clientData);
     if (self->m_nErrors++ == 0)
         self->m_firstError = status;
-}
-
-FLAC__StreamDecoderReadStatus CRangeDecoder::ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[],
-                                                          size_t* bytes, void* clientData)
-{
-    auto* self = static_cast<CRangeDecoder*>(clientData);
-    if (*bytes == 0)
-        return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    std::size_t done = 0;
-    if (self->m_nPos < self->m_head.size()) {
-        done = std::min<std::size_t>(*bytes, self->m_head.size() - std::size_t(self->m_nPos));
-        std::memcpy(buffer, self->m_head.data() + self->m_nPos, done);
-    }
-    if (done < *bytes) {
-        done += std::fread(buffer + done, 1, *bytes - done, self->m_pFile);
-        if (std::ferror(self->m_pFile))
-            return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    }
-    *bytes = done;
-    self->m_nPos += done;
-    return done == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
-}
-
-FLAC__StreamDecoderSeekStatus CRangeDecoder::SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset,
-                                                          void* clientData)
-{
-    // libFLAC seeks back only after damage, to just after a sync code.
-    auto* self = static_cast<CRangeDecoder*>(clientData);
-    if (offset < self->m_head.size() || !SeekFileTo(self->m_pFile, self->m_nStart + (offset - self->m_head.size())))
-        return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-    self->m_nPos = offset;
-    return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
-}
-
-FLAC__StreamDecoderTellStatus CRangeDecoder::TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset,
-                                                          void* clientData)
-{
-    *offset = static_cast<CRangeDecoder*>(clientData)->m_nPos;
-    return FLAC__STREAM_DECODER_TELL_STATUS_OK;
-}
-
-FLAC__StreamDecoderLengthStatus CRangeDecoder::LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length,
-                                                              void* clientData)
-{
-    auto* self = static_cast<CRangeDecoder*>(clientData);
-    *length = self->m_head.size() + (self->m_nFileSize - self->m_nStart);
-    return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
-}
-
-FLAC__bool CRangeDecoder::EofCallback(const FLAC__StreamDecoder*, void* clientData)
-{
-    auto* self = static_cast<CRangeDecoder*>(clientData);
-    return self->m_nPos >= self->m_head.size() + (self->m_nFileSize - self->m_nStart);
+    // libFLAC goes on searching for the next frame: nothing it finds is wanted.
+    if (self->m_nStopAtErrors != 0 && self->m_nErrors >= self->m_nStopAtErrors)
+        self->m_input.Halt();
 }

@@ -14,7 +14,14 @@ constexpr std::chrono::milliseconds kLookAgain(20);
 constexpr std::size_t kScanBytes = 1 << 16;
 constexpr std::size_t kLongestHeader = 16;
 
+std::atomic<std::size_t> g_nHeldInProcess{0};
+
 } // namespace
+
+std::size_t CSplitCheck::HeldInProcess()
+{
+    return g_nHeldInProcess;
+}
 
 CSplitCheck::CSplitCheck(CFlacChecker& checker, const std::string& path, const SplitSettings& settings,
                          SplitHooks hooks)
@@ -31,6 +38,8 @@ CSplitCheck::CSplitCheck(CFlacChecker& checker, const std::string& path, const S
 
 CSplitCheck::~CSplitCheck()
 {
+    // What ranges of an abandoned file still held.
+    g_nHeldInProcess -= m_nHeld;
     if (m_pScan)
         std::fclose(m_pScan);
 }
@@ -114,13 +123,27 @@ void CSplitCheck::Help()
 
 void CSplitCheck::Participate()
 {
+    // Out of memory on this thread, say: the file is checked again on one
+    // thread, and every thread goes on.
+    if (Guarded([&] { DecodeRanges(); }) != CallbackFault::None)
+        GiveUp(false);
+}
+
+void CSplitCheck::DecodeRanges()
+{
     CRangeDecoder decoder;
     bool bOpen = false;
     std::size_t index = 0;
     while (TakeRange(index)) {
-        if (!bOpen && !(bOpen = decoder.Open(m_path, m_checker.StreamInfoBytes()))) {
-            GiveUp(false);
-            return;
+        if (!bOpen) {
+            if (!(bOpen = decoder.Open(m_path, m_checker.StreamInfoBytes()))) {
+                GiveUp(false);
+                return;
+            }
+            // One lost sync after the last frame is bytes after the stream;
+            // a second error gives up the ranges, whatever follows.
+            decoder.StopAtErrors(2);
+            decoder.SetKeepGoing([this] { return KeepGoing(); });
         }
         DecodeRange(decoder, index);
     }
@@ -128,13 +151,29 @@ void CSplitCheck::Participate()
 
 bool CSplitCheck::TakeRange(std::size_t& index)
 {
+    // One thread at a time looks for where its range ends, and reads the
+    // file for it outside m_lock: the owner, WantsHelp (and so the run and
+    // its window) and the threads decoding never wait for that reading.
+    std::lock_guard<std::mutex> cutGuard(m_cutLock);
+    std::uint64_t start = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_bCutToEnd || m_bAbandoned)
+            return false;
+        start = m_ranges.empty() ? m_nAudioStart : m_ranges.back().nEnd;
+    }
+    std::uint64_t end = 0;
+    if (!FindCut(start, end)) {
+        GiveUp(true);
+        return false;
+    }
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_bCutToEnd || m_bAbandoned)
+    if (m_bAbandoned)
         return false;
     index = m_ranges.size();
     CRange range;
-    range.nStart = m_ranges.empty() ? m_nAudioStart : m_ranges.back().nEnd;
-    range.nEnd = FindCut(range.nStart);
+    range.nStart = start;
+    range.nEnd = end;
     range.bLast = range.nEnd >= m_nFileSize;
     range.samples.swap(m_spare);
     range.frames.swap(m_spareFrames);
@@ -143,34 +182,47 @@ bool CSplitCheck::TakeRange(std::size_t& index)
     return true;
 }
 
-std::uint64_t CSplitCheck::FindCut(std::uint64_t from)
+bool CSplitCheck::FindCut(std::uint64_t from, std::uint64_t& cut)
 {
+    // With no frame start found, the rest of the file is one range, decoded
+    // as one thread decodes it.
+    cut = m_nFileSize;
     std::uint64_t at = from + std::max<std::uint64_t>(1, m_settings.nRangeBytes);
+    // Any stream holds a frame start within the longest frame; bytes of
+    // another kind (a long tail of them, say) are not searched further.
+    const std::uint64_t stop = at + kLongestSearch;
     if (!m_pScan)
         m_pScan = OpenFileForReading(m_path);
-    if (!m_bCutterOpen)
-        m_bCutterOpen = m_cutter.Open(m_path, m_checker.StreamInfoBytes());
+    if (!m_bCutterOpen && (m_bCutterOpen = m_cutter.Open(m_path, m_checker.StreamInfoBytes())))
+        m_cutter.StopAtErrors(1);
     if (!m_pScan || !m_bCutterOpen)
-        return m_nFileSize; // one range: the rest is decoded as one thread does
+        return true;
     std::vector<std::uint8_t> bytes(kScanBytes);
-    while (at + 2 < m_nFileSize) {
+    while (at + 2 < m_nFileSize && at < stop) {
+        if (!KeepGoing())
+            return false;
+        const std::size_t wanted = std::size_t(std::min<std::uint64_t>(bytes.size(), m_nFileSize - at));
         if (!SeekFileTo(m_pScan, at))
-            return m_nFileSize;
-        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), m_pScan);
-        if (got < 2)
-            return m_nFileSize;
+            return true;
+        const std::size_t got = std::fread(bytes.data(), 1, wanted, m_pScan);
+        // Fewer bytes than the file had: it shrank since it was opened. The
+        // last range's decoder meets its early end.
+        if (got < wanted)
+            return true;
         // Headers that begin in the last bytes are looked at again from the
-        // next read on, whole.
+        // next read on, whole (a read short of the end is kScanBytes long).
         const bool bEnd = at + got >= m_nFileSize;
         const std::size_t scan = bEnd ? got : got - kLongestHeader;
         for (std::size_t i = 0; i < scan; ++i)
-            if (bytes[i] == 0xFF && FrameHeaderLength(bytes.data() + i, got - i) && ConfirmFrameStart(at + i))
-                return at + i;
+            if (bytes[i] == 0xFF && FrameHeaderLength(bytes.data() + i, got - i) && ConfirmFrameStart(at + i)) {
+                cut = at + i;
+                return true;
+            }
         if (bEnd)
             break;
         at += scan;
     }
-    return m_nFileSize;
+    return true;
 }
 
 bool CSplitCheck::ConfirmFrameStart(std::uint64_t offset)
@@ -182,20 +234,36 @@ bool CSplitCheck::ConfirmFrameStart(std::uint64_t offset)
     // the file is checked again on one thread.
     FrameFacts frame;
     std::vector<std::uint8_t> samples;
-    return m_cutter.Begin(offset) && m_cutter.Next(frame, samples) == CRangeDecoder::Step::Frame &&
-           m_cutter.Errors() == 0 && frame.nOffset == offset && frame.nSampleRate == m_info.nSampleRate &&
-           frame.nChannels == m_info.nChannels && frame.nBitsPerSample == m_info.nBitsPerSample;
+    // The decoder stops at its first error, and reads no further than a
+    // frame can reach.
+    return m_cutter.Begin(offset, offset + kLongestFrame) &&
+           m_cutter.Next(frame, samples) == CRangeDecoder::Step::Frame && m_cutter.Errors() == 0 &&
+           frame.nOffset == offset && frame.nSampleRate == m_info.nSampleRate && frame.nChannels == m_info.nChannels &&
+           frame.nBitsPerSample == m_info.nBitsPerSample;
 }
 
-std::size_t CSplitCheck::HeldLimit() const
+bool CSplitCheck::MayHoldMore() const
 {
-    return m_settings.nHeldBytes * std::size_t(std::max(1, m_nThreads - 1));
+    const std::size_t helpers = std::size_t(std::max(1, m_nThreads - 1));
+    const std::size_t limit = std::min(m_settings.nHeldForRun, m_settings.nHeldBytes * helpers);
+    return m_nHeld < limit && g_nHeldInProcess < m_settings.nHeldForRun;
+}
+
+void CSplitCheck::AddHeld(std::size_t bytes, bool bAdd)
+{
+    if (bAdd) {
+        m_nHeld += bytes;
+        g_nHeldInProcess += bytes;
+    } else {
+        m_nHeld -= bytes;
+        g_nHeldInProcess -= bytes;
+    }
 }
 
 bool CSplitCheck::WaitForRoom(std::size_t index)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    while (m_nHeld >= HeldLimit() && m_nCurrent != index && !m_bAbandoned) {
+    while (!MayHoldMore() && m_nCurrent != index && !m_bAbandoned) {
         lock.unlock();
         if (!KeepGoing()) {
             GiveUp(true);
@@ -237,7 +305,7 @@ void CSplitCheck::DecodeRange(CRangeDecoder& decoder, std::size_t index)
                 return;
             bTurn = true;
         }
-        if (!bTurn && m_nHeld >= HeldLimit()) {
+        if (!bTurn && !MayHoldMore()) {
             if (!WaitForRoom(index))
                 return;
             continue;
@@ -245,16 +313,19 @@ void CSplitCheck::DecodeRange(CRangeDecoder& decoder, std::size_t index)
         std::vector<std::uint8_t>& samples = bTurn ? scratch : range->samples;
         const CRangeDecoder::Step step = decoder.Next(frame, samples);
         if (step == CRangeDecoder::Step::Trouble || (step == CRangeDecoder::Step::Frame && decoder.Errors() > 0)) {
-            GiveUp(false);
+            GiveUp(decoder.Stopped());
             return;
         }
         if (step == CRangeDecoder::Step::End) {
             // Only the last range reaches the end of the file; after its
             // last frame, one lost sync and nothing more is what one
             // thread takes for bytes after the stream.
+            // A file that shrank since it was opened is checked again
+            // (as it is now) on one thread.
             const unsigned errors = decoder.Errors();
-            if (!bLast || (errors != 0 &&
-                           !(errors == 1 && decoder.FirstError() == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC))) {
+            if (!bLast || decoder.EndedEarly() ||
+                (errors != 0 &&
+                 !(errors == 1 && decoder.FirstError() == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC))) {
                 GiveUp(false);
                 return;
             }
@@ -271,7 +342,7 @@ void CSplitCheck::DecodeRange(CRangeDecoder& decoder, std::size_t index)
         } else {
             range->frames.push_back(frame);
             const std::size_t held = range->samples.capacity() + range->frames.capacity() * sizeof(FrameFacts);
-            m_nHeld += held - range->nHeld;
+            AddHeld(held - range->nHeld, true); // capacities only grow while a range is decoded
             range->nHeld = held;
         }
         const std::uint64_t frameEnd = frame.nOffset + frame.nSize;
@@ -331,7 +402,7 @@ bool CSplitCheck::Drain(CRange& range)
     }
     std::vector<std::uint8_t>().swap(range.samples);
     std::vector<FrameFacts>().swap(range.frames);
-    m_nHeld -= range.nHeld;
+    AddHeld(range.nHeld, false);
     range.nHeld = 0;
     m_changed.notify_all();
     return bOk;

@@ -12,7 +12,13 @@
 //
 // The thread that owns the file calls Run; others may call Help at any
 // time while WantsHelp. Decoded audio waits for its turn in memory only up
-// to a bound per helping thread; past it a helper waits.
+// to a bound per helping thread, and up to a bound for all the files cut at
+// once in the process; past it a helper waits.
+//
+// Where a range ends is looked for by one thread at a time, under a lock
+// of its own that no caller of WantsHelp and no decoding thread waits for,
+// and only within kLongestSearch bytes: past that the rest of the file is
+// one range.
 #pragma once
 
 #include "checkwyn/core/flac_checker.h"
@@ -34,6 +40,7 @@ struct SplitSettings {
     std::uint64_t nRangeBytes = std::uint64_t(2) << 20; // of the file per range (a new range begins at the next frame)
     std::uint64_t nSmallestFile = std::uint64_t(12) << 20; // bytes of frames; smaller files stay on one thread
     std::size_t nHeldBytes = std::size_t(24) << 20;        // decoded audio held ahead, per helping thread
+    std::size_t nHeldForRun = std::size_t(96) << 20;       // ... by all files cut at once, in all
 };
 
 // What every thread that decodes part of a file calls, between frames.
@@ -71,6 +78,14 @@ public:
     // Where the ranges began, once Run has returned.
     std::vector<std::uint64_t> RangeStarts() const;
 
+    // The longest a frame of the format can be (65,535 samples of 8
+    // channels of 33 bits, verbatim), with room to spare, and how far a
+    // range's end is looked for.
+    static constexpr std::uint64_t kLongestFrame = std::uint64_t(3) << 20;
+    static constexpr std::uint64_t kLongestSearch = 2 * kLongestFrame;
+    // Decoded audio held ahead by all cut files of the process now.
+    static std::size_t HeldInProcess();
+
 private:
     struct CRange {
         std::uint64_t nStart = 0, nEnd = 0;
@@ -89,8 +104,10 @@ private:
     }
     void GiveUp(bool bStopped);
     void Participate();
+    void DecodeRanges();
     bool TakeRange(std::size_t& index);
-    std::uint64_t FindCut(std::uint64_t from);
+    // false: stopped; otherwise `cut` is where the range from `from` ends.
+    bool FindCut(std::uint64_t from, std::uint64_t& cut);
     bool ConfirmFrameStart(std::uint64_t offset);
     void DecodeRange(CRangeDecoder& decoder, std::size_t index);
     bool WaitForRoom(std::size_t index);
@@ -98,7 +115,8 @@ private:
     bool Consume(const FrameFacts& frame, const std::uint8_t* samples, std::size_t size);
     bool Drain(CRange& range);
     void RangeDone(std::size_t index, bool bOwnTurn);
-    std::size_t HeldLimit() const;
+    bool MayHoldMore() const;
+    void AddHeld(std::size_t bytes, bool bAdd);
 
     CFlacChecker& m_checker;
     const std::string m_path;
@@ -107,6 +125,7 @@ private:
     const std::uint64_t m_nAudioStart, m_nFileSize;
     const StreamInfoFacts m_info;
 
+    std::mutex m_cutLock; // taken before m_lock, never after it
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<CRange> m_ranges;
@@ -120,9 +139,9 @@ private:
     bool m_bConsumed = false;          // every frame reached the checker
     std::vector<std::uint8_t> m_spare; // a drained range's buffers, for the next range
     std::vector<FrameFacts> m_spareFrames;
-    CRangeDecoder m_cutter; // confirms frame starts; under m_lock
+    CRangeDecoder m_cutter; // confirms frame starts; under m_cutLock
     bool m_bCutterOpen = false;
-    std::FILE* m_pScan = nullptr; // looks for frame starts; under m_lock
+    std::FILE* m_pScan = nullptr; // looks for frame starts; under m_cutLock
 
     // The consumer's state (whoever holds the current range).
     std::uint64_t m_nNextOffset = 0, m_nNextSample = 0;
