@@ -1,6 +1,7 @@
 #include "checkwyn/core/flac_checker.h"
 
 #include "checkwyn/core/flac_file.h"
+#include "checkwyn/core/frame_header.h"
 #include "checkwyn/core/md5_samples.h"
 #include "checkwyn/core/stream_start.h"
 #include "checkwyn/core/stream_tail.h"
@@ -110,6 +111,11 @@ void CFlacChecker::Reset()
     m_bLostSyncOnly = false;
     m_bMetadataLengthWrong = false;
     m_nFilledAt = -1;
+    m_bEndInFrame = false;
+    m_nLastHeaderCrc = -1;
+    m_bRawNumbers = false;
+    m_nFixedBlock = 0;
+    m_oggPages = COggPages();
     m_findings.clear();
 }
 
@@ -228,6 +234,7 @@ bool CFlacChecker::Open(const std::string& path)
     }
     if ((outcome == DecoderOutcome::GoOn && m_bStreamInfo) || bBareFrames) {
         std::vector<std::uint8_t>().swap(m_head);
+        m_bRawNumbers = m_bOffsets && m_info.bPresent && m_info.nMinBlock != m_info.nMaxBlock;
         m_walk.Begin(m_info, meta.seekPoints, m_nFrameStart, m_bOffsets);
         m_bInitialised = true;
         return true;
@@ -246,7 +253,11 @@ bool CFlacChecker::Open(const std::string& path)
         start = found != m_head.end() ? StreamStart::CutFlac : StreamStart::NotFlac;
     }
     std::vector<std::uint8_t>().swap(m_head);
-    if (start == StreamStart::NotFlac) {
+    if (start == StreamStart::NotFlac && !m_bOgg && ReadDamagedMarker(path)) {
+        // STREAMINFO after four bytes that are nearly "fLaC": a FLAC file
+        // whose first bytes are damaged.
+        m_strMessage = kBadMarkerWord;
+    } else if (start == StreamStart::NotFlac) {
         m_strMessage = kNotFlacWord;
     } else if (meta.bMetadataLengthWrong || m_strMessage.rfind(kBadMetadataWord, 0) == 0) {
         // Its blocks do not add up: no cut, whatever the decoder ran into.
@@ -284,9 +295,67 @@ int CFlacChecker::Step()
     default:
         m_nLastBlock = -1;
         SetMessageFromState();
+        if (m_bOgg && m_bError)
+            m_oggPages.End();
+        JudgeStreamOrder();
         AddFindings(m_walk.Findings());
         return -1;
     }
+}
+
+bool CFlacChecker::PeekBytes(std::uint64_t offset, std::uint8_t* bytes, std::size_t size)
+{
+    std::uint64_t at = 0;
+    if (!m_pFile || !TellFile(m_pFile, at))
+        return false;
+    const bool bRead = SeekFileTo(m_pFile, offset) && std::fread(bytes, 1, size, m_pFile) == size;
+    return SeekFileTo(m_pFile, at) && bRead;
+}
+
+bool CFlacChecker::JudgeStreamOrder()
+{
+    if (m_bOgg && m_oggPages.HeaderCountWrong())
+        AddFindings({Finding::AtByte(FindingWords::kOggHeaderCount, m_oggPages.HeaderCountAt())});
+    const unsigned rate = m_nStreamSampleRate ? m_nStreamSampleRate : 1;
+    // A broken page loses the frames in it, which the decoder meets later
+    // as frames missing, or not at all.
+    if (m_bOgg && m_oggPages.FirstFault() != COggPages::Fault::None) {
+        m_strMessage = m_oggPages.FirstFault() == COggPages::Fault::Cut ? kTruncatedWord : kBadPageWord;
+        AppendTime(std::int64_t(m_oggPages.FaultSample()), rate);
+        return true;
+    }
+    if (m_walk.NumberingFault() == CFrameWalk::Numbering::InOrder)
+        return false;
+    m_strMessage =
+        m_walk.NumberingFault() == CFrameWalk::Numbering::Missing ? kFramesMissingWord : kFramesRepeatedWord;
+    AppendTime(std::int64_t(m_walk.NumberingFaultAt()), rate);
+    return true;
+}
+
+bool CFlacChecker::TailIsCutFrame(bool bEndInFrame)
+{
+    if (!m_bOffsets || m_nFrameStart >= m_nFileSize)
+        return false;
+    constexpr std::size_t kLongestHeader = 16;
+    const std::size_t size = std::size_t(std::min<std::uint64_t>(m_nFileSize - m_nFrameStart, kLongestHeader));
+    std::uint8_t bytes[kLongestHeader] = {};
+    if (!PeekBytes(m_nFrameStart, bytes, size))
+        return false;
+    if (FrameHeaderLength(bytes, size) == 0) {
+        // Too few bytes for a whole header: the start of a sync code is a cut.
+        return size < kLongestHeader && bytes[0] == 0xFF && (size < 2 || (bytes[1] & 0xFE) == 0xF8);
+    }
+    // A whole header, of the frame that comes next, whose frame the decoder
+    // could not finish for want of bytes.
+    const FrameNumber number = FrameHeaderNumber(bytes);
+    const bool bNext = number.bVariable ? number.nValue == m_walk.NextSample() : number.nValue == m_walk.Frames();
+    return bNext && bEndInFrame;
+}
+
+void CFlacChecker::NoteEndOfFile(const FLAC__StreamDecoder* decoder)
+{
+    if (!m_bError && FLAC__stream_decoder_get_state(decoder) == FLAC__STREAM_DECODER_READ_FRAME)
+        m_bEndInFrame = true;
 }
 
 void CFlacChecker::JudgeTail()
@@ -312,18 +381,29 @@ int CFlacChecker::JudgeEnd()
         rate = m_nStreamSampleRate ? m_nStreamSampleRate : 1;
     m_bInitialised = false;
     const bool bMd5Ok = FLAC__stream_decoder_finish(m_pDecoder);
+    if (m_bOgg)
+        m_oggPages.End();
     // Lost sync after the last frame with no frame after it: bytes after
     // the stream, judged below as findings. Any other error met in the last
     // frame has no later frame to stop at: it is the verdict.
-    return Judge(m_bError && !m_bSyncLostAfterFrame, bMd5Ok, rate);
+    return Judge(m_bError && !m_bSyncLostAfterFrame, bMd5Ok, rate, m_bEndInFrame);
 }
 
-int CFlacChecker::Judge(bool bDamage, bool bMd5Ok, unsigned rate)
+int CFlacChecker::Judge(bool bDamage, bool bMd5Ok, unsigned rate, bool bEndInFrame)
 {
     const std::uint64_t decoded = std::uint64_t(m_nSamplesDecoded);
-    m_walk.End();
+    // A file whose bytes end inside a frame is cut there, whatever the
+    // decoder made of the rest of that frame's bytes.
+    const bool bCut = TailIsCutFrame(bEndInFrame);
+    m_walk.End(bCut || (m_nTotalSamples != 0 && decoded < m_nTotalSamples));
     AddFindings(m_walk.Findings());
-    if (bDamage) {
+    if (JudgeStreamOrder()) {
+        m_nLastBlock = -1;
+    } else if (bCut) {
+        m_nLastBlock = -1;
+        m_strMessage = kTruncatedWord;
+        AppendTime(m_nSamplesDecoded, rate);
+    } else if (bDamage) {
         m_nLastBlock = -1;
     } else if (m_nTotalSamples != 0 && decoded != m_nTotalSamples) {
         // A stated length that the audio does not reach is the damage to
@@ -381,8 +461,7 @@ void CFlacChecker::AppendTime(std::int64_t samples, unsigned rate)
 {
     if (rate == 0)
         return; // no frame decoded yet: the bare word
-    const int seconds = int(samples / std::int64_t(rate));
-    m_strMessage += " @ " + std::to_string(seconds / 60) + "m " + std::to_string(seconds % 60) + "s";
+    m_strMessage += " @ " + FormatMinutesSeconds(std::uint64_t(std::max<std::int64_t>(0, samples)) / rate);
 }
 
 void CFlacChecker::AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const buffer[])
@@ -404,15 +483,32 @@ void CFlacChecker::OnFrame(const FLAC__Frame* frame)
     // Called from the write callback, the decode position is the frame's end.
     if (m_bOffsets && FLAC__stream_decoder_get_decode_position(m_pDecoder, &end) && end >= m_nFrameStart)
         facts.nSize = end - m_nFrameStart;
-    if (m_bOffsets && m_walk.Frames() > 0 && end == m_nFrameStart) {
-        // No byte read for it: silence libFLAC made up for missing frames.
+    // Silence libFLAC makes up for frames missing by their numbers, written
+    // before the frame after them: the last frame's header (its CRC-8 too),
+    // constant zeros, and no CRC-16. A frame read from the file carries
+    // its own header CRC and, all but once in 65536 frames, a CRC-16 other
+    // than 0.
+    bool bMadeUp = m_walk.Frames() > 0 && frame->footer.crc == 0 && int(header.crc) == m_nLastHeaderCrc;
+    for (unsigned c = 0; bMadeUp && c < header.channels; ++c)
+        bMadeUp = frame->subframes[c].type == FLAC__SUBFRAME_TYPE_CONSTANT &&
+                  frame->subframes[c].data.constant.value == 0;
+    if (bMadeUp) {
         if (m_nFilledAt < 0)
             m_nFilledAt = std::int64_t(header.number.sample_number);
         return;
     }
+    m_nLastHeaderCrc = int(header.crc);
     m_nFrameStart = end;
     // libFLAC turns frame numbers into sample numbers.
     facts.nFirstSample = header.number.sample_number;
+    std::uint8_t start[2] = {};
+    if (m_bRawNumbers && PeekBytes(facts.nOffset, start, 2) && !(start[1] & 1)) {
+        // A frame number, handed on as it stands: the stream's blocks are
+        // all the size of its first.
+        if (m_walk.Frames() == 0)
+            m_nFixedBlock = header.blocksize;
+        facts.nFirstSample = header.number.sample_number * m_nFixedBlock;
+    }
     facts.nBlockSize = header.blocksize;
     facts.nSampleRate = header.sample_rate;
     facts.nChannels = header.channels;
@@ -429,10 +525,13 @@ FLAC__StreamDecoderWriteStatus CFlacChecker::WriteCallback(const FLAC__StreamDec
     // A frame after lost sync: the lost bytes lay inside the stream.
     self->m_bSyncLostAfterFrame = false;
     if (!self->m_bError) {
+        // The stream may change its properties later (a finding); its
+        // first frame must be what STREAMINFO says.
+        const bool bFirst = self->m_walk.Frames() == 0;
         self->OnFrame(frame);
         const FLAC__FrameHeader& header = frame->header;
         const StreamInfoFacts& info = self->m_info;
-        if (self->m_bStreamInfo && (header.sample_rate != info.nSampleRate || header.channels != info.nChannels ||
+        if (bFirst && self->m_bStreamInfo && (header.sample_rate != info.nSampleRate || header.channels != info.nChannels ||
                                     header.bits_per_sample != info.nBitsPerSample)) {
             self->m_strMessage = kStreamInfoMismatchWord;
             self->AppendErrorTime();
@@ -506,8 +605,8 @@ void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoder
     self->m_bError = true;
 }
 
-FLAC__StreamDecoderReadStatus CFlacChecker::ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
-                                                         void* clientData)
+FLAC__StreamDecoderReadStatus CFlacChecker::ReadCallback(const FLAC__StreamDecoder* decoder, FLAC__byte buffer[],
+                                                         size_t* bytes, void* clientData)
 {
     auto* self = static_cast<CFlacChecker*>(clientData);
     if (*bytes == 0)
@@ -515,8 +614,12 @@ FLAC__StreamDecoderReadStatus CFlacChecker::ReadCallback(const FLAC__StreamDecod
     *bytes = std::fread(buffer, 1, *bytes, self->m_pFile);
     if (std::ferror(self->m_pFile))
         return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    if (*bytes == 0)
+    if (*bytes == 0) {
+        self->NoteEndOfFile(decoder);
         return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    }
+    if (self->m_bOgg)
+        self->m_oggPages.Feed(buffer, *bytes);
     if (self->m_bCapture)
         self->m_head.insert(self->m_head.end(), buffer, buffer + *bytes);
     return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
@@ -526,6 +629,7 @@ FLAC__StreamDecoderSeekStatus CFlacChecker::SeekCallback(const FLAC__StreamDecod
                                                          void* clientData)
 {
     auto* self = static_cast<CFlacChecker*>(clientData);
+    self->m_oggPages.Lose(); // its pages no longer come in order
     return SeekFileTo(self->m_pFile, offset) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
                                              : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
 }
@@ -548,15 +652,21 @@ FLAC__StreamDecoderLengthStatus CFlacChecker::LengthCallback(const FLAC__StreamD
     return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
 }
 
-FLAC__bool CFlacChecker::EofCallback(const FLAC__StreamDecoder*, void* clientData)
+FLAC__bool CFlacChecker::EofCallback(const FLAC__StreamDecoder* decoder, void* clientData)
 {
-    return std::feof(static_cast<CFlacChecker*>(clientData)->m_pFile) ? true : false;
+    auto* self = static_cast<CFlacChecker*>(clientData);
+    if (!std::feof(self->m_pFile))
+        return false;
+    self->NoteEndOfFile(decoder);
+    return true;
 }
 
 bool CFlacChecker::CanSplit() const
 {
+    // With STREAMINFO's block sizes apart, a range's decoder hands on frame
+    // numbers as sample numbers, as the one decoder does: one thread reads them.
     if (!m_bInitialised || m_bOgg || !m_bOffsets || !m_bStreamInfo || m_bError || m_bMetadataLengthWrong ||
-        m_nFrameStart >= m_nFileSize)
+        m_nFrameStart >= m_nFileSize || m_bRawNumbers)
         return false;
     // With more than one STREAMINFO, or none first, libFLAC may take
     // another one than the checks do.
@@ -595,5 +705,7 @@ int CFlacChecker::EndRanges(bool bSyncLostAfterLastFrame, unsigned lastRate)
         m_md5.Reset();
     }
     m_bSyncLostAfterFrame = bSyncLostAfterLastFrame;
-    return Judge(false, bMd5Ok, rate);
+    // The ranges' decoders met no damage: a frame left unfinished at the
+    // end met the end of the file.
+    return Judge(false, bMd5Ok, rate, true);
 }
