@@ -112,9 +112,8 @@ void CFlacChecker::Reset()
     m_bMetadataLengthWrong = false;
     m_nFilledAt = -1;
     m_bEndInFrame = false;
-    m_nLastHeaderCrc = -1;
     m_bRawNumbers = false;
-    m_nFixedBlock = 0;
+    m_nFirstBlock = 0;
     m_oggPages = COggPages();
     m_findings.clear();
 }
@@ -474,6 +473,31 @@ void CFlacChecker::AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const b
     m_md5.Update(m_md5Bytes.data(), m_md5Bytes.size());
 }
 
+bool CFlacChecker::IsMadeUp(const FLAC__Frame* frame)
+{
+    // Silence libFLAC makes up for frames missing by their numbers is
+    // written before the frame after them, which begins where the last
+    // frame ended: that frame's header names another sample than the
+    // silence does.
+    const FLAC__FrameHeader& header = frame->header;
+    if (!m_bOffsets || m_walk.Frames() == 0)
+        return false;
+    for (unsigned c = 0; c < header.channels; ++c)
+        if (frame->subframes[c].type != FLAC__SUBFRAME_TYPE_CONSTANT || frame->subframes[c].data.constant.value != 0)
+            return false;
+    constexpr std::size_t kLongestHeader = 16;
+    std::uint8_t bytes[kLongestHeader] = {};
+    const std::size_t size = std::size_t(std::min<std::uint64_t>(m_nFileSize - m_nFrameStart, kLongestHeader));
+    if (m_nFrameStart >= m_nFileSize || !PeekBytes(m_nFrameStart, bytes, size) || !FrameHeaderLength(bytes, size))
+        return false;
+    // libFLAC's reckoning: a frame number times STREAMINFO's block size (or
+    // the first frame's), or as it stands while STREAMINFO's sizes differ.
+    const FrameNumber number = FrameHeaderNumber(bytes);
+    const unsigned block = m_info.bPresent ? m_info.nMinBlock : m_nFirstBlock;
+    const std::uint64_t sample = number.bVariable || m_bRawNumbers ? number.nValue : number.nValue * block;
+    return sample != header.number.sample_number;
+}
+
 void CFlacChecker::OnFrame(const FLAC__Frame* frame)
 {
     const FLAC__FrameHeader& header = frame->header;
@@ -483,21 +507,13 @@ void CFlacChecker::OnFrame(const FLAC__Frame* frame)
     // Called from the write callback, the decode position is the frame's end.
     if (m_bOffsets && FLAC__stream_decoder_get_decode_position(m_pDecoder, &end) && end >= m_nFrameStart)
         facts.nSize = end - m_nFrameStart;
-    // Silence libFLAC makes up for frames missing by their numbers, written
-    // before the frame after them: the last frame's header (its CRC-8 too),
-    // constant zeros, and no CRC-16. A frame read from the file carries
-    // its own header CRC and, all but once in 65536 frames, a CRC-16 other
-    // than 0.
-    bool bMadeUp = m_walk.Frames() > 0 && frame->footer.crc == 0 && int(header.crc) == m_nLastHeaderCrc;
-    for (unsigned c = 0; bMadeUp && c < header.channels; ++c)
-        bMadeUp = frame->subframes[c].type == FLAC__SUBFRAME_TYPE_CONSTANT &&
-                  frame->subframes[c].data.constant.value == 0;
-    if (bMadeUp) {
+    if (IsMadeUp(frame)) {
         if (m_nFilledAt < 0)
             m_nFilledAt = std::int64_t(header.number.sample_number);
         return;
     }
-    m_nLastHeaderCrc = int(header.crc);
+    if (m_walk.Frames() == 0)
+        m_nFirstBlock = header.blocksize;
     m_nFrameStart = end;
     // libFLAC turns frame numbers into sample numbers.
     facts.nFirstSample = header.number.sample_number;
@@ -505,9 +521,7 @@ void CFlacChecker::OnFrame(const FLAC__Frame* frame)
     if (m_bRawNumbers && PeekBytes(facts.nOffset, start, 2) && !(start[1] & 1)) {
         // A frame number, handed on as it stands: the stream's blocks are
         // all the size of its first.
-        if (m_walk.Frames() == 0)
-            m_nFixedBlock = header.blocksize;
-        facts.nFirstSample = header.number.sample_number * m_nFixedBlock;
+        facts.nFirstSample = header.number.sample_number * m_nFirstBlock;
     }
     facts.nBlockSize = header.blocksize;
     facts.nSampleRate = header.sample_rate;
@@ -578,7 +592,8 @@ void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stre
     }
 }
 
-void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)
+void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder* decoder, FLAC__StreamDecoderErrorStatus status,
+                                 void* clientData)
 {
     auto* self = static_cast<CFlacChecker*>(clientData);
     // libFLAC reports lost sync while it searches for the next frame after a
@@ -589,16 +604,20 @@ void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoder
     // lost sync gives way to a better name for the same place.
     const bool bResync =
         self->m_bError && (status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC || !self->m_bLostSyncOnly);
+    // libFLAC also says lost sync for a frame whose content is impossible,
+    // met while it reads the frame: damage in that frame, which no later
+    // name betters, and no bytes after the stream.
+    const bool bSearching = FLAC__stream_decoder_get_state(decoder) != FLAC__STREAM_DECODER_READ_FRAME;
     if (!bResync) {
         self->m_strMessage = ErrorStatusWord(status);
-        self->m_bLostSyncOnly = status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC;
+        self->m_bLostSyncOnly = status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && bSearching;
         // Blocks that do not add up put the decoder off before any frame.
         if (self->m_bMetadataLengthWrong && self->m_walk.Frames() == 0)
             self->m_strMessage = kBadMetadataWord;
         else
             self->AppendErrorTime();
-        self->m_bSyncLostAfterFrame =
-            status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && !self->m_bError && self->m_walk.Frames() > 0;
+        self->m_bSyncLostAfterFrame = status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && bSearching &&
+                                      !self->m_bError && self->m_walk.Frames() > 0;
     } else {
         self->m_bSyncLostAfterFrame = false;
     }

@@ -125,6 +125,8 @@ private:
     // Bytes of the file at `offset` without moving the decoder's position.
     bool PeekBytes(std::uint64_t offset, std::uint8_t* bytes, std::size_t size);
     void NoteEndOfFile(const FLAC__StreamDecoder* decoder);
+    // A frame libFLAC made up of silence for frames missing by their numbers.
+    bool IsMadeUp(const FLAC__Frame* frame);
 
     void AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
 
@@ -180,14 +182,13 @@ private:
     // libFLAC fills frames missing by their numbers with silence; the
     // first such place, in samples (-1: none).
     std::int64_t m_nFilledAt = -1;
-    int m_nLastHeaderCrc = -1; // the last frame read's header CRC-8
     // libFLAC met the end of the file inside a frame, with no error before.
     bool m_bEndInFrame = false;
     // STREAMINFO's block sizes differ: libFLAC hands on the number a frame
     // header carries as its first sample, also a frame number; a stream of
     // fixed-size blocks then counts in its first frame's size.
     bool m_bRawNumbers = false;
-    unsigned m_nFixedBlock = 0;
+    unsigned m_nFirstBlock = 0; // the first frame's block size
     COggPages m_oggPages;
     std::vector<Finding> m_findings;
     std::function<void(const FrameFacts&)> m_frameObserver;

@@ -385,6 +385,34 @@ TEST(FlacChecker, VerdictForEachKindOfFile)
              return i;
          },
          "ERROR_FRAMES_MISSING @ 0m 5s"},
+        // Zeros over the inside of frame 20's body (10.24 s): libFLAC finds
+        // its content impossible there, then false headers in its bytes.
+        {"zeros_in_frame_body",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             std::fill(i.bytes.begin() + std::ptrdiff_t(i.frames[20] + 100),
+                       i.bytes.begin() + std::ptrdiff_t(i.frames[20] + 600), std::uint8_t(0));
+             return i;
+         },
+         "ERROR_LOST_SYNC @ 0m 10s"},
+        // Silence read from the file is no silence libFLAC made up.
+        {"silent",
+         [] {
+             FlacRecipe r = PipedRecipe();
+             r.silent = true;
+             r.channels = 2;
+             return EncodeFlac(r);
+         },
+         "OK"},
+        {"silent_frame_missing",
+         [] {
+             FlacRecipe r = SmallRecipe();
+             r.silent = true;
+             auto i = EncodeFlac(r);
+             RemoveFrame(i, 10);
+             return i;
+         },
+         "ERROR_FRAMES_MISSING @ 0m 5s"},
         // Frame 20 (10.24 s) numbered 25: libFLAC fills 21 to 24 with
         // silence, and the length still meets STREAMINFO's.
         {"frame_number_jumps",
