@@ -294,8 +294,6 @@ int CFlacChecker::Step()
     default:
         m_nLastBlock = -1;
         SetMessageFromState();
-        if (m_bOgg && m_bError)
-            m_oggPages.End();
         JudgeStreamOrder();
         AddFindings(m_walk.Findings());
         return -1;

@@ -464,6 +464,26 @@ TEST(FlacChecker, OggPagesDamagedOrCut)
     }
 }
 
+// The time of a fault far into a long stream at a low rate: the format
+// allows 2^36 samples at 1 Hz, past what 32 bits of seconds hold. A page
+// that states that many samples, then a damaged one.
+TEST(FlacChecker, TimeOfAFaultPastThirtyTwoBitsOfSeconds)
+{
+    FlacRecipe recipe = SmallRecipe();
+    recipe.ogg = true;
+    FlacImage image = EncodeFlac(recipe);
+    const std::vector<OggPage> pages = OggPages(image);
+    ASSERT_GT(pages.size(), 4u);
+    const std::uint64_t samples = ((std::uint64_t(1) << 36) - 1) * recipe.sampleRate;
+    for (int i = 0; i < 8; ++i)
+        image.bytes[pages[2].offset + 6 + std::size_t(i)] = std::uint8_t(samples >> (8 * i));
+    FixOggPageCrc(image, pages[2]);
+    image.bytes[pages[3].offset + pages[3].size - 1] ^= 0x01;
+    TempFolder folder("long-time");
+    // 2^36 - 1 s = 1145324612 min 15 s.
+    EXPECT_EQ(VerdictOf(folder, "long.oga", image), "ERROR_BAD_PAGE @ 1145324612m 15s");
+}
+
 // The first packet's count of header packets against those that follow:
 // a finding, no damage.
 TEST(FlacChecker, OggHeaderPacketCount)
