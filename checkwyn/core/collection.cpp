@@ -86,7 +86,8 @@ std::vector<std::string> DistinctNames(const std::vector<std::string>& names,
             if (identities[i] == identities[j])
                 bCovered = j < i;
             else
-                bCovered = IsSameOrInside(identities[i], identities[j]) && !(IsOggFile(names[i]) && !IsFlacFile(names[i]));
+                bCovered =
+                    IsSameOrInside(identities[i], identities[j]) && !(IsOggFile(names[i]) && !IsFlacFile(names[i]));
         }
         if (!bCovered)
             kept.push_back(names[i]);

@@ -323,8 +323,7 @@ bool CFlacChecker::JudgeStreamOrder()
     }
     if (m_walk.NumberingFault() == CFrameWalk::Numbering::InOrder)
         return false;
-    m_strMessage =
-        m_walk.NumberingFault() == CFrameWalk::Numbering::Missing ? kFramesMissingWord : kFramesRepeatedWord;
+    m_strMessage = m_walk.NumberingFault() == CFrameWalk::Numbering::Missing ? kFramesMissingWord : kFramesRepeatedWord;
     AppendTime(std::int64_t(m_walk.NumberingFaultAt()), rate);
     return true;
 }
@@ -543,8 +542,9 @@ FLAC__StreamDecoderWriteStatus CFlacChecker::WriteCallback(const FLAC__StreamDec
         self->OnFrame(frame);
         const FLAC__FrameHeader& header = frame->header;
         const StreamInfoFacts& info = self->m_info;
-        if (bFirst && self->m_bStreamInfo && (header.sample_rate != info.nSampleRate || header.channels != info.nChannels ||
-                                    header.bits_per_sample != info.nBitsPerSample)) {
+        if (bFirst && self->m_bStreamInfo &&
+            (header.sample_rate != info.nSampleRate || header.channels != info.nChannels ||
+             header.bits_per_sample != info.nBitsPerSample)) {
             self->m_strMessage = kStreamInfoMismatchWord;
             self->AppendErrorTime();
             self->m_bError = true;

@@ -57,9 +57,9 @@ private:
     unsigned m_nRate = 0;
     Numbering m_numbering = Numbering::InOrder;
     std::uint64_t m_nNumberingAt = 0;
-    FrameFacts m_last; // the frame before, for changes of the stream's properties
+    FrameFacts m_last;     // the frame before, for changes of the stream's properties
     double m_dSeconds = 0; // the playing time before the frame, rate by rate
-    bool m_bHeld = false; // the previous frame is short; allowed only if it was the last
+    bool m_bHeld = false;  // the previous frame is short; allowed only if it was the last
     FrameFacts m_held;
     std::vector<Finding> m_findings;
 };

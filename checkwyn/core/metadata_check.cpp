@@ -207,8 +207,7 @@ bool FirstFrameElsewhere(const std::vector<std::uint8_t>& head, std::uint64_t au
                FrameHeaderLength(head.data() + at, kLongestHeader) != 0 &&
                FrameHeaderNumber(head.data() + at).nValue == 0;
     };
-    if (audioStart + kLongestHeader > head.size() ||
-        FrameHeaderLength(head.data() + audioStart, kLongestHeader) != 0)
+    if (audioStart + kLongestHeader > head.size() || FrameHeaderLength(head.data() + audioStart, kLongestHeader) != 0)
         return false;
     for (std::uint64_t at = audioStart; at-- > lastContent && audioStart - at <= kNear;)
         if (firstFrameAt(at))

@@ -193,7 +193,7 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
         entry.md5Signature = checker.HasMd5Signature();
         // A stream that states no length has the one decoded, once it passed.
         entry.totalSamples = checker.TotalSamples() != 0 || !entry.bOk ? checker.TotalSamples()
-                                                                        : std::uint64_t(checker.SamplesDecoded());
+                                                                       : std::uint64_t(checker.SamplesDecoded());
         entry.sampleRate = checker.StreamSampleRate();
     }
 

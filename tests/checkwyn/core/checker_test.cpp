@@ -446,8 +446,7 @@ TEST(FlacChecker, OggPagesDamagedOrCut)
         EXPECT_EQ(VerdictOf(folder, "good.oga", good), "OK") << tag;
 
         const std::size_t middle = pages.size() / 2;
-        const std::string before =
-            FormatMinutesSeconds(pages[middle - 1].granule / recipe.sampleRate);
+        const std::string before = FormatMinutesSeconds(pages[middle - 1].granule / recipe.sampleRate);
         FlacImage flipped = good;
         flipped.bytes[pages[middle].offset + pages[middle].size / 2] ^= 0x08;
         EXPECT_EQ(VerdictOf(folder, "flipped.oga", flipped), "ERROR_BAD_PAGE @ " + before) << tag;

@@ -344,7 +344,8 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
              const std::size_t header = AppendMetadataBlock(made.image, 1, std::vector<std::uint8_t>(100, 0));
              made.image.bytes[header + 3] += 10;
              // Its last ten bytes are the first frame's.
-             made.expected = "ERROR_BAD_METADATA; PADDING_NOT_ZERO" + Byte(header + 4) + "; METADATA_LENGTH" + Byte(header);
+             made.expected =
+                 "ERROR_BAD_METADATA; PADDING_NOT_ZERO" + Byte(header + 4) + "; METADATA_LENGTH" + Byte(header);
              return made;
          }},
         {"last_block_ten_bytes_short",
@@ -479,8 +480,8 @@ TEST(FlacFindings, CutInsideAFrameIsTruncatedThere)
             for (std::size_t k : cuts) {
                 FlacImage cut = image;
                 Truncate(cut, image.frames[frame] + k);
-                const std::string name = (bPiped ? "piped-" : "signed-") + std::to_string(frame) + "-" +
-                                         std::to_string(k) + ".flac";
+                const std::string name =
+                    (bPiped ? "piped-" : "signed-") + std::to_string(frame) + "-" + std::to_string(k) + ".flac";
                 EXPECT_EQ(LineOf(folder, name, cut), expected) << name;
             }
         }
