@@ -482,7 +482,14 @@ TEST(FlacFindings, CutInsideAFrameIsTruncatedThere)
                 Truncate(cut, image.frames[frame] + k);
                 const std::string name =
                     (bPiped ? "piped-" : "signed-") + std::to_string(frame) + "-" + std::to_string(k) + ".flac";
-                EXPECT_EQ(LineOf(folder, name, cut), expected) << name;
+                // Cut into ranges too, a few of them (the others take one thread's time).
+                if (k == 1 || k == 300) {
+                    EXPECT_EQ(LineOf(folder, name, cut), expected) << name;
+                    continue;
+                }
+                CFlacChecker checker;
+                const FileCheckResult result = CheckFile(checker, folder.Write(name, cut));
+                EXPECT_EQ(result.text + FormatFindings(result.findings), expected) << name;
             }
         }
     }
