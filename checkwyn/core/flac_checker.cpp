@@ -330,7 +330,10 @@ bool CFlacChecker::JudgeStreamOrder()
 
 bool CFlacChecker::TailIsCutFrame(bool bEndInFrame)
 {
-    if (!m_bOffsets || m_nFrameStart >= m_nFileSize)
+    // A stream that reached its stated length is whole: what follows it is
+    // bytes after it.
+    if (!m_bOffsets || m_nFrameStart >= m_nFileSize ||
+        (m_nTotalSamples != 0 && std::uint64_t(m_nSamplesDecoded) >= m_nTotalSamples))
         return false;
     constexpr std::size_t kLongestHeader = 16;
     const std::size_t size = std::size_t(std::min<std::uint64_t>(m_nFileSize - m_nFrameStart, kLongestHeader));

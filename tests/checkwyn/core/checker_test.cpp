@@ -353,6 +353,15 @@ TEST(FlacChecker, VerdictForEachKindOfFile)
              return i;
          },
          "ERROR_TRUNCATED @ 0m 10s"},
+        // A stream that reached its stated length: a byte like the start
+        // of a frame after it is a byte after the stream.
+        {"sync_byte_after_whole_stream",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             AppendBytes(i, 1, 0xFF);
+             return i;
+         },
+         "OK"},
         // A signature without a length: the cut, not the signature.
         {"no_total_cut_in_last_frame",
          [] {
