@@ -80,11 +80,14 @@ std::vector<std::string> DistinctNames(const std::vector<std::string>& names,
         for (std::size_t j = 0; j < names.size() && !bCovered; ++j) {
             if (i == j)
                 continue;
-            // The same path: the first one stays. Inside another: the outer one stays.
+            // The same path: the first one stays. Inside another: the outer
+            // one stays, unless its search would pass it over (an Ogg-FLAC
+            // file is checked only where it is named).
             if (identities[i] == identities[j])
                 bCovered = j < i;
             else
-                bCovered = IsSameOrInside(identities[i], identities[j]);
+                bCovered =
+                    IsSameOrInside(identities[i], identities[j]) && !(IsOggFile(names[i]) && !IsFlacFile(names[i]));
         }
         if (!bCovered)
             kept.push_back(names[i]);

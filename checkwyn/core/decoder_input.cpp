@@ -29,6 +29,7 @@ void CDecoderInput::Close()
     m_nFileSize = 0;
     m_pCapture = nullptr;
     m_keepGoing = nullptr;
+    m_watch = Watch();
 }
 
 bool CDecoderInput::Begin(const std::vector<std::uint8_t>& prefix, std::uint64_t offset, std::uint64_t end)
@@ -73,7 +74,8 @@ FLAC__StreamDecoderInitStatus CDecoderInput::Init(FLAC__StreamDecoder* decoder, 
                                                    EofCallback, write, metadata, error, this);
 }
 
-FLAC__StreamDecoderReadStatus CDecoderInput::Read(FLAC__byte buffer[], std::size_t* bytes)
+FLAC__StreamDecoderReadStatus CDecoderInput::Read(const FLAC__StreamDecoder* decoder, FLAC__byte buffer[],
+                                                  std::size_t* bytes)
 {
     const std::size_t wanted = *bytes;
     *bytes = 0;
@@ -102,6 +104,8 @@ FLAC__StreamDecoderReadStatus CDecoderInput::Read(FLAC__byte buffer[], std::size
                 into.reserve(std::min(m_nCaptureLimit, std::max(into.capacity() * 2, into.size() + take)));
             into.insert(into.end(), buffer + done, buffer + done + take);
         }
+        if (m_watch.onBytes && got > 0)
+            m_watch.onBytes(buffer + done, got);
         m_nRead += got;
     }
     done += got;
@@ -114,15 +118,20 @@ FLAC__StreamDecoderReadStatus CDecoderInput::Read(FLAC__byte buffer[], std::size
             return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
         }
     }
-    return done == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+    if (done == 0) {
+        if (m_watch.onEnd)
+            m_watch.onEnd(decoder);
+        return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    }
+    return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
 }
 
-FLAC__StreamDecoderReadStatus CDecoderInput::ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[],
+FLAC__StreamDecoderReadStatus CDecoderInput::ReadCallback(const FLAC__StreamDecoder* decoder, FLAC__byte buffer[],
                                                           size_t* bytes, void* clientData)
 {
     auto* self = static_cast<CDecoderInput*>(clientData);
     FLAC__StreamDecoderReadStatus status = FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    const CallbackFault fault = Guarded([&] { status = self->Read(buffer, bytes); });
+    const CallbackFault fault = Guarded([&] { status = self->Read(decoder, buffer, bytes); });
     if (fault != CallbackFault::None) {
         self->SetFault(fault);
         return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
@@ -139,6 +148,8 @@ FLAC__StreamDecoderSeekStatus CDecoderInput::SeekCallback(const FLAC__StreamDeco
     if (offset > self->StreamLength() || offset < self->m_prefix.size() ||
         !SeekFileTo(self->m_pFile, self->FileOffset(offset)))
         return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+    if (self->m_watch.onSeek)
+        self->m_watch.onSeek();
     self->m_nPos = offset;
     return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
 }
@@ -157,8 +168,12 @@ FLAC__StreamDecoderLengthStatus CDecoderInput::LengthCallback(const FLAC__Stream
     return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
 }
 
-FLAC__bool CDecoderInput::EofCallback(const FLAC__StreamDecoder*, void* clientData)
+FLAC__bool CDecoderInput::EofCallback(const FLAC__StreamDecoder* decoder, void* clientData)
 {
     auto* self = static_cast<CDecoderInput*>(clientData);
-    return self->m_nPos >= self->StreamLength() || self->m_bEndedEarly;
+    if (self->m_nPos < self->StreamLength() && !self->m_bEndedEarly)
+        return false;
+    if (self->m_watch.onEnd)
+        self->m_watch.onEnd(decoder);
+    return true;
 }

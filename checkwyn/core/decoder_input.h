@@ -69,6 +69,15 @@ public:
     std::uint64_t FileOffset(std::uint64_t streamPosition) const;
 
     void SetKeepGoing(std::function<bool()> keepGoing) { m_keepGoing = std::move(keepGoing); }
+    // Watchers of the stream as the decoder reads it: every stretch of the
+    // file's bytes read, the stream's end met (with the decoder that met
+    // it), and every seek. Any may be empty.
+    struct Watch {
+        std::function<void(const std::uint8_t*, std::size_t)> onBytes;
+        std::function<void(const FLAC__StreamDecoder*)> onEnd;
+        std::function<void()> onSeek;
+    };
+    void SetWatch(Watch watch) { m_watch = std::move(watch); }
     // The bytes read from the file are appended to `into` up to `limit`
     // bytes in all; nullptr: no more.
     void Capture(std::vector<std::uint8_t>* into, std::size_t limit);
@@ -101,7 +110,7 @@ public:
     }
 
 private:
-    FLAC__StreamDecoderReadStatus Read(FLAC__byte buffer[], std::size_t* bytes);
+    FLAC__StreamDecoderReadStatus Read(const FLAC__StreamDecoder* decoder, FLAC__byte buffer[], std::size_t* bytes);
     std::uint64_t StreamLength() const;
     static FLAC__StreamDecoderReadStatus ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
                                                       void* clientData);
@@ -120,6 +129,7 @@ private:
     std::uint64_t m_nPos = 0;               // in the stream
     std::uint64_t m_nRead = 0, m_nNextLook = kLookEvery;
     std::function<bool()> m_keepGoing;
+    Watch m_watch;
     std::vector<std::uint8_t>* m_pCapture = nullptr;
     std::size_t m_nCaptureLimit = 0;
     bool m_bCaptureFull = false;

@@ -1,6 +1,7 @@
 #include "checkwyn/core/flac_checker.h"
 
 #include "checkwyn/core/flac_file.h"
+#include "checkwyn/core/frame_header.h"
 #include "checkwyn/core/md5_samples.h"
 #include "checkwyn/core/stream_start.h"
 #include "checkwyn/core/stream_tail.h"
@@ -111,6 +112,10 @@ void CFlacChecker::Reset()
     m_bLostSyncOnly = false;
     m_bMetadataLengthWrong = false;
     m_nFilledAt = -1;
+    m_bEndInFrame = false;
+    m_bRawNumbers = false;
+    m_nFirstBlock = 0;
+    m_oggPages = COggPages();
     m_findings.clear();
 }
 
@@ -124,6 +129,12 @@ bool CFlacChecker::OpenFile(const std::string& path)
     char magic[4] = {};
     m_bOgg = std::fread(magic, 1, 4, m_input.File()) == 4 && std::equal(magic, magic + 4, "OggS");
     m_input.SetKeepGoing([this] { return KeepReading(); });
+    CDecoderInput::Watch watch;
+    if (m_bOgg)
+        watch.onBytes = [this](const std::uint8_t* bytes, std::size_t size) { m_oggPages.Feed(bytes, size); };
+    watch.onEnd = [this](const FLAC__StreamDecoder* decoder) { NoteEndOfFile(decoder); };
+    watch.onSeek = [this] { m_oggPages.Lose(); }; // its pages no longer come in order
+    m_input.SetWatch(std::move(watch));
     return m_input.Begin({}, 0);
 }
 
@@ -256,6 +267,7 @@ bool CFlacChecker::Open(const std::string& path)
     }
     if ((outcome == DecoderOutcome::GoOn && m_bStreamInfo) || bBareFrames) {
         std::vector<std::uint8_t>().swap(m_head);
+        m_bRawNumbers = m_bOffsets && m_info.bPresent && m_info.nMinBlock != m_info.nMaxBlock;
         m_walk.Begin(m_info, meta.seekPoints, m_nFrameStart, m_bOffsets);
         m_bInitialised = true;
         return true;
@@ -274,7 +286,11 @@ bool CFlacChecker::Open(const std::string& path)
         start = found != m_head.end() ? StreamStart::CutFlac : StreamStart::NotFlac;
     }
     std::vector<std::uint8_t>().swap(m_head);
-    if (start == StreamStart::NotFlac) {
+    if (start == StreamStart::NotFlac && !m_bOgg && ReadDamagedMarker(path)) {
+        // STREAMINFO after four bytes that are nearly "fLaC": a FLAC file
+        // whose first bytes are damaged.
+        m_strMessage = kBadMarkerWord;
+    } else if (start == StreamStart::NotFlac) {
         m_strMessage = kNotFlacWord;
     } else if (meta.bMetadataLengthWrong || m_strMessage.rfind(kBadMetadataWord, 0) == 0) {
         // Its blocks do not add up: no cut, whatever the decoder ran into.
@@ -316,9 +332,68 @@ int CFlacChecker::Step()
     default:
         m_nLastBlock = -1;
         SetMessageFromState();
+        JudgeStreamOrder();
         AddFindings(m_walk.Findings());
         return -1;
     }
+}
+
+bool CFlacChecker::PeekBytes(std::uint64_t offset, std::uint8_t* bytes, std::size_t size)
+{
+    std::uint64_t at = 0;
+    std::FILE* file = m_input.File();
+    if (!file || !TellFile(file, at))
+        return false;
+    const bool bRead = SeekFileTo(file, offset) && std::fread(bytes, 1, size, file) == size;
+    return SeekFileTo(file, at) && bRead;
+}
+
+bool CFlacChecker::JudgeStreamOrder()
+{
+    if (m_bOgg && m_oggPages.HeaderCountWrong())
+        AddFindings({Finding::AtByte(FindingWords::kOggHeaderCount, m_oggPages.HeaderCountAt())});
+    const unsigned rate = m_nStreamSampleRate ? m_nStreamSampleRate : 1;
+    // A broken page loses the frames in it, which the decoder meets later
+    // as frames missing, or not at all.
+    if (m_bOgg && m_oggPages.FirstFault() != COggPages::Fault::None) {
+        m_strMessage = m_oggPages.FirstFault() == COggPages::Fault::Cut ? kTruncatedWord : kBadPageWord;
+        AppendTime(std::int64_t(m_oggPages.FaultSample()), rate);
+        return true;
+    }
+    if (m_walk.NumberingFault() == CFrameWalk::Numbering::InOrder)
+        return false;
+    m_strMessage = m_walk.NumberingFault() == CFrameWalk::Numbering::Missing ? kFramesMissingWord : kFramesRepeatedWord;
+    AppendTime(std::int64_t(m_walk.NumberingFaultAt()), rate);
+    return true;
+}
+
+bool CFlacChecker::TailIsCutFrame(bool bEndInFrame)
+{
+    // A stream that reached its stated length is whole: what follows it is
+    // bytes after it.
+    if (!m_bOffsets || m_nFrameStart >= m_input.FileSize() ||
+        (m_nTotalSamples != 0 && std::uint64_t(m_nSamplesDecoded) >= m_nTotalSamples))
+        return false;
+    constexpr std::size_t kLongestHeader = 16;
+    const std::size_t size = std::size_t(std::min<std::uint64_t>(m_input.FileSize() - m_nFrameStart, kLongestHeader));
+    std::uint8_t bytes[kLongestHeader] = {};
+    if (!PeekBytes(m_nFrameStart, bytes, size))
+        return false;
+    if (FrameHeaderLength(bytes, size) == 0) {
+        // Too few bytes for a whole header: the start of a sync code is a cut.
+        return size < kLongestHeader && bytes[0] == 0xFF && (size < 2 || (bytes[1] & 0xFE) == 0xF8);
+    }
+    // A whole header, of the frame that comes next, whose frame the decoder
+    // could not finish for want of bytes.
+    const FrameNumber number = FrameHeaderNumber(bytes);
+    const bool bNext = number.bVariable ? number.nValue == m_walk.NextSample() : number.nValue == m_walk.Frames();
+    return bNext && bEndInFrame;
+}
+
+void CFlacChecker::NoteEndOfFile(const FLAC__StreamDecoder* decoder)
+{
+    if (!m_bError && FLAC__stream_decoder_get_state(decoder) == FLAC__STREAM_DECODER_READ_FRAME)
+        m_bEndInFrame = true;
 }
 
 void CFlacChecker::JudgeTail()
@@ -345,18 +420,29 @@ int CFlacChecker::JudgeEnd()
         rate = m_nStreamSampleRate ? m_nStreamSampleRate : 1;
     m_bInitialised = false;
     const bool bMd5Ok = FLAC__stream_decoder_finish(m_pDecoder);
+    if (m_bOgg)
+        m_oggPages.End();
     // Lost sync after the last frame with no frame after it: bytes after
     // the stream, judged below as findings. Any other error met in the last
     // frame has no later frame to stop at: it is the verdict.
-    return Judge(m_bError && !m_bSyncLostAfterFrame, bMd5Ok, rate);
+    return Judge(m_bError && !m_bSyncLostAfterFrame, bMd5Ok, rate, m_bEndInFrame);
 }
 
-int CFlacChecker::Judge(bool bDamage, bool bMd5Ok, unsigned rate)
+int CFlacChecker::Judge(bool bDamage, bool bMd5Ok, unsigned rate, bool bEndInFrame)
 {
     const std::uint64_t decoded = std::uint64_t(m_nSamplesDecoded);
-    m_walk.End();
+    // A file whose bytes end inside a frame is cut there, whatever the
+    // decoder made of the rest of that frame's bytes.
+    const bool bCut = TailIsCutFrame(bEndInFrame);
+    m_walk.End(bCut || (m_nTotalSamples != 0 && decoded < m_nTotalSamples));
     AddFindings(m_walk.Findings());
-    if (bDamage) {
+    if (JudgeStreamOrder()) {
+        m_nLastBlock = -1;
+    } else if (bCut) {
+        m_nLastBlock = -1;
+        m_strMessage = kTruncatedWord;
+        AppendTime(m_nSamplesDecoded, rate);
+    } else if (bDamage) {
         m_nLastBlock = -1;
     } else if (m_input.EndedEarly()) {
         // The file shrank while it was read (saved over by another
@@ -420,8 +506,7 @@ void CFlacChecker::AppendTime(std::int64_t samples, unsigned rate)
 {
     if (rate == 0)
         return; // no frame decoded yet: the bare word
-    const int seconds = int(samples / std::int64_t(rate));
-    m_strMessage += " @ " + std::to_string(seconds / 60) + "m " + std::to_string(seconds % 60) + "s";
+    m_strMessage += " @ " + FormatMinutesSeconds(std::uint64_t(std::max<std::int64_t>(0, samples)) / rate);
 }
 
 void CFlacChecker::AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const buffer[])
@@ -434,6 +519,31 @@ void CFlacChecker::AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const b
     m_md5.Update(m_md5Bytes.data(), m_md5Bytes.size());
 }
 
+bool CFlacChecker::IsMadeUp(const FLAC__Frame* frame)
+{
+    // Silence libFLAC makes up for frames missing by their numbers is
+    // written before the frame after them, which begins where the last
+    // frame ended: that frame's header names another sample than the
+    // silence does.
+    const FLAC__FrameHeader& header = frame->header;
+    if (!m_bOffsets || m_walk.Frames() == 0)
+        return false;
+    for (unsigned c = 0; c < header.channels; ++c)
+        if (frame->subframes[c].type != FLAC__SUBFRAME_TYPE_CONSTANT || frame->subframes[c].data.constant.value != 0)
+            return false;
+    constexpr std::size_t kLongestHeader = 16;
+    std::uint8_t bytes[kLongestHeader] = {};
+    const std::size_t size = std::size_t(std::min<std::uint64_t>(m_input.FileSize() - m_nFrameStart, kLongestHeader));
+    if (m_nFrameStart >= m_input.FileSize() || !PeekBytes(m_nFrameStart, bytes, size) || !FrameHeaderLength(bytes, size))
+        return false;
+    // libFLAC's reckoning: a frame number times STREAMINFO's block size (or
+    // the first frame's), or as it stands while STREAMINFO's sizes differ.
+    const FrameNumber number = FrameHeaderNumber(bytes);
+    const unsigned block = m_info.bPresent ? m_info.nMinBlock : m_nFirstBlock;
+    const std::uint64_t sample = number.bVariable || m_bRawNumbers ? number.nValue : number.nValue * block;
+    return sample != header.number.sample_number;
+}
+
 void CFlacChecker::OnFrame(const FLAC__Frame* frame)
 {
     const FLAC__FrameHeader& header = frame->header;
@@ -443,15 +553,22 @@ void CFlacChecker::OnFrame(const FLAC__Frame* frame)
     // Called from the write callback, the decode position is the frame's end.
     if (m_bOffsets && FLAC__stream_decoder_get_decode_position(m_pDecoder, &end) && end >= m_nFrameStart)
         facts.nSize = end - m_nFrameStart;
-    if (m_bOffsets && m_walk.Frames() > 0 && end == m_nFrameStart) {
-        // No byte read for it: silence libFLAC made up for missing frames.
+    if (IsMadeUp(frame)) {
         if (m_nFilledAt < 0)
             m_nFilledAt = std::int64_t(header.number.sample_number);
         return;
     }
+    if (m_walk.Frames() == 0)
+        m_nFirstBlock = header.blocksize;
     m_nFrameStart = end;
     // libFLAC turns frame numbers into sample numbers.
     facts.nFirstSample = header.number.sample_number;
+    std::uint8_t start[2] = {};
+    if (m_bRawNumbers && PeekBytes(facts.nOffset, start, 2) && !(start[1] & 1)) {
+        // A frame number, handed on as it stands: the stream's blocks are
+        // all the size of its first.
+        facts.nFirstSample = header.number.sample_number * m_nFirstBlock;
+    }
     facts.nBlockSize = header.blocksize;
     facts.nSampleRate = header.sample_rate;
     facts.nChannels = header.channels;
@@ -482,10 +599,11 @@ void CFlacChecker::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stre
         self->m_input.SetFault(fault); // the next read stops the decoder
 }
 
-void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* clientData)
+void CFlacChecker::ErrorCallback(const FLAC__StreamDecoder* decoder, FLAC__StreamDecoderErrorStatus status,
+                                 void* clientData)
 {
     auto* self = CDecoderInput::ClientOf<CFlacChecker>(clientData);
-    const CallbackFault fault = Guarded([&] { self->OnError(status); });
+    const CallbackFault fault = Guarded([&] { self->OnError(decoder, status); });
     if (fault != CallbackFault::None)
         self->m_input.SetFault(fault);
 }
@@ -496,11 +614,15 @@ FLAC__StreamDecoderWriteStatus CFlacChecker::OnWrite(const FLAC__Frame* frame, c
     // A frame after lost sync: the lost bytes lay inside the stream.
     self->m_bSyncLostAfterFrame = false;
     if (!self->m_bError) {
+        // The stream may change its properties later (a finding); its
+        // first frame must be what STREAMINFO says.
+        const bool bFirst = self->m_walk.Frames() == 0;
         self->OnFrame(frame);
         const FLAC__FrameHeader& header = frame->header;
         const StreamInfoFacts& info = self->m_info;
-        if (self->m_bStreamInfo && (header.sample_rate != info.nSampleRate || header.channels != info.nChannels ||
-                                    header.bits_per_sample != info.nBitsPerSample)) {
+        if (bFirst && self->m_bStreamInfo &&
+            (header.sample_rate != info.nSampleRate || header.channels != info.nChannels ||
+             header.bits_per_sample != info.nBitsPerSample)) {
             self->m_strMessage = kStreamInfoMismatchWord;
             self->AppendErrorTime();
             self->m_bError = true;
@@ -546,7 +668,7 @@ void CFlacChecker::OnMetadata(const FLAC__StreamMetadata* metadata)
     }
 }
 
-void CFlacChecker::OnError(FLAC__StreamDecoderErrorStatus status)
+void CFlacChecker::OnError(const FLAC__StreamDecoder* decoder, FLAC__StreamDecoderErrorStatus status)
 {
     auto* self = this;
     // libFLAC reports lost sync while it searches for the next frame after a
@@ -557,16 +679,20 @@ void CFlacChecker::OnError(FLAC__StreamDecoderErrorStatus status)
     // lost sync gives way to a better name for the same place.
     const bool bResync =
         self->m_bError && (status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC || !self->m_bLostSyncOnly);
+    // libFLAC also says lost sync for a frame whose content is impossible,
+    // met while it reads the frame: damage in that frame, which no later
+    // name betters, and no bytes after the stream.
+    const bool bSearching = FLAC__stream_decoder_get_state(decoder) != FLAC__STREAM_DECODER_READ_FRAME;
     if (!bResync) {
         self->m_strMessage = ErrorStatusWord(status);
-        self->m_bLostSyncOnly = status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC;
+        self->m_bLostSyncOnly = status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && bSearching;
         // Blocks that do not add up put the decoder off before any frame.
         if (self->m_bMetadataLengthWrong && self->m_walk.Frames() == 0)
             self->m_strMessage = kBadMetadataWord;
         else
             self->AppendErrorTime();
-        self->m_bSyncLostAfterFrame =
-            status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && !self->m_bError && self->m_walk.Frames() > 0;
+        self->m_bSyncLostAfterFrame = status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && bSearching &&
+                                      !self->m_bError && self->m_walk.Frames() > 0;
     } else {
         self->m_bSyncLostAfterFrame = false;
     }
@@ -575,9 +701,11 @@ void CFlacChecker::OnError(FLAC__StreamDecoderErrorStatus status)
 
 bool CFlacChecker::CanSplit() const
 {
-    // Metadata too long to keep whole was not checked whole.
+    // Metadata too long to keep whole was not checked whole. With
+    // STREAMINFO's block sizes apart, a range's decoder hands on frame
+    // numbers as sample numbers, as the one decoder does: one thread reads them.
     if (!m_bInitialised || m_bOgg || !m_bOffsets || !m_bStreamInfo || m_bError || m_bMetadataLengthWrong ||
-        m_nFrameStart >= m_input.FileSize() || m_input.CaptureFull())
+        m_nFrameStart >= m_input.FileSize() || m_input.CaptureFull() || m_bRawNumbers)
         return false;
     // With more than one STREAMINFO, or none first, libFLAC may take
     // another one than the checks do.
@@ -616,5 +744,7 @@ int CFlacChecker::EndRanges(bool bSyncLostAfterLastFrame, unsigned lastRate)
         m_md5.Reset();
     }
     m_bSyncLostAfterFrame = bSyncLostAfterLastFrame;
-    return Judge(false, bMd5Ok, rate);
+    // The ranges' decoders met no damage: a frame left unfinished at the
+    // end met the end of the file.
+    return Judge(false, bMd5Ok, rate, true);
 }

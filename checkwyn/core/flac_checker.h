@@ -7,6 +7,7 @@
 #include "checkwyn/core/frame_walk.h"
 #include "checkwyn/core/md5.h"
 #include "checkwyn/core/metadata_check.h"
+#include "checkwyn/core/ogg_pages.h"
 
 #include <FLAC/stream_decoder.h>
 
@@ -37,6 +38,13 @@ inline constexpr const char* kStreamInfoMismatchWord = "ERROR_STREAMINFO_MISMATC
 inline constexpr const char* kBadMetadataWord = "ERROR_BAD_METADATA";
 // Frames missing inside the stream (their numbers jump), where they are missing.
 inline constexpr const char* kFramesMissingWord = "ERROR_FRAMES_MISSING";
+// A frame present twice (its number comes again), where the repeat begins.
+inline constexpr const char* kFramesRepeatedWord = "ERROR_FRAMES_REPEATED";
+// "fLaC" at the file's start is damaged, though a stream follows it.
+inline constexpr const char* kBadMarkerWord = "ERROR_BAD_MARKER";
+// An Ogg page whose checksum fails, missing by its number, or bytes that
+// are no page: the frames in it are lost.
+inline constexpr const char* kBadPageWord = "ERROR_BAD_PAGE";
 
 class CFlacChecker {
 public:
@@ -116,8 +124,20 @@ private:
     // The end of the stream was reached: the stated length against what was
     // decoded, then the MD5 signature.
     int JudgeEnd();
-    // The end's verdict, whoever decoded the frames.
-    int Judge(bool bDamage, bool bMd5Ok, unsigned rate);
+    // The end's verdict, whoever decoded the frames. `bEndInFrame`: the
+    // frames' decoder met the file's end inside a frame, before any damage.
+    int Judge(bool bDamage, bool bMd5Ok, unsigned rate, bool bEndInFrame);
+    // What lies after the last frame is the start of the next one, cut by
+    // the end of the file (`bEndInFrame` as above).
+    bool TailIsCutFrame(bool bEndInFrame);
+    // The damage that the frames' numbers or the Ogg pages show, which
+    // comes before any the decoder met; false: none.
+    bool JudgeStreamOrder();
+    // Bytes of the file at `offset` without moving the decoder's position.
+    bool PeekBytes(std::uint64_t offset, std::uint8_t* bytes, std::size_t size);
+    void NoteEndOfFile(const FLAC__StreamDecoder* decoder);
+    // A frame libFLAC made up of silence for frames missing by their numbers.
+    bool IsMadeUp(const FLAC__Frame* frame);
 
     void AddToMd5(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
     // After libFLAC was called: the check was stopped or met an exception
@@ -127,7 +147,7 @@ private:
 
     FLAC__StreamDecoderWriteStatus OnWrite(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
     void OnMetadata(const FLAC__StreamMetadata* metadata);
-    void OnError(FLAC__StreamDecoderErrorStatus status);
+    void OnError(const FLAC__StreamDecoder* decoder, FLAC__StreamDecoderErrorStatus status);
 
     static FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                         const FLAC__int32* const buffer[], void* clientData);
@@ -173,6 +193,14 @@ private:
     // libFLAC fills frames missing by their numbers with silence; the
     // first such place, in samples (-1: none).
     std::int64_t m_nFilledAt = -1;
+    // libFLAC met the end of the file inside a frame, with no error before.
+    bool m_bEndInFrame = false;
+    // STREAMINFO's block sizes differ: libFLAC hands on the number a frame
+    // header carries as its first sample, also a frame number; a stream of
+    // fixed-size blocks then counts in its first frame's size.
+    bool m_bRawNumbers = false;
+    unsigned m_nFirstBlock = 0; // the first frame's block size
+    COggPages m_oggPages;
     std::vector<Finding> m_findings;
     std::function<void(const FrameFacts&)> m_frameObserver;
 };

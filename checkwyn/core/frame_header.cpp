@@ -52,3 +52,26 @@ std::size_t FrameHeaderLength(const std::uint8_t* bytes, std::size_t size)
         return 0; // as libFLAC: a sync code there means the sync was false
     return FlacCrc8(bytes, at) == bytes[at] ? at + 1 : 0;
 }
+
+FrameNumber FrameHeaderNumber(const std::uint8_t* bytes)
+{
+    FrameNumber number;
+    number.bVariable = (bytes[1] & 1) != 0;
+    // UTF-8 extended to 36 bits; FrameHeaderLength has checked its form.
+    const std::uint8_t lead = bytes[4];
+    unsigned follow = 0;
+    std::uint8_t mask = 0x7F;
+    for (std::uint8_t bit = 0x80; bit && (lead & bit) && follow < 7; bit >>= 1)
+        ++follow;
+    if (follow == 0) {
+        number.nValue = lead;
+        return number;
+    }
+    --follow; // the count of leading ones includes the lead byte
+    mask = std::uint8_t(0x3F >> follow);
+    std::uint64_t value = lead & mask;
+    for (unsigned i = 0; i < follow; ++i)
+        value = (value << 6) | (bytes[5 + i] & 0x3F);
+    number.nValue = value;
+    return number;
+}

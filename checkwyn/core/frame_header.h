@@ -10,4 +10,13 @@
 // that passes those checks; 0 otherwise (also when `size` is too short).
 std::size_t FrameHeaderLength(const std::uint8_t* bytes, std::size_t size);
 
+// The number a frame header carries, for `bytes` that FrameHeaderLength
+// accepts: the frame's number (fixed-size blocks) or its first sample's
+// (`bVariable`: the blocking bit is set).
+struct FrameNumber {
+    std::uint64_t nValue = 0;
+    bool bVariable = false;
+};
+FrameNumber FrameHeaderNumber(const std::uint8_t* bytes);
+
 std::uint8_t FlacCrc8(const std::uint8_t* bytes, std::size_t size);

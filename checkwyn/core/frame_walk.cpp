@@ -65,9 +65,25 @@ void CFrameWalk::AddFrame(const FrameFacts& frame)
     bool bSizesLie = false;
     for (const Finding& known : m_findings)
         bSizesLie = bSizesLie || known.word == FindingWords::kStreamInfoBlockSizes;
-    if (frame.nFirstSample != m_nNextSample && !bSizesLie)
+    if (frame.nFirstSample != m_nNextSample && !bSizesLie) {
         Note(AtSample(FindingWords::kFrameNumberGap, m_nNextSample));
+        // A stream without STREAMINFO may be a piece cut from another: its
+        // first number may be any.
+        if (m_numbering == Numbering::InOrder && (m_nFrames > 0 || m_info.bPresent)) {
+            m_numbering = frame.nFirstSample > m_nNextSample ? Numbering::Missing : Numbering::Repeated;
+            m_nNumberingAt = frame.nFirstSample > m_nNextSample ? m_nNextSample : frame.nFirstSample;
+        }
+    }
     m_nNextSample = frame.nFirstSample + frame.nBlockSize;
+
+    // The format lets a stream change its rate, channels or bit depth
+    // between frames; few players follow.
+    if (m_nFrames > 0 && (frame.nSampleRate != m_last.nSampleRate || frame.nChannels != m_last.nChannels ||
+                          frame.nBitsPerSample != m_last.nBitsPerSample))
+        Note(Finding::AtTime(FindingWords::kStreamPropertiesChange, std::uint64_t(m_dSeconds)));
+    if (frame.nSampleRate)
+        m_dSeconds += double(frame.nBlockSize) / frame.nSampleRate;
+    m_last = frame;
 
     if (m_bOffsets) {
         // 0 in STREAMINFO: the size is not known.
@@ -86,11 +102,11 @@ void CFrameWalk::AddFrame(const FrameFacts& frame)
     ++m_nFrames;
 }
 
-void CFrameWalk::End()
+void CFrameWalk::End(bool bCut)
 {
     // The short frame held last was the last frame: allowed.
     m_bHeld = false;
-    if (m_nNextPoint < m_points.size())
+    if (!bCut && m_nNextPoint < m_points.size())
         Note(Finding::AtByte(FindingWords::kSeekPointOffFrame, m_points[m_nNextPoint].nAt));
     m_nNextPoint = m_points.size();
 }

@@ -27,11 +27,20 @@ public:
                bool bOffsets);
     void AddFrame(const FrameFacts& frame);
     // After the last frame of a stream that was read to its end: the last
-    // frame's allowances, and seek points past the last frame.
-    void End();
+    // frame's allowances, and seek points past the last frame (not judged
+    // in a stream that is cut: the cut is what is wrong there).
+    void End(bool bCut = false);
 
     const std::vector<Finding>& Findings() const { return m_findings; }
     std::uint64_t Frames() const { return m_nFrames; }
+    // Where the frames' numbers first fail to rise one by one, in samples
+    // (-1: nowhere): frames missing there, or a frame that comes again.
+    // Not judged where STREAMINFO's block sizes make the numbers unreliable.
+    enum class Numbering { InOrder, Missing, Repeated };
+    Numbering NumberingFault() const { return m_numbering; }
+    std::uint64_t NumberingFaultAt() const { return m_nNumberingAt; }
+    // The sample after the last frame's, as the frames number them.
+    std::uint64_t NextSample() const { return m_nNextSample; }
 
 private:
     void Note(const Finding& finding);
@@ -46,7 +55,11 @@ private:
     std::uint64_t m_nFrames = 0;
     std::uint64_t m_nNextSample = 0;
     unsigned m_nRate = 0;
-    bool m_bHeld = false; // the previous frame is short; allowed only if it was the last
+    Numbering m_numbering = Numbering::InOrder;
+    std::uint64_t m_nNumberingAt = 0;
+    FrameFacts m_last;     // the frame before, for changes of the stream's properties
+    double m_dSeconds = 0; // the playing time before the frame, rate by rate
+    bool m_bHeld = false;  // the previous frame is short; allowed only if it was the last
     FrameFacts m_held;
     std::vector<Finding> m_findings;
 };

@@ -1,5 +1,6 @@
 #include "checkwyn/core/metadata_check.h"
 
+#include "checkwyn/core/frame_header.h"
 #include "checkwyn/core/stream_start.h"
 #include "common/text_convert.h"
 
@@ -26,6 +27,10 @@ enum BlockType : unsigned {
 constexpr unsigned kStreamInfoLength = 34;
 constexpr unsigned kSeekPointLength = 18;
 constexpr unsigned kLastPictureType = 20;
+constexpr unsigned kSmallestBlock = 16;
+// The picture types of which a file may hold only one: the 32x32 PNG file
+// icon and the other file icon.
+constexpr std::uint32_t kFileIcon = 1, kOtherFileIcon = 2;
 
 std::uint32_t Big(const std::uint8_t* p, unsigned bytes)
 {
@@ -72,10 +77,7 @@ void CheckSeekTable(MetadataFacts& facts, const std::uint8_t* p, std::uint64_t a
 {
     if (length % kSeekPointLength)
         Note(facts, Finding::AtByte(FindingWords::kMetadataLength, at - 4));
-    if (length < kSeekPointLength) {
-        Note(facts, Finding::AtByte(FindingWords::kSeekTableEmpty, at - 4));
-        return;
-    }
+    // A table of no points keeps the format's rules.
     bool bPlaceholderSeen = false;
     for (std::uint32_t i = 0; i + kSeekPointLength <= length; i += kSeekPointLength) {
         SeekPoint point;
@@ -94,11 +96,11 @@ void CheckSeekTable(MetadataFacts& facts, const std::uint8_t* p, std::uint64_t a
     }
 }
 
-// Printable ASCII without "=", as a field name must be.
+// Printable ASCII (U+0020 to U+007E) without "=", as a field name must be.
 bool IsFieldName(const std::uint8_t* text, std::size_t size)
 {
     for (std::size_t i = 0; i < size; ++i)
-        if (text[i] < 0x20 || text[i] > 0x7D || text[i] == '=')
+        if (text[i] < 0x20 || text[i] > 0x7E || text[i] == '=')
             return false;
     return true;
 }
@@ -152,8 +154,16 @@ void CheckPicture(MetadataFacts& facts, const std::uint8_t* p, std::uint64_t at,
     auto fits = [&](std::uint64_t bytes) { return pos + bytes <= length; };
     bool bIntact = fits(8);
     if (bIntact) {
-        if (Big(p, 4) > kLastPictureType)
+        const std::uint32_t type = Big(p, 4);
+        if (type > kLastPictureType)
             Note(facts, Finding::AtByte(FindingWords::kPictureType, at));
+        // One of each icon at most.
+        bool& bSeen = type == kFileIcon ? facts.bFileIcon : facts.bOtherFileIcon;
+        if (type == kFileIcon || type == kOtherFileIcon) {
+            if (bSeen)
+                Note(facts, Finding::AtByte(FindingWords::kPictureTypeRepeated, at));
+            bSeen = true;
+        }
         const std::uint32_t mime = Big(p + 4, 4);
         pos = 8;
         bIntact = fits(mime);
@@ -191,6 +201,30 @@ void CheckPicture(MetadataFacts& facts, const std::uint8_t* p, std::uint64_t at,
     }
 }
 
+// Whether the first frame (a header numbered 0) begins near `audioStart`,
+// where the chain ends, but not there: the last block's length is wrong.
+// Only what `head` holds is looked at, and never before the last block's
+// content.
+bool FirstFrameElsewhere(const std::vector<std::uint8_t>& head, std::uint64_t audioStart, std::uint64_t lastContent)
+{
+    constexpr std::size_t kLongestHeader = 16;
+    constexpr std::uint64_t kNear = 1 << 16;
+    const auto firstFrameAt = [&](std::uint64_t at) {
+        return at + kLongestHeader <= head.size() && head[at] == 0xFF &&
+               FrameHeaderLength(head.data() + at, kLongestHeader) != 0 &&
+               FrameHeaderNumber(head.data() + at).nValue == 0;
+    };
+    if (audioStart + kLongestHeader > head.size() || FrameHeaderLength(head.data() + audioStart, kLongestHeader) != 0)
+        return false;
+    for (std::uint64_t at = audioStart; at-- > lastContent && audioStart - at <= kNear;)
+        if (firstFrameAt(at))
+            return true;
+    for (std::uint64_t at = audioStart + 1; at - audioStart <= kNear && at + kLongestHeader <= head.size(); ++at)
+        if (firstFrameAt(at))
+            return true;
+    return false;
+}
+
 } // namespace
 
 MetadataFacts CheckMetadata(const std::vector<std::uint8_t>& head)
@@ -205,7 +239,9 @@ MetadataFacts CheckMetadata(const std::vector<std::uint8_t>& head)
         Note(facts, Finding::AtByte(FindingWords::kId3v2Before, 0));
 
     std::uint64_t pos = id3 + 4;
+    std::uint64_t lastContent = pos;
     bool bLast = false;
+    bool bSeekTable = false, bVorbisComment = false;
     for (unsigned index = 0; !bLast; ++index) {
         if (pos + 4 > head.size())
             return facts; // cut inside the chain: the decoder says so
@@ -214,9 +250,12 @@ MetadataFacts CheckMetadata(const std::vector<std::uint8_t>& head)
         const unsigned type = header[0] & 0x7F;
         const std::uint32_t length = Big(header + 1, 3);
         const std::uint64_t at = pos + 4;
-        if (type == kInvalid || at + length > head.size())
+        if (at + length > head.size())
             return facts;
+        if (type == kInvalid)
+            Note(facts, Finding::AtByte(FindingWords::kMetadataTypeInvalid, pos));
         const std::uint8_t* p = head.data() + at;
+        lastContent = at;
         switch (type) {
         case kStreamInfo:
             if (facts.info.bPresent)
@@ -227,8 +266,11 @@ MetadataFacts CheckMetadata(const std::vector<std::uint8_t>& head)
                 facts.bMetadataLengthWrong = true;
                 Note(facts, Finding::AtByte(FindingWords::kMetadataLength, pos));
             }
-            if (!facts.info.bPresent && length >= kStreamInfoLength)
+            if (!facts.info.bPresent && length >= kStreamInfoLength) {
                 ReadStreamInfo(p, facts.info);
+                if (facts.info.nMinBlock < kSmallestBlock || facts.info.nMaxBlock < kSmallestBlock)
+                    Note(facts, Finding::AtByte(FindingWords::kStreamInfoBlockSizeInvalid, at));
+            }
             break;
         case kPadding:
             if (std::any_of(p, p + length, [](std::uint8_t b) { return b != 0; }))
@@ -241,9 +283,18 @@ MetadataFacts CheckMetadata(const std::vector<std::uint8_t>& head)
             }
             break;
         case kSeekTable:
-            CheckSeekTable(facts, p, at, length);
+            // One table at most; the points of the first are the ones judged.
+            if (bSeekTable) {
+                Note(facts, Finding::AtByte(FindingWords::kSeekTableRepeated, pos));
+            } else {
+                CheckSeekTable(facts, p, at, length);
+                bSeekTable = true;
+            }
             break;
         case kVorbisComment:
+            if (bVorbisComment)
+                Note(facts, Finding::AtByte(FindingWords::kVorbisCommentRepeated, pos));
+            bVorbisComment = true;
             CheckVorbisComment(facts, p, at, length);
             break;
         case kPicture:
@@ -258,5 +309,9 @@ MetadataFacts CheckMetadata(const std::vector<std::uint8_t>& head)
         Note(facts, Finding::AtByte(FindingWords::kStreamInfoMissing, id3 + 4));
     facts.bChainIntact = true;
     facts.nAudioStart = pos;
+    if (!facts.bMetadataLengthWrong && FirstFrameElsewhere(head, pos, lastContent)) {
+        facts.bMetadataLengthWrong = true;
+        Note(facts, Finding::AtByte(FindingWords::kMetadataLength, lastContent - 4));
+    }
     return facts;
 }

@@ -34,6 +34,7 @@ struct MetadataFacts {
     StreamInfoFacts info;
     std::vector<SeekPoint> seekPoints; // as written, placeholders included
     std::vector<Finding> findings;
+    bool bFileIcon = false, bOtherFileIcon = false; // a picture of that type was seen
 };
 
 // `head` holds the file's bytes from offset 0, at least through its metadata.

@@ -70,3 +70,23 @@ StreamStart ReadStreamStart(const std::string& path)
         return StreamStart::NotFlac;
     return MagicAt(after, 0);
 }
+
+bool IsDamagedMarker(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < 8)
+        return false;
+    unsigned differ = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        differ += bytes[i] != kMagic[i];
+    // STREAMINFO: type 0 (last or not), 34 bytes long.
+    return differ > 0 && differ <= 2 && (bytes[4] & 0x7F) == 0 && bytes[5] == 0 && bytes[6] == 0 && bytes[7] == 34;
+}
+
+bool ReadDamagedMarker(const std::string& path)
+{
+    std::vector<std::uint8_t> head;
+    if (!ReadFileBytes(path, 0, kId3HeaderBytes, head))
+        return false;
+    std::vector<std::uint8_t> marker;
+    return ReadFileBytes(path, Id3TagSize(head), 8, marker) && IsDamagedMarker(marker);
+}

@@ -26,4 +26,11 @@ std::size_t Id3TagSize(const std::vector<std::uint8_t>& head);
 // cannot be read is NotFlac.
 StreamStart ReadStreamStart(const std::string& path);
 
+// Whether `bytes` (8 or more, from where "fLaC" should stand) hold a damaged
+// marker: four bytes of which at most two differ from "fLaC", then the
+// header of a STREAMINFO block as the format writes it.
+bool IsDamagedMarker(const std::vector<std::uint8_t>& bytes);
+// The same, read from the file (after an ID3v2 tag, if any).
+bool ReadDamagedMarker(const std::string& path);
+
 inline constexpr std::size_t kId3HeaderBytes = 10;

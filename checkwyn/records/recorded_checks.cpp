@@ -191,7 +191,9 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
     entry.findings = result.findings;
     if (result.bOpened) {
         entry.md5Signature = checker.HasMd5Signature();
-        entry.totalSamples = checker.TotalSamples();
+        // A stream that states no length has the one decoded, once it passed.
+        entry.totalSamples = checker.TotalSamples() != 0 || !entry.bOk ? checker.TotalSamples()
+                                                                       : std::uint64_t(checker.SamplesDecoded());
         entry.sampleRate = checker.StreamSampleRate();
     }
 

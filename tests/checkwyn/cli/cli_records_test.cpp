@@ -159,6 +159,11 @@ protected:
         expectations["08 junk.flac"] = {false, std::nullopt, ""};
         add(u8"09 歌曲 한 🎵.flac", good, {true, true, ""});
         add(u8"10 emoji 😀 'q' &%x%.flac", good, {true, true, ""});
+        // As a piped encoder leaves it: the report gives the length decoded.
+        FlacImage piped = good;
+        ZeroTotalSamples(piped);
+        ZeroMd5(piped);
+        add("11 piped.flac", piped, {true, false, ""});
         expectations["06 cut.flac"].messageStart = "";
         expectations["08 junk.flac"].messageStart = "";
         for (const auto& e : expectations)
@@ -255,7 +260,7 @@ TEST_F(CliRecords, SecondRunSkipsExactlyThePassedFiles)
             EXPECT_EQ(lines[i], firstLines[i]);
         }
     // Every file was new to the ledger the first time, none the second.
-    EXPECT_EQ(firstLines.back(), SummaryHead(lines.back()) + "; 0 missing, 0 moved, 10 new");
+    EXPECT_EQ(firstLines.back(), SummaryHead(lines.back()) + "; 0 missing, 0 moved, 11 new");
     EXPECT_EQ(lines.back(), SummaryHead(lines.back()) + "; 0 missing, 0 moved, 0 new");
 
     // A passed file whose bytes change (same size) is checked and fails.
@@ -506,9 +511,10 @@ TEST(CliFindings, LogReportLedgerAndStrict)
     recipe.totalSamples = 8000 * 3;
     const FlacImage good = EncodeFlac(recipe);
     root.Write("lib/1 good.flac", good);
-    FlacImage emptyTable = good;
-    const std::size_t header = AppendMetadataBlock(emptyTable, 3, {});
-    root.Write("lib/2 seek & 100%.flac", emptyTable);
+    FlacImage twoTables = good;
+    AppendMetadataBlock(twoTables, 3, SeekTableOf(twoTables, 4096, 2));
+    const std::size_t header = AppendMetadataBlock(twoTables, 3, SeekTableOf(twoTables, 4096, 2));
+    root.Write("lib/2 seek & 100%.flac", twoTables);
     FlacImage tagged = good;
     AppendBytes(tagged, 5, 0x20);
     root.Write("lib/3 trailing.flac", tagged);
@@ -532,7 +538,7 @@ TEST(CliFindings, LogReportLedgerAndStrict)
         for (const std::string& name : {"1 good.flac", "2 seek & 100%.flac", "3 trailing.flac"})
             EXPECT_EQ(lineOf(name).compare(0, verdict.size(), verdict), 0) << lineOf(name);
         const std::string seek = lineOf("2 seek & 100%.flac");
-        EXPECT_EQ(seek.substr(seek.find(';')), "; SEEKTABLE_EMPTY @ byte " + std::to_string(header));
+        EXPECT_EQ(seek.substr(seek.find(';')), "; SEEKTABLE_REPEATED @ byte " + std::to_string(header));
         const std::string trailing = lineOf("3 trailing.flac");
         EXPECT_EQ(trailing.substr(trailing.find(';')),
                   "; TRAILING_BYTES (5 bytes) @ byte " + std::to_string(good.bytes.size()));
@@ -547,7 +553,7 @@ TEST(CliFindings, LogReportLedgerAndStrict)
             EXPECT_EQ(f["checked"].boolean, round == 0);
             if (f["path"].text.find("seek") != std::string::npos) {
                 ASSERT_EQ(f["findings"].items.size(), 1u);
-                EXPECT_EQ(f["findings"].items[0]["word"].text, "SEEKTABLE_EMPTY");
+                EXPECT_EQ(f["findings"].items[0]["word"].text, "SEEKTABLE_REPEATED");
                 EXPECT_EQ(f["findings"].items[0]["offset"].number, double(header));
             }
         }

@@ -26,6 +26,14 @@ struct VerdictCase {
     const char* expected;
 };
 
+// As an encoder writing to a pipe leaves it: no length, no signature.
+FlacRecipe PipedRecipe()
+{
+    FlacRecipe recipe = SmallRecipe();
+    recipe.piped = true;
+    return recipe;
+}
+
 FlacImage BytesImage(const std::string& text)
 {
     FlacImage i;
@@ -305,10 +313,209 @@ TEST(FlacChecker, VerdictForEachKindOfFile)
         {"text_file", [] { return BytesImage("just some words, not audio\r\n"); }, "ERROR_NOT_FLAC"},
         {"wave_file", [] { return WaveLikeImage(); }, "ERROR_NOT_FLAC"},
         {"id3_tag_then_wave", [] { return WithId3Tag(WaveLikeImage()); }, "ERROR_NOT_FLAC"},
+        // One bit off in "fLaC", STREAMINFO and frames after it: damaged FLAC.
+        {"marker_bit_flipped",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             i.bytes[1] ^= 0x04;
+             return i;
+         },
+         "ERROR_BAD_MARKER"},
+        {"marker_bit_flipped_after_id3",
+         [] {
+             auto i = WithId3Tag(EncodeFlac(SmallRecipe()));
+             i.bytes[100 + 3] ^= 0x01;
+             return i;
+         },
+         "ERROR_BAD_MARKER"},
+        // A piped encoder's file: the last frame cut short is a cut (its
+        // header, with the next number, stands there), not bytes after
+        // the stream. The last frame begins at 19.968 s.
+        {"piped_good", [] { return EncodeFlac(PipedRecipe()); }, "OK"},
+        {"piped_cut_1",
+         [] {
+             auto i = EncodeFlac(PipedRecipe());
+             Truncate(i, i.bytes.size() - 1);
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 19s"},
+        {"piped_cut_100",
+         [] {
+             auto i = EncodeFlac(PipedRecipe());
+             Truncate(i, i.bytes.size() - 100);
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 19s"},
+        {"piped_cut_in_frame_20",
+         [] {
+             auto i = EncodeFlac(PipedRecipe());
+             Truncate(i, i.frames[20] + 300);
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 10s"},
+        // A stream that reached its stated length: a byte like the start
+        // of a frame after it is a byte after the stream.
+        {"sync_byte_after_whole_stream",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             AppendBytes(i, 1, 0xFF);
+             return i;
+         },
+         "OK"},
+        // A signature without a length: the cut, not the signature.
+        {"no_total_cut_in_last_frame",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroTotalSamples(i);
+             Truncate(i, i.bytes.size() - 100);
+             return i;
+         },
+         "ERROR_TRUNCATED @ 0m 19s"},
+        // Frame 10 (5.12 s) present twice: the numbering is the witness,
+        // with or without a signature or a length.
+        {"piped_frame_repeated",
+         [] {
+             auto i = EncodeFlac(PipedRecipe());
+             DuplicateFrame(i, 10);
+             return i;
+         },
+         "ERROR_FRAMES_REPEATED @ 0m 5s"},
+        {"frame_repeated",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             DuplicateFrame(i, 10);
+             return i;
+         },
+         "ERROR_FRAMES_REPEATED @ 0m 5s"},
+        {"piped_frame_missing",
+         [] {
+             auto i = EncodeFlac(PipedRecipe());
+             RemoveFrame(i, 10);
+             return i;
+         },
+         "ERROR_FRAMES_MISSING @ 0m 5s"},
+        // Zeros over the inside of frame 20's body (10.24 s): libFLAC finds
+        // its content impossible there, then false headers in its bytes.
+        {"zeros_in_frame_body",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             std::fill(i.bytes.begin() + std::ptrdiff_t(i.frames[20] + 100),
+                       i.bytes.begin() + std::ptrdiff_t(i.frames[20] + 600), std::uint8_t(0));
+             return i;
+         },
+         "ERROR_LOST_SYNC @ 0m 10s"},
+        // Silence read from the file is no silence libFLAC made up.
+        {"silent",
+         [] {
+             FlacRecipe r = PipedRecipe();
+             r.silent = true;
+             r.channels = 2;
+             return EncodeFlac(r);
+         },
+         "OK"},
+        {"silent_frame_missing",
+         [] {
+             FlacRecipe r = SmallRecipe();
+             r.silent = true;
+             auto i = EncodeFlac(r);
+             RemoveFrame(i, 10);
+             return i;
+         },
+         "ERROR_FRAMES_MISSING @ 0m 5s"},
+        // Frame 20 (10.24 s) numbered 25: libFLAC fills 21 to 24 with
+        // silence, and the length still meets STREAMINFO's.
+        {"frame_number_jumps",
+         [] {
+             auto i = EncodeFlac(SmallRecipe());
+             ZeroMd5(i);
+             SetFrameNumber(i, 20, 25);
+             return i;
+         },
+         "ERROR_FRAMES_MISSING @ 0m 10s"},
     };
     TempFolder folder("verdicts");
     for (const VerdictCase& c : cases)
         EXPECT_EQ(VerdictAlsoSplit(folder, std::string(c.name) + ".flac", c.make()), c.expected) << c.name;
+}
+
+// Ogg-FLAC with and without a signature: the decoder's Ogg reader drops a
+// damaged page without a word; the pages' own checks find it, at the time
+// the last intact page reached.
+TEST(FlacChecker, OggPagesDamagedOrCut)
+{
+    TempFolder folder("ogg");
+    for (bool bPiped : {false, true}) {
+        FlacRecipe recipe = SmallRecipe();
+        recipe.ogg = true;
+        recipe.piped = bPiped;
+        const FlacImage good = EncodeFlac(recipe);
+        const std::vector<OggPage> pages = OggPages(good);
+        ASSERT_GT(pages.size(), 10u);
+        const std::string tag = bPiped ? " piped" : " signed";
+        EXPECT_EQ(VerdictOf(folder, "good.oga", good), "OK") << tag;
+
+        const std::size_t middle = pages.size() / 2;
+        const std::string before = FormatMinutesSeconds(pages[middle - 1].granule / recipe.sampleRate);
+        FlacImage flipped = good;
+        flipped.bytes[pages[middle].offset + pages[middle].size / 2] ^= 0x08;
+        EXPECT_EQ(VerdictOf(folder, "flipped.oga", flipped), "ERROR_BAD_PAGE @ " + before) << tag;
+
+        FlacImage missing = good;
+        missing.bytes.erase(missing.bytes.begin() + std::ptrdiff_t(pages[middle].offset),
+                            missing.bytes.begin() + std::ptrdiff_t(pages[middle].offset + pages[middle].size));
+        EXPECT_EQ(VerdictOf(folder, "missing.oga", missing), "ERROR_BAD_PAGE @ " + before) << tag;
+
+        FlacImage cut = good;
+        cut.bytes.resize(cut.bytes.size() - 100);
+        const std::string last = FormatMinutesSeconds(pages[pages.size() - 2].granule / recipe.sampleRate);
+        EXPECT_EQ(VerdictOf(folder, "cut.oga", cut), "ERROR_TRUNCATED @ " + last) << tag;
+    }
+}
+
+// The time of a fault far into a long stream at a low rate: the format
+// allows 2^36 samples at 1 Hz, past what 32 bits of seconds hold. A page
+// that states that many samples, then a damaged one.
+TEST(FlacChecker, TimeOfAFaultPastThirtyTwoBitsOfSeconds)
+{
+    FlacRecipe recipe = SmallRecipe();
+    recipe.ogg = true;
+    FlacImage image = EncodeFlac(recipe);
+    const std::vector<OggPage> pages = OggPages(image);
+    ASSERT_GT(pages.size(), 4u);
+    const std::uint64_t samples = ((std::uint64_t(1) << 36) - 1) * recipe.sampleRate;
+    for (int i = 0; i < 8; ++i)
+        image.bytes[pages[2].offset + 6 + std::size_t(i)] = std::uint8_t(samples >> (8 * i));
+    FixOggPageCrc(image, pages[2]);
+    image.bytes[pages[3].offset + pages[3].size - 1] ^= 0x01;
+    TempFolder folder("long-time");
+    // 2^36 - 1 s = 1145324612 min 15 s.
+    EXPECT_EQ(VerdictOf(folder, "long.oga", image), "ERROR_BAD_PAGE @ 1145324612m 15s");
+}
+
+// The first packet's count of header packets against those that follow:
+// a finding, no damage.
+TEST(FlacChecker, OggHeaderPacketCount)
+{
+    FlacRecipe recipe = SmallRecipe();
+    recipe.ogg = true;
+    FlacImage image = EncodeFlac(recipe);
+    const OggPage first = OggPages(image).at(0);
+    // The first page holds the first packet alone: 27 bytes, one lacing value.
+    const std::size_t count = first.offset + 28 + 7;
+    ASSERT_EQ(image.bytes.at(count - 7), 0x7F);
+    TempFolder folder("ogg-count");
+    // 0 (not stated, as this libFLAC writes), 1 (the Vorbis comment that
+    // follows), and 3.
+    const std::pair<std::uint8_t, std::string> cases[] = {
+        {0, "OK"}, {1, "OK"}, {3, "OK; OGG_HEADER_COUNT @ byte " + std::to_string(count)}};
+    for (const auto& [stated, expected] : cases) {
+        image.bytes[count] = 0;
+        image.bytes[count + 1] = stated;
+        FixOggPageCrc(image, first);
+        CFlacChecker checker;
+        const FileCheckResult result = CheckFile(checker, folder.Write("count.oga", image));
+        EXPECT_EQ(result.text + FormatFindings(result.findings), expected) << int(stated);
+    }
 }
 
 TEST(FlacChecker, ErrorTimeInMinutesAndSeconds)

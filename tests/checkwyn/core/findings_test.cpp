@@ -167,10 +167,39 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
              AppendMetadataBlock(made.image, kSeekTable, SeekTableOf(made.image, 4096, 10, 3));
              return made;
          }},
+        // "Zero or more seek points": a table of none keeps the rules.
         {"seek_table_empty",
          [] {
+             Made made{Good(), "OK"};
+             AppendMetadataBlock(made.image, kSeekTable, {});
+             return made;
+         }},
+        {"two_seek_tables",
+         [] {
              Made made{Good(), ""};
-             made.expected = "OK; SEEKTABLE_EMPTY" + Byte(AppendMetadataBlock(made.image, kSeekTable, {}));
+             AppendMetadataBlock(made.image, kSeekTable, SeekTableOf(made.image, 4096, 5));
+             const std::size_t second = AppendMetadataBlock(made.image, kSeekTable, SeekTableOf(made.image, 4096, 5));
+             made.expected = "OK; SEEKTABLE_REPEATED" + Byte(second);
+             return made;
+         }},
+        // Wide bounds (other encoders write them) over frames of one size:
+        // the frames' numbers count in that size, and the seek points hold.
+        {"streaminfo_block_sizes_wide",
+         [] {
+             Made made = WithSeekTable([](auto&) {}, "", 0);
+             SetStreamInfoSizes(made.image, 16, 4608, 0, 0);
+             return made;
+         }},
+        {"streaminfo_block_size_below_16",
+         [] {
+             Made made{Good(), "OK; STREAMINFO_BLOCK_SIZE_INVALID @ byte 8"};
+             SetStreamInfoSizes(made.image, 8, 4096, 0, 0);
+             return made;
+         }},
+        {"metadata_type_127",
+         [] {
+             Made made{Good(), ""};
+             made.expected = "OK; METADATA_TYPE_INVALID" + Byte(AppendMetadataBlock(made.image, 127, {1, 2, 3}));
              return made;
          }},
         {"streaminfo_frame_sizes_lie",
@@ -212,6 +241,7 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
         {"comment_not_utf8",
          [] {
              Made made{Good(), ""};
+             RemoveMetadataBlock(made.image, kVorbisComment);
              const std::size_t header =
                  AppendMetadataBlock(made.image, kVorbisComment, VorbisCommentOf("me", {"TITLE=\xE9t\xE9"}));
              made.expected = "OK; VORBIS_COMMENT_NOT_UTF8" + Byte(header + 4 + 4 + 2 + 4 + 4);
@@ -220,6 +250,7 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
         {"comment_field_name_not_ascii",
          [] {
              Made made{Good(), ""};
+             RemoveMetadataBlock(made.image, kVorbisComment);
              const std::size_t header =
                  AppendMetadataBlock(made.image, kVorbisComment, VorbisCommentOf("me", {"A=1", u8"TÍTLE=x"}));
              made.expected = "OK; VORBIS_COMMENT_FIELD_NAME" + Byte(header + 4 + 4 + 2 + 4 + 4 + 3 + 4);
@@ -228,7 +259,35 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
         {"comment_chinese_value",
          [] {
              Made made{Good(), "OK"};
+             RemoveMetadataBlock(made.image, kVorbisComment);
              AppendMetadataBlock(made.image, kVorbisComment, VorbisCommentOf("me", {u8"TITLE=测试 & 100%!"}));
+             return made;
+         }},
+        // Any printable ASCII but "=" in a name, "~" (U+007E) too.
+        {"comment_field_name_tilde",
+         [] {
+             Made made{Good(), "OK"};
+             RemoveMetadataBlock(made.image, kVorbisComment);
+             AppendMetadataBlock(made.image, kVorbisComment, VorbisCommentOf("me", {"~A B!=1", "X~=2"}));
+             return made;
+         }},
+        {"two_comment_blocks",
+         [] {
+             Made made{Good(), ""};
+             const std::size_t second = AppendMetadataBlock(made.image, kVorbisComment, VorbisCommentOf("me", {"A=1"}));
+             made.expected = "OK; VORBIS_COMMENT_REPEATED" + Byte(second);
+             return made;
+         }},
+        // One file icon of each kind at most; other types may repeat.
+        {"two_file_icons",
+         [] {
+             Made made{Good(), ""};
+             AppendMetadataBlock(made.image, 6, PictureOf(1, "image/png", "a"));
+             AppendMetadataBlock(made.image, 6, PictureOf(2, "image/png", "b"));
+             AppendMetadataBlock(made.image, 6, PictureOf(3, "image/png", "c"));
+             AppendMetadataBlock(made.image, 6, PictureOf(3, "image/png", "d"));
+             made.expected = "OK; PICTURE_TYPE_REPEATED" +
+                             Byte(AppendMetadataBlock(made.image, 6, PictureOf(2, "image/png", "e")) + 4);
              return made;
          }},
         {"picture_type_and_description",
@@ -274,6 +333,26 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
              Made made{Good(), ""};
              const std::size_t header = FindMetadataBlock(made.image, kVorbisComment);
              made.image.bytes[header + 3] += 2;
+             made.expected = "ERROR_BAD_METADATA; METADATA_LENGTH" + Byte(header);
+             return made;
+         }},
+        // The last block's length off by ten either way: the audio does
+        // not begin where the chain ends.
+        {"last_block_ten_bytes_long",
+         [] {
+             Made made{Good(), ""};
+             const std::size_t header = AppendMetadataBlock(made.image, 1, std::vector<std::uint8_t>(100, 0));
+             made.image.bytes[header + 3] += 10;
+             // Its last ten bytes are the first frame's.
+             made.expected =
+                 "ERROR_BAD_METADATA; PADDING_NOT_ZERO" + Byte(header + 4) + "; METADATA_LENGTH" + Byte(header);
+             return made;
+         }},
+        {"last_block_ten_bytes_short",
+         [] {
+             Made made{Good(), ""};
+             const std::size_t header = AppendMetadataBlock(made.image, 1, std::vector<std::uint8_t>(100, 0));
+             made.image.bytes[header + 3] -= 10;
              made.expected = "ERROR_BAD_METADATA; METADATA_LENGTH" + Byte(header);
              return made;
          }},
@@ -361,9 +440,10 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
                                     made.image.bytes.begin() + std::ptrdiff_t(made.image.frames[11]));
              return made;
          }},
+        // With a signature too: where they are missing.
         {"frame_missing",
          [] {
-             Made made{Good(), "ERROR_MD5_CHECK; FRAME_NUMBER_GAP @ 0m 5s"};
+             Made made{Good(), "ERROR_FRAMES_MISSING @ 0m 5s; FRAME_NUMBER_GAP @ 0m 5s"};
              made.image.bytes.erase(made.image.bytes.begin() + std::ptrdiff_t(made.image.frames[10]),
                                     made.image.bytes.begin() + std::ptrdiff_t(made.image.frames[11]));
              return made;
@@ -373,6 +453,81 @@ TEST(FlacFindings, VerdictAndFindingsForEachKindOfFile)
     for (const FindingCase& c : cases) {
         const Made made = c.make();
         EXPECT_EQ(LineOf(folder, std::string(c.name) + ".flac", made.image), made.expected) << c.name;
+    }
+}
+
+// A file that ends inside a frame is cut there, wherever in the frame the
+// cut falls, and the seek points past the cut are no finding: at every byte
+// of the header and a few in the body, of the first, a middle and the last
+// frame, with a signature, a length and a seek table, and as a piped
+// encoder leaves a file.
+TEST(FlacFindings, CutInsideAFrameIsTruncatedThere)
+{
+    TempFolder folder("cuts");
+    for (bool bPiped : {false, true}) {
+        FlacRecipe recipe = SmallRecipe();
+        recipe.piped = bPiped;
+        FlacImage image = EncodeFlac(recipe);
+        AppendMetadataBlock(image, kSeekTable, SeekTableOf(image, 4096, 5));
+        for (std::size_t frame : {std::size_t(0), std::size_t(20), image.frames.size() - 1}) {
+            const std::string expected = "ERROR_TRUNCATED @ " + FormatMinutesSeconds(frame * 4096 / 8000);
+            std::vector<std::size_t> cuts;
+            for (std::size_t k = 1; k <= 16; ++k)
+                cuts.push_back(k);
+            for (std::size_t k : {40, 300, 1000})
+                cuts.push_back(k);
+            cuts.push_back(image.FrameEnd(frame) - image.frames[frame] - 1);
+            for (std::size_t k : cuts) {
+                FlacImage cut = image;
+                Truncate(cut, image.frames[frame] + k);
+                const std::string name =
+                    (bPiped ? "piped-" : "signed-") + std::to_string(frame) + "-" + std::to_string(k) + ".flac";
+                // Cut into ranges too, a few of them (the others take one thread's time).
+                if (k == 1 || k == 300) {
+                    EXPECT_EQ(LineOf(folder, name, cut), expected) << name;
+                    continue;
+                }
+                CFlacChecker checker;
+                const FileCheckResult result = CheckFile(checker, folder.Write(name, cut));
+                EXPECT_EQ(result.text + FormatFindings(result.findings), expected) << name;
+            }
+        }
+    }
+}
+
+// A stream that changes its sample rate, channels or bit depth between
+// frames keeps the format's rules: its audio is intact, and the change is
+// a finding, as many players cannot follow it.
+TEST(FlacFindings, StreamThatChangesItsProperties)
+{
+    struct Case {
+        const char* name;
+        unsigned rate, channels;
+    };
+    const Case cases[] = {{"rate", 16000, 1}, {"channels", 8000, 2}, {"both", 22050, 2}};
+    TempFolder folder("changes");
+    for (const Case& c : cases) {
+        FlacRecipe first = SmallRecipe();
+        first.totalSamples = 4096 * 10;
+        FlacRecipe second = first;
+        second.sampleRate = c.rate;
+        second.channels = c.channels;
+        FlacImage image = EncodeFlac(first);
+        const FlacImage tail = EncodeFlac(second);
+        // The second stream's frames, numbered on from the first's.
+        for (std::size_t k = 0; k < tail.frames.size(); ++k) {
+            FlacImage one = tail;
+            SetFrameNumber(one, k, unsigned(10 + k));
+            image.frames.push_back(image.bytes.size());
+            image.bytes.insert(image.bytes.end(), one.bytes.begin() + std::ptrdiff_t(one.frames[k]),
+                               one.bytes.begin() + std::ptrdiff_t(one.FrameEnd(k)));
+        }
+        SetTotalSamples(image, 4096 * 20);
+        SetStreamInfoSizes(image, 4096, 4096, 0, 0);
+        ZeroMd5(image);
+        // Frame 10 begins at 5.12 s.
+        EXPECT_EQ(LineOf(folder, std::string(c.name) + ".flac", image), "OK; STREAM_PROPERTIES_CHANGE @ 0m 5s")
+            << c.name;
     }
 }
 

@@ -76,6 +76,10 @@ TEST(PathIdentity, NamedPathsAreTakenOnce)
         {{"C:\\Music", "\\\\?\\C:\\Music\\", "C:\\Music\\x\\.."}, {"C:\\Music"}},
         {{"C:\\Music", "C:\\Music2"}, {"C:\\Music", "C:\\Music2"}},
         {{"C:\\Music\\B", "C:\\Music\\B\\..\\B\\c.flac", "D:\\x.flac"}, {"C:\\Music\\B", "D:\\x.flac"}},
+        // A folder's search passes Ogg-FLAC files over: named, they stay.
+        {{"C:\\Music", "C:\\Music\\a.oga", "C:\\Music\\b.OGG", "C:\\Music\\c.flac"},
+         {"C:\\Music", "C:\\Music\\a.oga", "C:\\Music\\b.OGG"}},
+        {{"C:\\Music\\a.oga", "c:/music/A.OGA"}, {"C:\\Music\\a.oga"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DistinctNames(c.names, identity), c.kept) << c.names[0];
