@@ -200,6 +200,17 @@ bool CLedger::Open(const std::string& path, std::string& error)
             }
         }
     }
+    // One write, proven before any file is checked: SQLite needs the folder
+    // too (for its journal), and a ledger that cannot keep the night's
+    // verdicts must say so now, not after the night.
+    if (ok &&
+        !Exec(("BEGIN IMMEDIATE;PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT").c_str(), error)) {
+        std::string ignored;
+        Exec("ROLLBACK", ignored);
+        const std::string why = WriteAccessProblem(name);
+        error = "cannot be written: " + (why.empty() ? error : why);
+        ok = false;
+    }
     if (ok)
         ok = OpenReader(name, error);
     const std::string find = std::string("SELECT ") + kColumns + " FROM checks WHERE identity = ?1";

@@ -22,6 +22,7 @@ struct RunTotals {
     bool bStopped = false;       // cancelled before every file had its verdict
     std::size_t nMissing = 0;    // files the ledger knows under the named folders that are gone
     std::size_t nUnreadable = 0; // folders that could not be read
+    std::size_t nEmptied = 0;    // folders found empty where the ledger knows files
     std::string recordsTrouble;  // what the ledger or the report could not keep, one line each; empty when all was kept
 };
 
