@@ -63,9 +63,13 @@ struct CScan {
 
     void Folder(const std::string& folder)
     {
+        // A folder reached a second way (through a link, or a link's folder
+        // that holds the named one) is searched once.
         const std::string key = fs.FolderKey(folder);
-        if (!key.empty())
-            visited.insert(key);
+        if (!key.empty() && !visited.insert(key).second) {
+            notes.notFollowed.push_back(folder);
+            return;
+        }
         const std::string prefix = fs.IsSeparator(folder.back()) ? folder : folder + fs.Separator();
         std::size_t nEntries = 0;
         const bool bRead =
@@ -95,11 +99,7 @@ struct CScan {
         while (!links.empty()) {
             const std::string link = links.front();
             links.pop_front();
-            const std::string key = fs.FolderKey(link);
-            if (!key.empty() && visited.count(key))
-                notes.notFollowed.push_back(link);
-            else
-                Folder(link);
+            Folder(link);
         }
     }
 };

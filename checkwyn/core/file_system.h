@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+// Implemented by CWin32FileSystem (file_system_win32.cpp) and
+// CPosixFileSystem (file_system_posix.cpp), one of which PlatformFileSystem
+// gives; and the tests' CFakeFileSystem (tests/checkwyn/fixtures).
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;

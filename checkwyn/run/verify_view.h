@@ -26,6 +26,9 @@ struct RunTotals {
     std::string recordsTrouble;  // what the ledger or the report could not keep, one line each; empty when all was kept
 };
 
+// Implemented by CCheckwynDlg (checkwyn/window/checkwyn_dlg_win32.h), the
+// window; CConsoleView (checkwyn/cli/console_view.h), checkwyn-cli; and the
+// tests' CRecordingView (tests/checkwyn/fixtures/recording_view.h).
 class IVerifyView {
 public:
     virtual ~IVerifyView() = default;
