@@ -133,6 +133,8 @@ enum class TextId : int {
     // The log's context menu.
     kCheckwynLogCopy,
     kCheckwynLogSelectAll,
+    // Start with nothing chosen yet: what to do.
+    kCheckwynNothingToStart,
 
     kCount  // not a text: the number of texts
 };

@@ -135,6 +135,8 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kCheckwynBrowseTitle, L"Choose a folder to scan for flac files:"},
     {TextId::kCheckwynLogCopy, L"&Copy\tCtrl+C"},
     {TextId::kCheckwynLogSelectAll, L"Select &all\tCtrl+A"},
+    {TextId::kCheckwynNothingToStart,
+     L"Nothing to check yet: choose a folder with Browse, or drop files or folders on this window."},
     {TextId::kCount, nullptr},
 };
 

@@ -122,6 +122,7 @@ const TextEntry kChineseTexts[] = {
     {TextId::kCheckwynBrowseTitle, L"选择要检查 FLAC 文件的文件夹："},
     {TextId::kCheckwynLogCopy, L"复制(&C)\tCtrl+C"},
     {TextId::kCheckwynLogSelectAll, L"全选(&A)\tCtrl+A"},
+    {TextId::kCheckwynNothingToStart, L"还没有要检查的内容：请用“浏览”选择文件夹，或把文件、文件夹拖到本窗口。"},
     {TextId::kCount, nullptr},
 };
 

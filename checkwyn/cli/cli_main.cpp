@@ -6,6 +6,7 @@
 #include "checkwyn/core/collection.h"
 #include "checkwyn/core/job_count.h"
 #include "checkwyn/core/options.h"
+#include "checkwyn/core/run_log.h"
 #include "checkwyn/records/run_records.h"
 #include "checkwyn/run/run_collection.h"
 #include "checkwyn/run/verify_run.h"
@@ -92,10 +93,14 @@ int main(int argc, char** argv)
     run.WaitForEnd();
 
     const RunTotals& totals = view.Totals();
-    // Something missing, or a folder that could not be read, is no success.
-    int status = totals.nErrors == 0 && !bNamedNothing && totals.nMissing == 0 && totals.nUnreadable == 0 ? 0 : 1;
+    // Something missing, or a folder that could not be read or was found
+    // empty where the ledger knows files, is no success.
+    int status =
+        totals.nErrors == 0 && !bNamedNothing && totals.nMissing == 0 && totals.nUnreadable == 0 && totals.nEmptied == 0
+            ? 0
+            : 1;
     if (totals.bStopped) {
-        SayError("stopped after " + std::to_string(totals.nFiles) + " of " + std::to_string(totals.nFound) + " files");
+        SayError(FormatStoppedAfter(std::size_t(totals.nFiles), totals.nFound));
         status = kStatusInterrupted;
     }
     if (!totals.recordsTrouble.empty()) {

@@ -1,9 +1,12 @@
 #include "checkwyn/core/collection.h"
 
 #include "checkwyn/core/path_identity.h"
+#include "common/text_convert.h"
 
 #include <algorithm>
+#include <deque>
 #include <initializer_list>
+#include <set>
 
 namespace {
 
@@ -49,23 +52,87 @@ bool IsOggFile(const std::string& path)
     return HasExtension(path, {"oga", "ogg"});
 }
 
-void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink,
-                std::vector<std::string>* pUnreadable)
+namespace {
+
+struct CScan {
+    const IFileSystem& fs;
+    const PathSink& sink;
+    ScanNotes& notes;
+    std::set<std::string> visited; // the keys of the folders searched
+    std::deque<std::string> links; // links to folders, followed after the real ones
+
+    void Folder(const std::string& folder)
+    {
+        // A folder reached a second way (through a link, or a link's folder
+        // that holds the named one) is searched once.
+        const std::string key = fs.FolderKey(folder);
+        if (!key.empty() && !visited.insert(key).second) {
+            notes.notFollowed.push_back(folder);
+            return;
+        }
+        const std::string prefix = fs.IsSeparator(folder.back()) ? folder : folder + fs.Separator();
+        std::size_t nEntries = 0;
+        const bool bRead =
+            fs.ForEachEntry(folder, [&](const std::string& name, IFileSystem::EntryKind kind, const FileStamp& stamp) {
+                if (name == "." || name == "..")
+                    return;
+                ++nEntries;
+                const std::string full = prefix + name;
+                if (kind == IFileSystem::EntryKind::File) {
+                    if (IsFlacFile(full))
+                        sink(full, stamp);
+                } else if (!name.empty() && name[0] != '.') {
+                    if (kind == IFileSystem::EntryKind::Folder)
+                        Folder(full);
+                    else
+                        links.push_back(full);
+                }
+            });
+        if (!bRead)
+            notes.unreadable.push_back(folder);
+        else if (nEntries == 0)
+            notes.emptyFolders.push_back(folder);
+    }
+
+    void Links()
+    {
+        while (!links.empty()) {
+            const std::string link = links.front();
+            links.pop_front();
+            Folder(link);
+        }
+    }
+};
+
+} // namespace
+
+bool EntryNameLess(const std::string& a, const std::string& b)
+{
+    const auto units = [](const std::string& name) {
+        std::u32string key = common::Utf8ToUtf32(name);
+        for (char32_t& c : key) {
+            if (c >= 'a' && c <= 'z')
+                c = c - 'a' + 'A';
+            else if (c >= 0x10000)
+                c = 0xD800 + ((c - 0x10000) >> 10); // a pair of UTF-16 units sorts by its first
+        }
+        return key;
+    };
+    const std::u32string x = units(a), y = units(b);
+    return x < y || (x == y && a < b);
+}
+
+void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink, ScanNotes* pNotes)
 {
     if (folder.empty())
         return;
-    const std::string prefix = fs.IsSeparator(folder.back()) ? folder : folder + fs.Separator();
-    const bool bRead = fs.ForEachEntry(folder, [&](const std::string& name, bool isFolder, const FileStamp& stamp) {
-        const std::string full = prefix + name;
-        if (isFolder) {
-            if (name.empty() || name[0] != '.')
-                ScanFolder(fs, full, sink, pUnreadable);
-        } else if (IsFlacFile(full)) {
-            sink(full, stamp);
-        }
-    });
-    if (!bRead && pUnreadable)
-        pUnreadable->push_back(folder);
+    ScanNotes ignored;
+    CScan scan{fs, sink, pNotes ? *pNotes : ignored, {}, {}};
+    scan.Folder(folder);
+    scan.Links();
+    // The named folder itself is said otherwise (no FLAC file in it).
+    std::vector<std::string>& empty = scan.notes.emptyFolders;
+    empty.erase(std::remove(empty.begin(), empty.end(), folder), empty.end());
 }
 
 std::vector<std::string> DistinctNames(const std::vector<std::string>& names,
@@ -110,16 +177,19 @@ void CollectNamed(const IFileSystem& fs, const std::string& path, const PathSink
         break;
     }
     std::size_t nFound = 0;
-    const std::size_t nUnreadable = scope.unreadable.size();
+    ScanNotes notes;
     ScanFolder(
         fs, path,
         [&](const std::string& found, const FileStamp& stamp) {
             ++nFound;
             sink(found, stamp);
         },
-        &scope.unreadable);
+        &notes);
+    scope.unreadable.insert(scope.unreadable.end(), notes.unreadable.begin(), notes.unreadable.end());
+    scope.notFollowed.insert(scope.notFollowed.end(), notes.notFollowed.begin(), notes.notFollowed.end());
+    scope.hollow.insert(scope.hollow.end(), notes.emptyFolders.begin(), notes.emptyFolders.end());
     // A folder that could not be opened at all is no searched folder.
-    if (scope.unreadable.size() > nUnreadable && scope.unreadable[nUnreadable] == path)
+    if (!notes.unreadable.empty() && notes.unreadable.front() == path)
         return;
     scope.folders.push_back(path);
     if (nFound == 0)

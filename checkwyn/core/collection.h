@@ -19,11 +19,20 @@ bool IsFlacFile(const std::string& path);
 // (folders hold Ogg Vorbis too, which is no FLAC).
 bool IsOggFile(const std::string& path);
 
-// Appends every FLAC file under the folder, depth-first, in the order the
-// file system gives; folders whose names begin with "." are skipped. Folders
-// that cannot be searched (the named one included) go to pUnreadable.
-void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink,
-                std::vector<std::string>* pUnreadable = nullptr);
+// What a search noted besides the files it found.
+struct ScanNotes {
+    std::vector<std::string> unreadable;   // folders that could not be searched (the named one included)
+    std::vector<std::string> notFollowed;  // links to folders already searched under another path (or a loop)
+    std::vector<std::string> emptyFolders; // sub-folders with no entry at all (a mount point, say)
+};
+
+// Appends every FLAC file under the folder, depth-first, in listing order
+// (ForEachEntry); folders whose names begin with "." are skipped. Links to
+// folders (junctions, folder symbolic links) are followed after the real
+// folders of the search, each folder once: a link to a folder already
+// searched (a loop, or a second way into one) is not, and is noted, so
+// that no file is listed twice.
+void ScanFolder(const IFileSystem& fs, const std::string& folder, const PathSink& sink, ScanNotes* pNotes = nullptr);
 
 // What a run was asked to check beyond its files: the folders named (what
 // the ledger knows under them and is no longer there is missing), those
@@ -33,6 +42,8 @@ struct CollectionScope {
     std::vector<std::string> folders;      // named folders that were searched
     std::vector<std::string> unreadable;   // not found, or not searchable (sub-folders included)
     std::vector<std::string> emptyFolders; // named folders that hold no FLAC file
+    std::vector<std::string> notFollowed;  // folder links not followed (see ScanNotes)
+    std::vector<std::string> hollow;       // sub-folders without any entry
     void Clear() { *this = CollectionScope(); }
 };
 

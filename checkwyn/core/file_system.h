@@ -18,15 +18,23 @@ public:
     enum class PathKind { Missing, File, Folder };
     virtual PathKind KindOf(const std::string& path) const = 0;
 
-    // Calls `onEntry(name, isFolder, stamp)` for each entry of the folder in
-    // the order the file system gives, "." and ".." included where the
+    // What a folder's entry is. A link to a folder (a junction, a folder
+    // symbolic link) is told apart, so that a search follows it once and
+    // after the real folders (see ScanFolder); a dangling link is left out.
+    enum class EntryKind { File, Folder, FolderLink };
+    // Calls `onEntry(name, kind, stamp)` for each entry of the folder, in a
+    // fixed order: the file system's on Windows, names sorted as Windows
+    // sorts them elsewhere (SortEntryNames), "." and ".." included where the
     // system reports them; a file's stamp is the listing's where the system
     // lists it (size -1 otherwise). A folder that cannot be read gives no
-    // entries and returns false. Links to folders are reported as neither
-    // files nor folders (skipped), so that a link loop cannot make a search
-    // endless.
-    using EntrySink = std::function<void(const std::string& name, bool isFolder, const FileStamp& stamp)>;
+    // entries and returns false.
+    using EntrySink = std::function<void(const std::string& name, EntryKind kind, const FileStamp& stamp)>;
     virtual bool ForEachEntry(const std::string& folder, const EntrySink& onEntry) const = 0;
+
+    // What a folder is, whatever path leads to it (its volume and number on
+    // that volume): two links to one folder give the same. Empty when it
+    // cannot be told; the search then takes the path's identity.
+    virtual std::string FolderKey(const std::string& folder) const { return IdentityOf(folder); }
 
     // The identity of a path on this file system (path_identity.h): two
     // spellings of one file give the same.
@@ -36,6 +44,12 @@ public:
     virtual char Separator() const = 0;
     virtual bool IsSeparator(char c) const = 0;
 };
+
+// Entry names in the order an NTFS listing gives them: by their UTF-16
+// code units, small ASCII letters taken as capitals. The POSIX listing
+// uses it, so that a run lists a folder's files in the same order on
+// both systems.
+bool EntryNameLess(const std::string& a, const std::string& b);
 
 // The file system of the platform the program runs on.
 const IFileSystem& PlatformFileSystem();

@@ -4,6 +4,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class CPosixFileSystem final : public IFileSystem {
@@ -22,13 +26,20 @@ public:
         if (!dir)
             return false;
         const std::string prefix = IsSeparator(folder.back()) ? folder : folder + '/';
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
+        // Read whole, then sorted as Windows lists a folder: the same order
+        // of files on both systems, not the order of the directory's blocks.
+        std::vector<std::pair<std::string, unsigned char>> entries;
+        while (const dirent* entry = ::readdir(dir))
+            entries.emplace_back(entry->d_name, entry->d_type);
+        ::closedir(dir);
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return EntryNameLess(a.first, b.first); });
+        for (const auto& [name, type] : entries) {
             // The entry's type from the listing where the file system gives
             // it: one call less per file in a library of a million. A
             // listing holds no size or time here.
-            if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
-                onEntry(name, entry->d_type == DT_DIR, FileStamp());
+            if (type == DT_REG || type == DT_DIR) {
+                onEntry(name, type == DT_DIR ? EntryKind::Folder : EntryKind::File, FileStamp());
                 continue;
             }
             struct stat st;
@@ -36,15 +47,22 @@ public:
                 continue;
             if (S_ISLNK(st.st_mode)) {
                 struct stat target;
-                if (::stat((prefix + name).c_str(), &target) != 0 || S_ISDIR(target.st_mode))
-                    continue; // dangling, or a link to a folder
-                onEntry(name, false, FileStamp());
+                if (::stat((prefix + name).c_str(), &target) != 0)
+                    continue; // dangling
+                onEntry(name, S_ISDIR(target.st_mode) ? EntryKind::FolderLink : EntryKind::File, FileStamp());
                 continue;
             }
-            onEntry(name, S_ISDIR(st.st_mode), FileStamp());
+            onEntry(name, S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File, FileStamp());
         }
-        ::closedir(dir);
         return true;
+    }
+
+    std::string FolderKey(const std::string& folder) const override
+    {
+        struct stat st;
+        if (::stat(folder.c_str(), &st) != 0)
+            return std::string();
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     }
 
     char Separator() const override { return '/'; }

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
 class CWin32FileSystem final : public IFileSystem {
@@ -31,17 +33,38 @@ public:
             return GetLastError() == ERROR_FILE_NOT_FOUND;
         do {
             const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            // Junctions and folder links could loop; they are not searched.
-            if (isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                continue;
+            // Junctions and folder links could loop: the search follows each
+            // once, after the real folders.
+            const bool isLink = isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
             // The size and time the listing holds: no call per file to ask
             // again (over a network, one round trip each).
             const FileStamp stamp =
                 isFolder ? FileStamp() : FileStampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
-            onEntry(common::WideToUtf8(data.cFileName), isFolder, stamp);
+            onEntry(common::WideToUtf8(data.cFileName),
+                    isLink     ? EntryKind::FolderLink
+                    : isFolder ? EntryKind::Folder
+                               : EntryKind::File,
+                    stamp);
         } while (FindNextFileW(find, &data));
         FindClose(find);
         return true;
+    }
+
+    std::string FolderKey(const std::string& folder) const override
+    {
+        // The folder a link leads to, opened through it.
+        const HANDLE handle = CreateFileW(common::Utf8ToWide(SystemPath(folder)).c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return std::string();
+        BY_HANDLE_FILE_INFORMATION info;
+        const BOOL ok = GetFileInformationByHandle(handle, &info);
+        CloseHandle(handle);
+        if (!ok)
+            return std::string();
+        return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+               std::to_string(info.nFileIndexLow);
     }
 
     char Separator() const override { return '\\'; }

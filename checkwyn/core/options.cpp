@@ -134,6 +134,11 @@ CheckwynOptions ParseOptions(const std::vector<std::string>& args, bool bPathsRe
                 return Error("bad duration: " + value + " (a number with s, m or h, such as 90m)");
         } else if (arg == "--forget-missing") {
             options.bForgetMissing = true;
+        } else if (arg.compare(0, 17, "--forget-missing=") == 0) {
+            if (arg.size() == 17)
+                return Error("--forget-missing= needs a folder");
+            options.bForgetMissing = true;
+            options.forgetAllUnder.push_back(arg.substr(17));
         } else if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
             // The attached form, "-j2".
             if (!ParseJobs(arg.substr(2), options.jobs))
@@ -180,7 +185,9 @@ std::string UsageText(const std::string& program)
            "                            2h); the never-checked files go first, then the oldest\n"
            "                            checks, and the next run carries on from there\n"
            "      --forget-missing      with --ledger: files under the folders named that are no\n"
-           "                            longer there leave the ledger (they are listed once)\n"
+           "                            longer there leave the ledger (they are listed once);\n"
+           "                            not where most of a folder's files are gone at once\n"
+           "      --forget-missing=FOLDER  the same, and there too under FOLDER\n"
            "      --report FILE         write a JSON report of the run to FILE when it ends,\n"
            "                            also when it is stopped (Ctrl+C, Cancel)\n"
            "      --strict              count a file that breaks a rule of the FLAC format\n"

@@ -23,7 +23,9 @@ struct CheckwynOptions {
     int recheckDays = kDefaultRecheckDays; // --recheck-after: a pass older than this is checked again
     std::int64_t budgetSeconds = 0;        // --budget: no file is begun after this long (0: no budget)
     bool bForgetMissing = false;           // --forget-missing: missing files leave the ledger
-    bool bStrict = false;                  // --strict: a file with findings counts as failed
+    // --forget-missing=FOLDER: also where most of that folder's files are gone at once
+    std::vector<std::string> forgetAllUnder;
+    bool bStrict = false; // --strict: a file with findings counts as failed
     bool HasRecords() const { return !reportPath.empty() || !ledgerPath.empty(); }
     std::string error; // one line, for UsageError
 };

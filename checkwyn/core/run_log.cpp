@@ -33,7 +33,7 @@ std::string FormatRunSummary(int nFiles, int nErrors, const std::string& failedL
 
 std::string FormatStoppedAfter(std::size_t nDone, std::size_t nCount)
 {
-    return "stopped after " + std::to_string(nDone) + " of " + std::to_string(nCount) + " files";
+    return "stopped: " + std::to_string(nDone) + " of " + std::to_string(nCount) + " files got a verdict";
 }
 
 void AppendFailedIndex(std::string& failedList, int nFile)

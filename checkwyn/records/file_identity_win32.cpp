@@ -32,6 +32,18 @@ std::string WriteAccessProblem(const std::string& path)
     if (file == INVALID_HANDLE_VALUE)
         return common::SystemMessageUtf8(GetLastError());
     CloseHandle(file);
+    // The journal is made beside the file: a file of our own is made there
+    // and goes when closed.
+    const std::string probe = path + "-checkwyn-probe";
+    const HANDLE made = CreateFileW(common::Utf8ToWide(SystemPath(probe)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (made == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const std::size_t slash = path.find_last_of("\\/");
+        return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + ": " +
+               common::SystemMessageUtf8(error);
+    }
+    CloseHandle(made);
     return std::string();
 }
 

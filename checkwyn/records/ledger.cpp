@@ -76,12 +76,10 @@ void CLedger::Close()
     }
     m_bClosing = false;
     Flush();
-    sqlite3_finalize(m_pFind);
-    sqlite3_finalize(m_pFindWritten);
-    m_pFindWritten = nullptr;
-    sqlite3_finalize(m_pRecord);
-    sqlite3_finalize(m_pForget);
-    m_pFind = m_pRecord = m_pForget = nullptr;
+    m_find.Finalize();
+    m_findWritten.Finalize();
+    m_record.Finalize();
+    m_forget.Finalize();
     if (m_pReadDb)
         sqlite3_close(m_pReadDb);
     m_pReadDb = nullptr;
@@ -103,13 +101,13 @@ bool CLedger::Exec(const char* sql, std::string& error)
 
 bool CLedger::ReadInt(const char* sql, std::int64_t& value, std::string& error)
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_pDb, sql, -1, &statement, nullptr) != SQLITE_OK)
+    CStatement statement(m_pDb, sql);
+    if (!statement.Ready())
         return Fail("cannot be used", error);
-    const int rc = sqlite3_step(statement);
+    const int rc = sqlite3_step(statement.Get());
     if (rc == SQLITE_ROW)
-        value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
+        value = sqlite3_column_int64(statement.Get(), 0);
+    statement.Finalize();
     if (rc != SQLITE_ROW)
         return Fail("cannot be used", error);
     return true;
@@ -117,17 +115,17 @@ bool CLedger::ReadInt(const char* sql, std::int64_t& value, std::string& error)
 
 bool CLedger::CheckIntact(std::string& error)
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_pDb, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK)
+    CStatement statement(m_pDb, "PRAGMA quick_check");
+    if (!statement.Ready())
         return Fail("damaged", error);
-    int rc = sqlite3_step(statement);
+    int rc = sqlite3_step(statement.Get());
     std::string verdict;
     if (rc == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(statement, 0);
+        const unsigned char* text = sqlite3_column_text(statement.Get(), 0);
         verdict = text ? reinterpret_cast<const char*>(text) : "";
-        rc = sqlite3_step(statement);
+        rc = sqlite3_step(statement.Get());
     }
-    sqlite3_finalize(statement);
+    statement.Finalize();
     if (verdict == "ok" && rc == SQLITE_DONE)
         return true;
     if (!verdict.empty() && verdict != "ok") {
@@ -200,17 +198,30 @@ bool CLedger::Open(const std::string& path, std::string& error)
             }
         }
     }
+    // One write, proven before any file is checked: SQLite needs the folder
+    // too (for its journal), and a ledger that cannot keep the night's
+    // verdicts must say so now, not after the night.
+    if (ok &&
+        !Exec(("BEGIN IMMEDIATE;PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT").c_str(), error)) {
+        std::string ignored;
+        Exec("ROLLBACK", ignored);
+        const std::string why = WriteAccessProblem(name);
+        error = "cannot be written: " + (why.empty() ? error : why);
+        ok = false;
+    }
     if (ok)
         ok = OpenReader(name, error);
     const std::string find = std::string("SELECT ") + kColumns + " FROM checks WHERE identity = ?1";
     const std::string record = std::string("INSERT OR REPLACE INTO checks (") + kColumns +
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
-    if (ok &&
-        (sqlite3_prepare_v2(m_pReadDb, find.c_str(), -1, &m_pFind, nullptr) != SQLITE_OK ||
-         sqlite3_prepare_v2(m_pDb, find.c_str(), -1, &m_pFindWritten, nullptr) != SQLITE_OK ||
-         sqlite3_prepare_v2(m_pDb, record.c_str(), -1, &m_pRecord, nullptr) != SQLITE_OK ||
-         sqlite3_prepare_v2(m_pDb, "DELETE FROM checks WHERE identity = ?1", -1, &m_pForget, nullptr) != SQLITE_OK))
-        ok = Fail("not a Checkwyn ledger", error);
+    if (ok) {
+        m_find = CStatement(m_pReadDb, find);
+        m_findWritten = CStatement(m_pDb, find);
+        m_record = CStatement(m_pDb, record);
+        m_forget = CStatement(m_pDb, "DELETE FROM checks WHERE identity = ?1");
+        if (!m_find.Ready() || !m_findWritten.Ready() || !m_record.Ready() || !m_forget.Ready())
+            ok = Fail("not a Checkwyn ledger", error);
+    }
     if (!ok) {
         Close();
         return false;
@@ -269,18 +280,18 @@ bool CLedger::Upgrade(std::int64_t version, std::string& error)
 
 bool CLedger::ReadColumns(bool& bAudioMd5, bool& bIdentity, bool& bFindings, std::string& error)
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_pDb, "SELECT name FROM pragma_table_info('checks')", -1, &statement, nullptr) != SQLITE_OK)
+    CStatement statement(m_pDb, "SELECT name FROM pragma_table_info('checks')");
+    if (!statement.Ready())
         return Fail("cannot be used", error);
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(statement, 0);
+    while ((rc = sqlite3_step(statement.Get())) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement.Get(), 0);
         const std::string name = text ? reinterpret_cast<const char*>(text) : "";
         bAudioMd5 = bAudioMd5 || name == "audio_md5";
         bIdentity = bIdentity || name == "identity";
         bFindings = bFindings || name == "findings";
     }
-    sqlite3_finalize(statement);
+    statement.Finalize();
     if (rc != SQLITE_DONE)
         return Fail("cannot be used", error);
     return true;
@@ -376,22 +387,21 @@ bool CLedger::Find(const std::string& path, LedgerRecord& record)
     // waiting for another run), when the committed rows must do.
     if (m_bInBatch) {
         std::unique_lock<std::mutex> writing(m_lock, std::try_to_lock);
-        if (writing.owns_lock() && m_bInBatch && m_pFindWritten)
-            return FindWith(m_pFindWritten, identity, record);
+        if (writing.owns_lock() && m_bInBatch && m_findWritten.Ready())
+            return FindWith(m_findWritten, identity, record);
     }
     std::lock_guard<std::mutex> guard(m_readLock);
-    return m_pFind && FindWith(m_pFind, identity, record);
+    return m_find.Ready() && FindWith(m_find, identity, record);
 }
 
-bool CLedger::FindWith(sqlite3_stmt* find, const std::string& identity, LedgerRecord& record)
+bool CLedger::FindWith(CStatement& find, const std::string& identity, LedgerRecord& record)
 {
-    sqlite3_bind_text(find, 1, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
-    const bool bFound = sqlite3_step(find) == SQLITE_ROW;
+    sqlite3_bind_text(find.Get(), 1, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
+    const bool bFound = sqlite3_step(find.Get()) == SQLITE_ROW;
     if (bFound)
-        ReadRow(find, 0, record);
+        ReadRow(find.Get(), 0, record);
     // Reset at once: a statement left open would hold the read lock.
-    sqlite3_reset(find);
-    sqlite3_clear_bindings(find);
+    find.Reset();
     return bFound;
 }
 
@@ -403,7 +413,7 @@ bool CLedger::FindMany(std::size_t count, const std::function<std::string(std::s
     constexpr std::size_t kChunk = 4096;
     Flush(); // this run's verdicts so far are read too
     std::lock_guard<std::mutex> guard(m_readLock);
-    if (!m_pFind)
+    if (!m_find.Ready())
         return false;
     LedgerRecord record;
     std::string error;
@@ -414,16 +424,15 @@ bool CLedger::FindMany(std::size_t count, const std::function<std::string(std::s
         bool ok = true;
         for (std::size_t i = start; i < end && ok; ++i) {
             const std::string identity = identityAt(i);
-            sqlite3_bind_text(m_pFind, 1, identity.data(), int(identity.size()), SQLITE_STATIC);
-            const int rc = sqlite3_step(m_pFind);
+            sqlite3_bind_text(m_find.Get(), 1, identity.data(), int(identity.size()), SQLITE_STATIC);
+            const int rc = sqlite3_step(m_find.Get());
             if (rc == SQLITE_ROW) {
-                ReadRow(m_pFind, 0, record);
+                ReadRow(m_find.Get(), 0, record);
                 found(i, record);
             } else if (rc != SQLITE_DONE) {
                 ok = false;
             }
-            sqlite3_reset(m_pFind);
-            sqlite3_clear_bindings(m_pFind);
+            m_find.Reset();
         }
         std::string ignored;
         ExecOn(m_pReadDb, "COMMIT", ignored);
@@ -438,25 +447,23 @@ bool CLedger::ReadRange(const std::string& from, const std::string& to,
 {
     Flush();
     std::lock_guard<std::mutex> guard(m_readLock);
-    if (!m_pReadDb || !m_pFind)
+    if (!m_pReadDb || !m_find.Ready())
         return false;
-    sqlite3_stmt* statement = nullptr;
     // No message: it is not needed for what is missing, and it is the longest column.
-    const std::string sql =
-        "SELECT size, modified_ns, passed, '', checked_at, md5_signature, samples, sample_rate,"
-        " audio_md5, path, identity, findings FROM checks WHERE identity >= ?1 AND identity < ?2"
-        " ORDER BY identity";
-    if (sqlite3_prepare_v2(m_pReadDb, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    CStatement statement(m_pReadDb,
+                         "SELECT size, modified_ns, passed, '', checked_at, md5_signature, samples, sample_rate,"
+                         " audio_md5, path, identity, findings FROM checks WHERE identity >= ?1 AND identity < ?2"
+                         " ORDER BY identity");
+    if (!statement.Ready())
         return false;
-    sqlite3_bind_text(statement, 1, from.data(), int(from.size()), SQLITE_STATIC);
-    sqlite3_bind_text(statement, 2, to.data(), int(to.size()), SQLITE_STATIC);
+    sqlite3_bind_text(statement.Get(), 1, from.data(), int(from.size()), SQLITE_STATIC);
+    sqlite3_bind_text(statement.Get(), 2, to.data(), int(to.size()), SQLITE_STATIC);
     LedgerRecord record;
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        ReadRow(statement, 0, record);
+    while ((rc = sqlite3_step(statement.Get())) == SQLITE_ROW) {
+        ReadRow(statement.Get(), 0, record);
         row(record);
     }
-    sqlite3_finalize(statement);
     return rc == SQLITE_DONE;
 }
 
@@ -490,30 +497,29 @@ void CLedger::AfterBatchStatement(bool ok)
 void CLedger::Forget(const std::string& identity)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_pForget) {
+    if (!m_forget.Ready()) {
         NoteFailure(1, "the ledger is not open");
         return;
     }
     if (!BeginBatch())
         return;
-    sqlite3_bind_text(m_pForget, 1, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
-    const bool ok = sqlite3_step(m_pForget) == SQLITE_DONE;
-    sqlite3_reset(m_pForget);
-    sqlite3_clear_bindings(m_pForget);
+    sqlite3_bind_text(m_forget.Get(), 1, identity.data(), int(identity.size()), SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(m_forget.Get()) == SQLITE_DONE;
+    m_forget.Reset();
     AfterBatchStatement(ok);
 }
 
 void CLedger::Record(const LedgerRecord& record)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_pRecord) {
+    if (!m_record.Ready()) {
         NoteFailure(1, "the ledger is not open");
         return;
     }
     if (!BeginBatch())
         return;
     const std::string identity = record.identity.empty() ? PathIdentity(record.path) : record.identity;
-    sqlite3_stmt* s = m_pRecord;
+    sqlite3_stmt* s = m_record.Get();
     sqlite3_bind_int64(s, 1, record.stamp.size);
     sqlite3_bind_int64(s, 2, record.stamp.modified);
     sqlite3_bind_int(s, 3, record.bPassed ? 1 : 0);
@@ -541,8 +547,7 @@ void CLedger::Record(const LedgerRecord& record)
     else
         sqlite3_bind_null(s, 12);
     const bool ok = sqlite3_step(s) == SQLITE_DONE;
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
+    m_record.Reset();
     AfterBatchStatement(ok);
 }
 

@@ -13,6 +13,7 @@
 
 #include "checkwyn/core/finding.h"
 #include "checkwyn/records/file_identity.h"
+#include "checkwyn/records/sqlite_statement.h"
 
 #include <atomic>
 #include <chrono>
@@ -103,7 +104,7 @@ private:
     bool BeginBatch();                 // m_lock held
     void AfterBatchStatement(bool ok); // m_lock held
     static void ReadRow(sqlite3_stmt* statement, int first, LedgerRecord& record);
-    static bool FindWith(sqlite3_stmt* find, const std::string& identity, LedgerRecord& record);
+    static bool FindWith(CStatement& find, const std::string& identity, LedgerRecord& record);
     void EndBatch();                                             // m_lock held
     void NoteFailure(std::size_t nLost, const std::string& why); // m_lock held
     void FlushWhenDue();
@@ -116,10 +117,10 @@ private:
     sqlite3* m_pDb = nullptr;
     std::mutex m_readLock; // the reading connection; never taken before m_lock
     sqlite3* m_pReadDb = nullptr;
-    sqlite3_stmt* m_pFind = nullptr;        // on the reading connection
-    sqlite3_stmt* m_pFindWritten = nullptr; // on the writing one: sees the batch
-    sqlite3_stmt* m_pRecord = nullptr;
-    sqlite3_stmt* m_pForget = nullptr;
+    CStatement m_find;        // on the reading connection
+    CStatement m_findWritten; // on the writing one: sees the batch
+    CStatement m_record;
+    CStatement m_forget;
     std::atomic<bool> m_bInBatch{false}; // read without m_lock by Find
     std::size_t m_nPending = 0;
     std::chrono::steady_clock::time_point m_batchStart;

@@ -19,6 +19,18 @@ struct MissingFile {
 
 struct MovedFile {
     std::string from, to;
+    // Recognised by size and name from the listing before the new path was
+    // read (a budget did not reach it): the old row stays until it is.
+    bool bPending = false;
+};
+
+// A folder where the ledger knows files and finds none, or far fewer: far
+// more likely a drive not mounted, a share not connected or a sync not
+// run than a real loss.
+struct VanishedFolder {
+    std::string path;
+    std::size_t nKnown = 0;   // files the ledger knows under it
+    std::size_t nMissing = 0; // of those, not found
 };
 
 struct LibraryChanges {
@@ -30,20 +42,30 @@ struct LibraryChanges {
     std::vector<std::string> newFiles; // and which they are, when asked for (a report)
     std::vector<std::string> unreadable;
     std::vector<std::string> emptyFolders; // named folders without a FLAC file
+    std::vector<std::string> notFollowed;  // folder links not followed (a second way into a folder)
+    // Empty folders whose known files are kept as they were: not missing,
+    // never forgotten; the run is no success.
+    std::vector<VanishedFolder> emptied;
+    // Named folders with most of their known files missing: listed as
+    // missing, but forgotten only when --forget-missing names the folder.
+    std::vector<VanishedFolder> mostlyMissing;
     bool bBudget = false;
-    std::size_t nStillDue = 0;    // files due that this run did not check
-    std::int64_t oldestCheck = 0; // the oldest last check of the files present; 0: none
+    std::size_t nStillDue = 0;     // files due that this run did not check
+    std::size_t nNeverChecked = 0; // files present that no run has checked yet
+    std::int64_t oldestCheck = 0;  // the oldest last check of the files present; 0: none
 };
 
 // The log's lines for them, in this order: folders that could not be read,
-// folders without FLAC files, missing, moved and forgotten files.
+// emptied, mostly missing, without FLAC files, links not followed, missing,
+// moved and forgotten files.
 std::vector<std::string> LibraryChangeLines(const LibraryChanges& changes);
 // What the summary adds: "; 1 missing, 2 moved, 3 new", the budget's
-// "; 40 still due, oldest check 2026-11-02", and "; 1 folders not read"
+// "; 40 still due, oldest check 2026-11-02" (or "13 never checked"), and
+// "; 1 folders not read", "; 1 folders empty"
 // (never singular, as the counts before it).
 std::string LibraryChangeSummary(const LibraryChanges& changes);
 // Whether the run must not end as a success: something missing, or a
-// folder that could not be read.
+// folder that could not be read or was found empty.
 bool LibraryNeedsAttention(const LibraryChanges& changes);
 
 // "2026-12-01", local time.

@@ -46,6 +46,14 @@ std::string MoveKey(std::int64_t size, const std::string& md5)
     return md5 + ":" + std::to_string(size);
 }
 
+// The last name of an identity, with its size: what a listing tells of a
+// file moved to another folder before it is read.
+std::string NameKey(std::int64_t size, const std::string& identity)
+{
+    const std::size_t slash = identity.find_last_of("\\/");
+    return std::to_string(size) + ":" + (slash == std::string::npos ? identity : identity.substr(slash + 1));
+}
+
 } // namespace
 
 void CLibraryPlan::Clear()
@@ -57,6 +65,9 @@ void CLibraryPlan::Clear()
     m_absent.clear();
     m_unreadable.clear();
     m_empty.clear();
+    m_notFollowed.clear();
+    m_emptied.clear();
+    m_mostlyMissing.clear();
 }
 
 const std::vector<Finding>* CLibraryPlan::FindingsOf(const PlannedFile& file) const
@@ -76,6 +87,7 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths,
     Clear();
     m_unreadable = scope.unreadable;
     m_empty = scope.emptyFolders;
+    m_notFollowed = scope.notFollowed;
     const std::size_t n = paths.size();
     order.resize(n);
     std::iota(order.begin(), order.end(), std::size_t(0));
@@ -129,12 +141,19 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths,
     std::sort(listed.begin(), listed.end());
 
     // Named folders, each once (not one inside another), and the folders
-    // that could not be read, whose files are not taken as missing.
-    std::vector<std::string> folders, unreadable;
+    // that could not be read or links not followed, whose files are not
+    // taken as missing.
+    std::vector<std::string> folders, unreadable, hollow, emptyNamed;
     for (const std::string& folder : scope.folders)
         folders.push_back(PathIdentity(folder));
     for (const std::string& folder : scope.unreadable)
         unreadable.push_back(PathIdentity(folder));
+    for (const std::string& folder : scope.notFollowed)
+        unreadable.push_back(PathIdentity(folder));
+    for (const std::string& folder : scope.hollow)
+        hollow.push_back(PathIdentity(folder));
+    for (const std::string& folder : scope.emptyFolders)
+        emptyNamed.push_back(PathIdentity(folder));
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     std::vector<std::string> outer;
@@ -151,19 +170,58 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths,
                 return true;
         return false;
     };
+    const auto inAny = [](const std::string& identity, const std::vector<std::string>& list) {
+        for (const std::string& folder : list)
+            if (IsSameOrInside(identity, folder))
+                return true;
+        return false;
+    };
+    // The folder a name of the scope was given as (its spelling in the log).
+    const auto spelled = [](const std::vector<std::string>& names, const std::string& identity) {
+        for (const std::string& name : names)
+            if (PathIdentity(name) == identity)
+                return name;
+        return identity;
+    };
+    std::vector<VanishedFolder> hollowKnown(hollow.size());
+    for (std::size_t h = 0; h < hollow.size(); ++h)
+        hollowKnown[h].path = spelled(scope.hollow, hollow[h]);
     for (const std::string& folder : outer) {
         const std::string prefix = FolderPrefix(folder);
+        VanishedFolder seen;
+        seen.path = spelled(scope.folders, folder);
+        const std::size_t firstAbsent = m_absent.size();
         ledger.ReadRange(prefix, FolderEnd(folder), [&](const LedgerRecord& record) {
+            if (inAny(record.identity, unreadable) || UnderDotFolder(record.identity, prefix))
+                return;
+            ++seen.nKnown;
             if (isListed(record.identity))
                 return;
-            for (const std::string& folder : unreadable)
-                if (IsSameOrInside(record.identity, folder))
+            // Under an empty sub-folder (a mount point with nothing mounted,
+            // say): kept as it is, and the folder named.
+            for (std::size_t h = 0; h < hollow.size(); ++h)
+                if (IsSameOrInside(record.identity, hollow[h])) {
+                    ++hollowKnown[h].nKnown;
+                    ++hollowKnown[h].nMissing;
                     return;
-            if (UnderDotFolder(record.identity, prefix))
-                return;
+                }
+            ++seen.nMissing;
             m_absent.push_back({record.path, record.identity, record.stamp.size, record.checkedAt, record.audioMd5});
         });
+        if (seen.nMissing == 0)
+            continue;
+        if (std::find(emptyNamed.begin(), emptyNamed.end(), folder) != emptyNamed.end()) {
+            // A named folder without a FLAC file that the ledger says held
+            // some: nothing of it is taken as gone.
+            m_absent.resize(firstAbsent);
+            m_emptied.push_back(seen);
+        } else if (seen.nMissing * 2 > seen.nKnown && seen.nMissing >= kMostlyMissingLeast) {
+            m_mostlyMissing.push_back({seen, folder, firstAbsent, m_absent.size()});
+        }
     }
+    for (const VanishedFolder& folder : hollowKnown)
+        if (folder.nKnown)
+            m_emptied.push_back(folder);
 
     if (bByNeed) {
         // Passed from the ledger first, then never checked, then oldest check.
@@ -182,20 +240,29 @@ bool CLibraryPlan::Make(CLedger& ledger, const std::vector<std::string>& paths,
 }
 
 LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
-                                       const std::function<CheckOutcome(std::size_t)>& outcomeOf, bool bForgetMissing,
-                                       bool bBudget, bool bListNew, std::int64_t now)
+                                       const std::function<CheckOutcome(std::size_t)>& outcomeOf,
+                                       const ForgetRule& forget, bool bBudget, bool bListNew, std::int64_t now)
 {
     LibraryChanges changes;
     changes.bLedger = true;
     changes.bBudget = bBudget;
     changes.unreadable = m_unreadable;
     changes.emptyFolders = m_empty;
+    changes.notFollowed = m_notFollowed;
+    changes.emptied = m_emptied;
 
-    std::unordered_multimap<std::string, std::size_t> absentByAudio;
-    for (std::size_t i = 0; i < m_absent.size(); ++i)
-        if (!m_absent[i].audioMd5.empty() && m_absent[i].size >= 0)
+    std::unordered_multimap<std::string, std::size_t> absentByAudio, absentByName;
+    for (std::size_t i = 0; i < m_absent.size(); ++i) {
+        if (m_absent[i].size < 0)
+            continue;
+        if (!m_absent[i].audioMd5.empty())
             absentByAudio.emplace(MoveKey(m_absent[i].size, m_absent[i].audioMd5), i);
+        absentByName.emplace(NameKey(m_absent[i].size, m_absent[i].identity), i);
+    }
     std::vector<bool> bMoved(m_absent.size(), false);
+    // Files new here that were not read: matched by size and name once the
+    // files that were read have had their matches.
+    std::vector<std::size_t> unread;
 
     for (std::size_t i = 0; i < m_files.size() && i < paths.size(); ++i) {
         const PlannedFile& file = m_files[i];
@@ -210,17 +277,23 @@ LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::s
             changes.oldestCheck = checkedAt;
         if (file.bKnown)
             continue;
+        if (!bVerdict) {
+            // Not in the ledger and not checked: neither new (nothing of it
+            // is kept yet) nor, unless it moved, anything but due.
+            unread.push_back(i);
+            continue;
+        }
         // New here: a file the ledger misses elsewhere, with the same size
         // and audio, has moved.
         bool bMatched = false;
-        if (bVerdict && !entry.audioMd5.empty() && file.now.size >= 0) {
+        if (!entry.audioMd5.empty() && file.now.size >= 0) {
             const auto range = absentByAudio.equal_range(MoveKey(file.now.size, entry.audioMd5));
             for (auto it = range.first; it != range.second && !bMatched; ++it) {
                 if (bMoved[it->second])
                     continue;
                 bMoved[it->second] = true;
                 bMatched = true;
-                changes.moved.push_back({m_absent[it->second].path, paths[i]});
+                changes.moved.push_back({m_absent[it->second].path, FullPath(paths[i]), false});
                 // The ledger knows it under its new path now (its verdict was recorded there).
                 ledger.Forget(m_absent[it->second].identity);
             }
@@ -228,13 +301,50 @@ LibraryChanges CLibraryPlan::Reconcile(CLedger& ledger, const std::vector<std::s
         if (!bMatched) {
             ++changes.nNew;
             if (bListNew)
-                changes.newFiles.push_back(paths[i]);
+                changes.newFiles.push_back(FullPath(paths[i]));
         }
+    }
+    for (const std::size_t i : unread) {
+        bool bMatched = false;
+        if (m_files[i].now.size >= 0) {
+            const auto range = absentByName.equal_range(NameKey(m_files[i].now.size, PathIdentity(paths[i])));
+            for (auto it = range.first; it != range.second && !bMatched; ++it) {
+                if (bMoved[it->second])
+                    continue;
+                // Its row stays where it is until the new path has been
+                // checked: the audio MD5 it keeps is the file's only guard
+                // when it stores no signature.
+                bMoved[it->second] = true;
+                bMatched = true;
+                changes.moved.push_back({m_absent[it->second].path, FullPath(paths[i]), true});
+            }
+        }
+        if (!bMatched)
+            ++changes.nNeverChecked;
+    }
+    // Where most known files are gone at once, none is forgotten unless
+    // that folder itself was given to --forget-missing.
+    std::vector<bool> bHeld(m_absent.size(), false);
+    for (const MostlyMissing& folder : m_mostlyMissing) {
+        std::size_t nMissing = 0;
+        for (std::size_t i = folder.firstAbsent; i < folder.endAbsent; ++i)
+            nMissing += bMoved[i] ? 0 : 1;
+        if (nMissing * 2 <= folder.seen.nKnown || nMissing < kMostlyMissingLeast)
+            continue;
+        VanishedFolder said = folder.seen;
+        said.nMissing = nMissing;
+        changes.mostlyMissing.push_back(said);
+        bool bNamed = false;
+        for (const std::string& name : forget.allUnder)
+            bNamed = bNamed || PathIdentity(name) == folder.identity;
+        if (!bNamed)
+            for (std::size_t i = folder.firstAbsent; i < folder.endAbsent; ++i)
+                bHeld[i] = true;
     }
     for (std::size_t i = 0; i < m_absent.size(); ++i) {
         if (bMoved[i])
             continue;
-        if (bForgetMissing) {
+        if (forget.bForget && !bHeld[i]) {
             ledger.Forget(m_absent[i].identity);
             changes.forgotten.push_back(m_absent[i]);
         } else {

@@ -65,14 +65,32 @@ public:
     // After the run: outcomeOf(i) is what the check of the file at i gave.
     // The new files are counted, and listed too when bListNew (a report
     // lists them; a million of them need not be kept otherwise).
+    // Missing files leave the ledger when bForget, except where most of a
+    // named folder's known files are missing at once: there only when the
+    // folder is one of allUnder.
+    struct ForgetRule {
+        bool bForget = false;
+        std::vector<std::string> allUnder;
+    };
     LibraryChanges Reconcile(CLedger& ledger, const std::vector<std::string>& paths,
-                             const std::function<CheckOutcome(std::size_t)>& outcomeOf, bool bForgetMissing,
+                             const std::function<CheckOutcome(std::size_t)>& outcomeOf, const ForgetRule& forget,
                              bool bBudget, bool bListNew, std::int64_t now);
     void Clear();
 
+    // A named folder counts as mostly missing when more than half of the
+    // files the ledger knows under it are missing, and at least this many.
+    static constexpr std::size_t kMostlyMissingLeast = 2;
+
 private:
+    struct MostlyMissing {
+        VanishedFolder seen;
+        std::string identity;
+        std::size_t firstAbsent = 0, endAbsent = 0; // its files in m_absent
+    };
     std::vector<PlannedFile> m_files;
     std::vector<std::vector<Finding>> m_findings;
     std::vector<MissingFile> m_absent; // known under the named folders, not listed
-    std::vector<std::string> m_unreadable, m_empty;
+    std::vector<std::string> m_unreadable, m_empty, m_notFollowed;
+    std::vector<VanishedFolder> m_emptied;
+    std::vector<MostlyMissing> m_mostlyMissing;
 };

@@ -1,6 +1,7 @@
 #include "checkwyn/records/recorded_checks.h"
 
 #include "checkwyn/core/md5.h"
+#include "checkwyn/records/file_identity.h"
 #include "checkwyn/records/library_changes.h"
 
 #include <chrono>
@@ -19,7 +20,7 @@ std::optional<ReportEntry> CRecordedChecks::EntryNotHeld(std::size_t index, cons
     if (!m_outcomes[index].bFromPlan)
         return std::nullopt;
     const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
-    return planned ? PlannedEntry(*m_settings.pPlan, *planned, path) : ReportEntry();
+    return planned ? PlannedEntry(*m_settings.pPlan, *planned, path, m_settings.bStrict) : ReportEntry();
 }
 
 ReportEntry CRecordedChecks::Entry(std::size_t index, const std::string& path) const
@@ -71,8 +72,11 @@ CheckOutcome CRecordedChecks::Outcome(std::size_t index) const
     return outcome;
 }
 
-void CRecordedChecks::Keep(std::size_t index, const ReportEntry& entry, bool bFromPlan)
+void CRecordedChecks::Keep(std::size_t index, const ReportEntry& verdict, bool bFromPlan)
 {
+    ReportEntry entry = verdict;
+    if (m_settings.bStrict && !entry.findings.empty())
+        entry.bOk = false;
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_outcomes.size() <= index)
         m_outcomes.resize(index + 1);
@@ -87,7 +91,7 @@ void CRecordedChecks::Keep(std::size_t index, const ReportEntry& entry, bool bFr
         m_entries[index] = entry;
 }
 
-ReportEntry PlannedEntry(const CLibraryPlan& plan, const PlannedFile& planned, const std::string& path)
+ReportEntry PlannedEntry(const CLibraryPlan& plan, const PlannedFile& planned, const std::string& path, bool bStrict)
 {
     ReportEntry entry;
     entry.path = path;
@@ -103,6 +107,8 @@ ReportEntry PlannedEntry(const CLibraryPlan& plan, const PlannedFile& planned, c
     entry.audioMd5 = CLibraryPlan::AudioMd5Of(planned);
     if (const std::vector<Finding>* findings = plan.FindingsOf(planned))
         entry.findings = *findings;
+    if (bStrict && !entry.findings.empty())
+        entry.bOk = false;
     return entry;
 }
 
@@ -112,7 +118,8 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
     // Looked up before the run, and still verified: no lookup, no decoding.
     // Its entry is the plan's, made again for the report when needed.
     const PlannedFile* planned = m_settings.pPlan ? m_settings.pPlan->At(index) : nullptr;
-    if (planned && planned->bSkip) {
+    // A file that cannot be opened now is never passed over.
+    if (planned && planned->bSkip && CanOpenToRead(path)) {
         ReportEntry entry = PlannedEntry(*m_settings.pPlan, *planned, path);
         FileCheckResult result;
         result.verdict = FileVerdict::Passed;
@@ -139,7 +146,8 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
     if (m_settings.pLedger) {
         record.path = FullPath(path);
         bKnown = bStamped && m_settings.pLedger->Find(record.path, record);
-        if (bKnown && IsStillVerified(record, stamp, m_settings.recheckDays, m_settings.clock())) {
+        if (bKnown && IsStillVerified(record, stamp, m_settings.recheckDays, m_settings.clock()) &&
+            CanOpenToRead(path)) {
             FileCheckResult result;
             result.verdict = FileVerdict::Passed;
             result.text = FormatVerifiedEarlier(record.checkedAt);
@@ -217,6 +225,12 @@ FileCheckResult CRecordedChecks::Check(CFlacChecker& checker, std::size_t index,
         m_settings.pLedger->Record(record);
     }
     return result;
+}
+
+bool CanOpenToRead(const std::string& path)
+{
+    std::string head;
+    return ReadFileHead(path, 0, head);
 }
 
 std::string FormatAudioChanged(std::int64_t matchedAt)

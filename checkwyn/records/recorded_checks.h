@@ -32,6 +32,9 @@ struct RecordedCheckSettings {
     // end of the run needs (CheckOutcome, a few bytes a file), so that a
     // run over a million files stays small.
     bool bKeepAll = true;
+    // A file with findings is failed in its entry (the report), as the
+    // strict run's log counts it; the ledger keeps the verdict itself.
+    bool bStrict = false;
 };
 
 class CRecordedChecks {
@@ -79,7 +82,13 @@ private:
 
 // The entry of a file at `path` that passes from the plan without being
 // opened.
-ReportEntry PlannedEntry(const CLibraryPlan& plan, const PlannedFile& planned, const std::string& path);
+ReportEntry PlannedEntry(const CLibraryPlan& plan, const PlannedFile& planned, const std::string& path,
+                         bool bStrict = false);
+
+// Whether the file can be opened for reading now: a file passes from the
+// ledger only then (its permissions may have changed, its size and time
+// not).
+bool CanOpenToRead(const std::string& path);
 
 // The log's verdict for a file passed from the ledger: "OK (verified
 // 2026-12-01)", the date of that check in local time.

@@ -135,21 +135,34 @@ void WriteReportJson(const ReportHead& head, const LibraryChanges& changes,
     doc["files_found"] = head.nFound;
     doc["files_with_findings"] = head.nWithFindings;
     doc["interrupted"] = head.bInterrupted;
+    doc["strict"] = head.bStrict;
     Json missing = Json::array(), forgotten = Json::array(), moved = Json::array();
     for (const MissingFile& file : changes.missing)
         missing.push_back(MissingJson(file));
     for (const MissingFile& file : changes.forgotten)
         forgotten.push_back(MissingJson(file));
     for (const MovedFile& move : changes.moved)
-        moved.push_back(Json{{"from", Clean(move.from)}, {"to", Clean(move.to)}});
+        moved.push_back(Json{{"from", Clean(move.from)}, {"to", Clean(move.to)}, {"checked", !move.bPending}});
+    const auto folders = [](const std::vector<VanishedFolder>& list) {
+        Json out = Json::array();
+        for (const VanishedFolder& folder : list)
+            out.push_back(Json{{"path", Clean(folder.path)}, {"known", folder.nKnown}, {"missing", folder.nMissing}});
+        return out;
+    };
     doc["missing"] = std::move(missing);
     doc["moved"] = std::move(moved);
     doc["new"] = PathList(changes.newFiles);
     doc["forgotten"] = std::move(forgotten);
     doc["unreadable"] = PathList(changes.unreadable);
+    doc["empty"] = folders(changes.emptied);
+    doc["mostly_missing"] = folders(changes.mostlyMissing);
+    doc["not_followed"] = PathList(changes.notFollowed);
     doc["still_due"] = OrNull(changes.bBudget, changes.nStillDue);
-    doc["oldest_check"] =
-        OrNull(changes.oldestCheck != 0, changes.oldestCheck ? FormatUtcTime(changes.oldestCheck) : "");
+    doc["never_checked"] = OrNull(changes.bLedger, changes.nNeverChecked);
+    // Only once every file present has had a check does the oldest say
+    // how far the cycle has got.
+    const bool bOldest = changes.oldestCheck != 0 && changes.nNeverChecked == 0;
+    doc["oldest_check"] = OrNull(bOldest, bOldest ? FormatUtcTime(changes.oldestCheck) : "");
     // The files last, one object a line, each made and written on its own:
     // a report of a million files is never held as one document.
     std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -47,6 +47,7 @@ struct ReportHead {
     int nSkipped = 0;      // entries passed from the ledger
     int nWithFindings = 0; // entries with findings
     bool bInterrupted = false;
+    bool bStrict = false; // --strict: findings failed their files
 };
 
 // The report made piece by piece: the head and the library's changes,

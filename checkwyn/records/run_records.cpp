@@ -14,6 +14,8 @@ RecordOptions RecordOptionsOf(const CheckwynOptions& options)
     records.recheckDays = options.recheckDays;
     records.budgetSeconds = options.budgetSeconds;
     records.bForgetMissing = options.bForgetMissing;
+    records.forgetAllUnder = options.forgetAllUnder;
+    records.bStrict = options.bStrict;
     return records;
 }
 
@@ -65,6 +67,7 @@ bool CRunRecords::BeginRun(std::string& error)
     settings.clock = m_options.clock;
     settings.pPlan = &m_plan;
     settings.bKeepAll = !m_options.reportPath.empty();
+    settings.bStrict = m_options.bStrict;
     m_pChecks = std::make_unique<CRecordedChecks>(0, settings);
     m_runStart = std::chrono::steady_clock::now();
     return true;
@@ -97,11 +100,15 @@ LibraryChanges CRunRecords::Reconcile(const std::vector<std::string>& paths, con
         LibraryChanges changes;
         changes.unreadable = scope.unreadable;
         changes.emptyFolders = scope.emptyFolders;
+        changes.notFollowed = scope.notFollowed;
         return changes;
     }
+    CLibraryPlan::ForgetRule forget;
+    forget.bForget = m_options.bForgetMissing;
+    forget.allUnder = m_options.forgetAllUnder;
     return m_plan.Reconcile(
-        *m_pLedger, paths, [&](std::size_t i) { return m_pChecks->Outcome(i); }, m_options.bForgetMissing,
-        m_options.budgetSeconds > 0, !m_options.reportPath.empty(), m_options.clock());
+        *m_pLedger, paths, [&](std::size_t i) { return m_pChecks->Outcome(i); }, forget, m_options.budgetSeconds > 0,
+        !m_options.reportPath.empty(), m_options.clock());
 }
 
 FileCheckResult CRunRecords::Check(CFlacChecker& checker, std::size_t index, const std::string& path,
@@ -131,7 +138,12 @@ bool CRunRecords::EndRun(const std::vector<std::string>& paths, std::size_t nFou
         head.nFound = nFound;
         head.nFiles = std::min(nFiles, paths.size());
         head.bInterrupted = bInterrupted;
+        head.bStrict = m_options.bStrict;
         m_pChecks->CountEntries(head.nFiles, head.nErrors, head.nSkipped, head.nWithFindings);
+        // Not decoded this run: passed from the ledger, or left for a later
+        // run by the budget.
+        if (changes.bBudget)
+            head.nSkipped += int(changes.nStillDue);
         std::string why;
         const bool bWritten = ReplaceFileStreamed(
             m_options.reportPath,

@@ -26,6 +26,9 @@ struct RecordOptions {
     int recheckDays = kDefaultRecheckDays;
     std::int64_t budgetSeconds = 0; // 0: no budget
     bool bForgetMissing = false;
+    // --forget-missing=FOLDER: forgets there also when most files are gone.
+    std::vector<std::string> forgetAllUnder;
+    bool bStrict = false;                // the report counts a file with findings as failed, as the log does
     std::function<std::int64_t()> clock; // seconds since 1970 UTC; default: now
 };
 

@@ -39,11 +39,19 @@ bool CollectDrop(const IFileSystem& fs, const std::vector<std::string>& names, C
     if (bIdle)
         run.ClearPaths();
     // Each path joins the list as soon as it is found, so a running worker
-    // can still reach it.
+    // can still reach it; during a run, a file the run holds already is
+    // not added again.
     CollectionScope scope;
     for (const std::string& name : DistinctNames(names, [&](const std::string& p) { return fs.IdentityOf(p); }))
         CollectNamed(
-            fs, name, [&](const std::string& path, const FileStamp& stamp) { run.AppendPath(path, stamp); }, scope);
+            fs, name,
+            [&](const std::string& path, const FileStamp& stamp) {
+                if (bIdle)
+                    run.AppendPath(path, stamp);
+                else
+                    run.AppendPathIfNew(path, stamp);
+            },
+            scope);
     if (bIdle)
         run.SetScope(scope);
     return run.PathCount() > 0 && !run.IsBusy() && run.StartRun();

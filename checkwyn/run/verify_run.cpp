@@ -3,11 +3,13 @@
 #include "checkwyn/core/file_check.h"
 #include "checkwyn/core/flac_checker.h"
 #include "checkwyn/core/job_count.h"
+#include "checkwyn/core/path_identity.h"
 #include "checkwyn/core/permutation.h"
 #include "checkwyn/core/run_log.h"
 #include "checkwyn/records/library_changes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -201,6 +203,30 @@ void CVerifyRun::AppendPath(const std::string& path, const FileStamp& stamp)
     if (m_listedStamps.size() == m_pathList.size())
         m_listedStamps.push_back(stamp);
     m_pathList.push_back(path);
+    if (m_bIdentitiesKept)
+        m_identities.insert(PathIdentity(path));
+}
+
+bool CVerifyRun::AppendPathIfNew(const std::string& path, const FileStamp& stamp)
+{
+    const std::string identity = PathIdentity(path);
+    {
+        std::lock_guard<std::mutex> guard(m_listLock);
+        if (!m_bIdentitiesKept) {
+            // Made at the first drop into a run, then kept up: a run over a
+            // large library that gets no drop never pays for it.
+            for (const std::string& listed : m_pathList)
+                m_identities.insert(PathIdentity(listed));
+            if (m_pPlanning)
+                for (const std::string& listed : *m_pPlanning)
+                    m_identities.insert(PathIdentity(listed));
+            m_bIdentitiesKept = true;
+        }
+        if (m_identities.count(identity))
+            return false;
+    }
+    AppendPath(path, stamp);
+    return true;
 }
 
 void CVerifyRun::ClearPaths()
@@ -210,6 +236,8 @@ void CVerifyRun::ClearPaths()
     std::lock_guard<std::mutex> guard(m_listLock);
     m_pathList.clear();
     m_listedStamps.clear();
+    m_identities.clear();
+    m_bIdentitiesKept = false;
     m_scope.Clear();
 }
 
@@ -225,15 +253,31 @@ void CVerifyRun::PlanRun()
 {
     if (!m_pRecords)
         return;
-    std::vector<std::size_t> order;
-    // Paths dropped meanwhile wait for the lookup; they join the run after it.
-    std::lock_guard<std::mutex> guard(m_listLock);
-    if (m_listedStamps.size() != m_pathList.size())
+    // The look-up of a large library takes a while: the list is taken out
+    // for it, so that paths dropped meanwhile are appended at once (the
+    // window never waits for the look-up) and join the run after it.
+    std::vector<std::string> paths;
+    std::vector<FileStamp> stamps;
+    CollectionScope scope;
+    {
+        std::lock_guard<std::mutex> guard(m_listLock);
+        paths.swap(m_pathList);
+        if (m_listedStamps.size() == paths.size())
+            stamps.swap(m_listedStamps);
         m_listedStamps.clear();
-    m_pRecords->Plan(m_pathList, m_listedStamps, m_scope, order);
-    if (order.size() == m_pathList.size())
-        ApplyOrder(m_pathList, order);
+        scope = m_scope;
+        m_pPlanning = &paths;
+    }
+    std::vector<std::size_t> order;
+    m_pRecords->Plan(paths, stamps, scope, order);
+    std::vector<FileStamp>().swap(stamps);
+    std::lock_guard<std::mutex> guard(m_listLock);
+    if (order.size() == paths.size())
+        ApplyOrder(paths, order);
+    paths.insert(paths.end(), std::make_move_iterator(m_pathList.begin()), std::make_move_iterator(m_pathList.end()));
+    m_pathList.swap(paths);
     std::vector<FileStamp>().swap(m_listedStamps);
+    m_pPlanning = nullptr;
 }
 
 std::size_t CVerifyRun::PathCount() const
@@ -518,6 +562,7 @@ void CVerifyRun::RunThread(unsigned jobs)
             } else {
                 changes.unreadable = m_scope.unreadable;
                 changes.emptyFolders = m_scope.emptyFolders;
+                changes.notFollowed = m_scope.notFollowed;
             }
         }
         std::vector<std::string> endLines = LibraryChangeLines(changes);
@@ -528,6 +573,7 @@ void CVerifyRun::RunThread(unsigned jobs)
         const std::string summaryTail = LibraryChangeSummary(changes);
         totals.nMissing = changes.missing.size();
         totals.nUnreadable = changes.unreadable.size();
+        totals.nEmptied = changes.emptied.size();
         if (m_view.WantsWholeLines()) {
             std::vector<std::string> lines = m_order.TakeLines();
             lines.insert(lines.end(), endLines.begin(), endLines.end());

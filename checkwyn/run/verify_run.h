@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 // The progress bar's range for a whole run; the position is the share of
@@ -81,6 +82,10 @@ public:
     // folder's listing gave, if any: the run's look-up in the ledger uses
     // it instead of asking the file system again.
     void AppendPath(const std::string& path, const FileStamp& stamp = FileStamp());
+    // The same, unless the list holds the file already (by its identity,
+    // whether checked yet or not): a file dropped again during the run
+    // that holds it is checked once. false when it was left out.
+    bool AppendPathIfNew(const std::string& path, const FileStamp& stamp = FileStamp());
     // Empties the list, only when idle (a run that is busy keeps its list);
     // the scope goes with the list.
     void ClearPaths();
@@ -139,6 +144,11 @@ private:
     // in the ledger has used them.
     std::vector<FileStamp> m_listedStamps;
     CollectionScope m_scope;
+    // The identities of the list's paths, once a drop into a run asks.
+    std::unordered_set<std::string> m_identities;
+    bool m_bIdentitiesKept = false;
+    // The list taken out while the ledger looks it up (PlanRun).
+    const std::vector<std::string>* m_pPlanning = nullptr;
     std::size_t m_nNextEntry = 0;
     bool m_bListClosed = false; // the entry last at its time was begun
 

@@ -22,9 +22,13 @@ struct RunTotals {
     bool bStopped = false;       // cancelled before every file had its verdict
     std::size_t nMissing = 0;    // files the ledger knows under the named folders that are gone
     std::size_t nUnreadable = 0; // folders that could not be read
+    std::size_t nEmptied = 0;    // folders found empty where the ledger knows files
     std::string recordsTrouble;  // what the ledger or the report could not keep, one line each; empty when all was kept
 };
 
+// Implemented by CCheckwynDlg (checkwyn/window/checkwyn_dlg_win32.h), the
+// window; CConsoleView (checkwyn/cli/console_view.h), checkwyn-cli; and the
+// tests' CRecordingView (tests/checkwyn/fixtures/recording_view.h).
 class IVerifyView {
 public:
     virtual ~IVerifyView() = default;

@@ -121,6 +121,7 @@ BOOL CCheckwynDlg::OnInitDialog()
         }
         // Names that give nothing to check are said before the run's log
         // (they are set here, and shown with the run's first look).
+        m_lastNames = options.paths;
         if (CollectCommandLine(PlatformFileSystem(), options.paths, m_run, m_notices))
             m_run.StartRun();
         else if (!m_notices.empty())
@@ -140,12 +141,22 @@ void CCheckwynDlg::OnOK()
         return;
     }
     const std::wstring folder = GetDlgItemText(IDC_EDIT_PATH);
-    if (folder.empty())
-        return;
     // A run that ended may still be finishing its last calls; the next run
     // waits for it inside StartRun.
+    if (!folder.empty()) {
+        CWaitCursor wait;
+        CollectForStart(PlatformFileSystem(), common::WideToUtf8(folder), m_run);
+        return;
+    }
+    // No folder chosen: what the command line or the last drop gave is
+    // checked again; with nothing yet, the log says what to do.
+    if (m_lastNames.empty()) {
+        SetLogText(common::WideToUtf8(common::Text(common::TextId::kCheckwynNothingToStart)));
+        return;
+    }
     CWaitCursor wait;
-    CollectForStart(PlatformFileSystem(), common::WideToUtf8(folder), m_run);
+    CollectCommandLine(PlatformFileSystem(), m_lastNames, m_run, m_notices);
+    m_run.StartRun();
 }
 
 void CCheckwynDlg::OnCancel()
@@ -268,6 +279,9 @@ void CCheckwynDlg::OnDropFiles(HDROP hDropInfo)
         names.push_back(common::WideToUtf8(name));
     {
         CWaitCursor wait;
+        // A drop while idle is the selection that Start checks again.
+        if (!m_run.IsBusy() && !names.empty())
+            m_lastNames = names;
         CollectDrop(PlatformFileSystem(), names, m_run);
     }
     DragFinish(hDropInfo);

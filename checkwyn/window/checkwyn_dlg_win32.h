@@ -67,6 +67,9 @@ private:
     // Lines about the command line's names (not found, not a FLAC file),
     // shown before the log of the run they start.
     std::vector<std::string> m_notices;
+    // What the last run from the command line or a drop was given: Start
+    // with an empty folder box checks it again.
+    std::vector<std::string> m_lastNames;
 
     HWND m_btnStart = nullptr;
     HWND m_btnClose = nullptr;

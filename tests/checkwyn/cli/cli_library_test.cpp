@@ -8,10 +8,20 @@
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "tests/checkwyn/fixtures/json_reader.h"
 #include "tests/checkwyn/fixtures/process.h"
+#include "tests/checkwyn/fixtures/tree_links.h"
+#include "tests/may_skip.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -91,9 +101,22 @@ public:
         fs::create_directories(fs::u8path(Lib(to)).parent_path());
         fs::rename(fs::u8path(Lib(from)), fs::u8path(Lib(to)));
     }
+    // Every file gone, and one the ledger never saw in their place.
+    void ReplaceAll() const
+    {
+        fs::remove_all(fs::u8path(Lib()));
+        FlacRecipe recipe;
+        recipe.sampleRate = 8000;
+        recipe.totalSamples = 4096ull * 7;
+        root.Write("lib/d.flac", EncodeFlac(recipe));
+    }
     ProcessResult Run(std::vector<std::string> extra = {}, const std::string& folder = std::string()) const
     {
         std::vector<std::string> args = {"--jobs", "2", "--ledger", ledger, "--report", report};
+        // "LIB" in an option stands for the library folder.
+        for (std::string& option : extra)
+            if (option.size() >= 3 && option.compare(option.size() - 3, 3, "LIB") == 0)
+                option = option.substr(0, option.size() - 3) + Lib();
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(folder.empty() ? Lib() : folder);
         return RunProcess(CliPath(), args);
@@ -228,6 +251,73 @@ TEST(CliLibrary, ChangesBetweenRuns)
          0,
          "0 missing, 0 moved, 0 new",
          OtherSpelling},
+        // An emptied folder is far more likely a drive not mounted than
+        // a loss: nothing of it is missing or forgotten, and the run is no
+        // success. The next run says the same; the ledger still knows them.
+        {"the library folder emptied (nothing mounted on it)",
+         [](Library& l) {
+             fs::remove_all(fs::u8path(l.Lib()));
+             fs::create_directories(fs::u8path(l.Lib()));
+         },
+         {"--forget-missing"},
+         1,
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         "0 missing, 0 moved, 0 new; 1 folders empty",
+         {"empty: LIB (the ledger knows 3 files there;"},
+         1,
+         "0 missing, 0 moved, 0 new; 1 folders empty"},
+        {"a sub-folder emptied (a mount point)",
+         [](Library& l) { fs::remove(fs::u8path(l.Lib("sub/c.flac"))); },
+         {"--forget-missing"},
+         1,
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         "0 missing, 0 moved, 0 new; 1 folders empty",
+         {"empty: LIB/sub (the ledger knows 1 files there;"},
+         1,
+         "0 missing, 0 moved, 0 new; 1 folders empty"},
+        // Most known files gone at once, other files there (another drive
+        // on the mount point): missing, and not forgotten in bulk...
+        {"most files gone at once",
+         [](Library& l) { l.ReplaceAll(); },
+         {"--forget-missing"},
+         1,
+         {"a.flac", "b.flac", "sub/c.flac"},
+         {},
+         {},
+         {"d.flac"},
+         {},
+         {},
+         "3 missing, 0 moved, 1 new",
+         {"mostly missing: LIB (3 of the 3 files", "missing: LIB/a.flac (", "missing: LIB/b.flac (",
+          "missing: LIB/sub/c.flac ("},
+         1,
+         "3 missing, 0 moved, 0 new"},
+        // ... unless --forget-missing is given that folder.
+        {"most files gone at once, forgotten when the folder is named",
+         [](Library& l) { l.ReplaceAll(); },
+         {"--forget-missing=LIB"},
+         0,
+         {},
+         {},
+         {},
+         {"d.flac"},
+         {"a.flac", "b.flac", "sub/c.flac"},
+         {},
+         "0 missing, 0 moved, 1 new, 3 forgotten",
+         {"mostly missing: LIB (3 of the 3 files", "forgotten: LIB/a.flac (", "forgotten: LIB/b.flac (",
+          "forgotten: LIB/sub/c.flac ("},
+         0,
+         "0 missing, 0 moved, 0 new"},
         {"forget-missing",
          [](Library& l) { fs::remove_all(fs::u8path(l.Lib("sub"))); },
          {"--forget-missing"},
@@ -262,6 +352,8 @@ TEST(CliLibrary, ChangesBetweenRuns)
             std::string start = row.endLineStarts[i];
             for (std::size_t at; (at = start.find("LIB/")) != std::string::npos;)
                 start.replace(at, 4, library.Lib() + "/");
+            for (std::size_t at; (at = start.find("LIB ")) != std::string::npos;)
+                start.replace(at, 4, library.Lib() + " ");
             if (start.size() >= 3 && start.compare(start.size() - 3, 3, "LIB") == 0)
                 start.replace(start.size() - 3, 3, library.Lib());
             start = fs::u8path(start).make_preferred().u8string();
@@ -415,3 +507,164 @@ TEST(CliLibrary, RefusedOptionsAndFiles)
     EXPECT_EQ(library.Run().status, 0);
     EXPECT_EQ(library.Run().status, 0);
 }
+
+// A folder linked into the library (a junction or a folder symbolic link:
+// part of a library on another drive) is searched like any folder, its
+// files known to the ledger where they are reached; a link that leads to
+// a folder searched already (a loop) is named and not followed, and no file
+// is checked twice or taken as missing.
+TEST(CliLibrary, FolderLinksAreFollowedOnce)
+{
+    Library library;
+    TempFolder elsewhere(u8"别处 drive");
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    recipe.totalSamples = 4096ull * 7;
+    elsewhere.Write("d.flac", EncodeFlac(recipe));
+    std::string why;
+    if (!MakeFolderSymlink(elsewhere.Path(), library.Lib("linked"), why) &&
+        !MakeJunction(elsewhere.Path(), library.Lib("linked"), why))
+        SKIP_BECAUSE("no folder link could be made here: " + why);
+    const bool bLoop = MakeFolderSymlink(library.Lib(), library.Lib("sub/loop"), why);
+    const std::string linked = fs::u8path(library.Lib("linked/d.flac")).make_preferred().u8string();
+    for (const char* verdict : {"...OK", "...OK (verified "}) {
+        SCOPED_TRACE(verdict);
+        const ProcessResult result = library.Run({"--forget-missing"});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        std::vector<std::string> files;
+        for (const std::string& line : lines)
+            if (line.compare(0, 1, "[") == 0)
+                files.push_back(line.substr(line.find('\t') + 1));
+        ASSERT_EQ(files.size(), 4u) << result.out;
+        EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                [&](const std::string& f) { return f.rfind(linked + verdict, 0) == 0; }),
+                  1)
+            << result.out;
+        const std::vector<std::string> end = EndLines(lines);
+        if (bLoop) {
+            ASSERT_EQ(end.size(), 1u) << result.out;
+            EXPECT_EQ(end[0], "not followed: " + fs::u8path(library.Lib("sub/loop")).make_preferred().u8string() +
+                                  " (a link to a folder searched already)");
+        } else {
+            EXPECT_EQ(end.size(), 0u) << result.out;
+        }
+        EXPECT_EQ(SummaryTail(lines), std::string("0 missing, 0 moved, ") + (verdict[5] ? "0" : "4") + " new");
+    }
+}
+
+// A file whose size and time are as the ledger knows them but that cannot
+// be opened now (its permissions changed; another program holds it shut)
+// is checked, and fails, instead of passing from the ledger.
+TEST(CliLibrary, AFileThatCannotBeOpenedNeverPassesFromTheLedger)
+{
+    Library library;
+    ASSERT_EQ(library.Run().status, 0);
+    const std::string file = library.Lib("b.flac");
+    FileStamp before;
+    ASSERT_TRUE(ReadFileStamp(file, before));
+#ifdef _WIN32
+    // Held open without sharing: no one else may open it.
+    const HANDLE held = CreateFileW(fs::u8path(file).wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+#else
+    if (::geteuid() == 0)
+        SKIP_BECAUSE("root opens a file whatever its permissions");
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+#endif
+    const ProcessResult result = library.Run();
+#ifdef _WIN32
+    CloseHandle(held);
+#else
+    ::chmod(file.c_str(), 0644);
+#endif
+    FileStamp after;
+    ASSERT_TRUE(ReadFileStamp(file, after));
+    EXPECT_EQ(after.size, before.size);
+    EXPECT_EQ(after.modified, before.modified);
+    EXPECT_EQ(result.status, 1) << result.out;
+    const std::vector<std::string> lines = Lines(result.out);
+    std::size_t nPassed = 0, nFailedB = 0;
+    for (const std::string& line : lines) {
+        nPassed += line.find("...OK (verified ") != std::string::npos ? 1 : 0;
+        nFailedB += line.find(file + "...") != std::string::npos && line.find("...OK") == std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(nPassed, 2u) << result.out;
+    EXPECT_EQ(nFailedB, 1u) << result.out;
+    // Readable again: checked, and passes.
+    const ProcessResult again = library.Run();
+    EXPECT_EQ(again.status, 0) << again.out;
+}
+
+#ifndef _WIN32
+// A ledger whose file can be written but whose folder cannot (SQLite makes
+// its journal there) is refused before any file is checked, with the
+// system's reason, as an unwritable report is. Permissions do not stop
+// root: the runs are made as another user then.
+TEST(CliLibrary, ALedgerWhoseFolderCannotBeWrittenIsRefusedAtOnce)
+{
+    Library library;
+    const std::string folder = library.root.Join("ledgers");
+    fs::create_directories(fs::u8path(folder));
+    const std::string ledger = folder + "/l.db";
+    const bool bRoot = ::geteuid() == 0;
+    const auto run = [&](const std::vector<std::string>& args) {
+        if (!bRoot)
+            return RunProcess(CliPath(), args);
+        std::vector<std::string> as = {"--reuid=65534", "--regid=65534", "--clear-groups", CliPath()};
+        as.insert(as.end(), args.begin(), args.end());
+        return RunProcess("/usr/bin/setpriv", as);
+    };
+    if (bRoot) {
+        ASSERT_EQ(::chmod(library.root.Path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    }
+    const ProcessResult first = run({"--ledger", ledger, library.Lib()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_TRUE(WriteAccessProblem(ledger).empty() || bRoot);
+    fs::remove(fs::u8path(library.Lib("a.flac"))); // a change the ledger would have to keep
+    const ProcessResult result = run({"--ledger", ledger, library.Lib()});
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "") << "files were checked";
+    const std::string start = "checkwyn-cli: ledger " + ledger + ": cannot be written: " + folder + ": ";
+    EXPECT_EQ(result.err.compare(0, start.size(), start), 0) << result.err;
+}
+
+// The console program on Linux lists a folder's files in the order Windows
+// lists them (capitals and small letters alike), and names a moved file's
+// new place in full, as its old one, even when given a relative folder.
+TEST(CliLibrary, FilesInWindowsOrderAndMovesInFull)
+{
+    TempFolder root("order");
+    FlacRecipe recipe;
+    recipe.sampleRate = 8000;
+    const std::vector<std::string> names = {"b.flac", "A.flac", "c.flac", "_x.flac", "B2.flac", u8"é.flac", "a1.flac"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        recipe.totalSamples = 4096ull * (2 + i);
+        root.Write("lib/" + names[i], EncodeFlac(recipe));
+    }
+    // NTFS's order: by UTF-16 units, small ASCII letters as capitals.
+    const std::vector<std::string> expected = {"A.flac", "a1.flac", "b.flac",  "B2.flac",
+                                               "c.flac", "_x.flac", u8"é.flac"};
+    const std::string ledger = root.Join("l.db");
+    const ProcessResult result =
+        RunProcess("/bin/sh", {"-c", "cd \"$0\" && exec \"$1\" --jobs 3 --ledger l.db lib", root.Path(), CliPath()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), names.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i].substr(lines[i].find('\t') + 1, 4 + expected[i].size()), "lib/" + expected[i]) << i;
+
+    fs::create_directories(fs::u8path(root.Join("lib/sub")));
+    fs::rename(fs::u8path(root.Join("lib/c.flac")), fs::u8path(root.Join("lib/sub/c.flac")));
+    const ProcessResult moved =
+        RunProcess("/bin/sh", {"-c", "cd \"$0\" && exec \"$1\" --ledger l.db lib", root.Path(), CliPath()});
+    EXPECT_EQ(moved.status, 0) << moved.err;
+    const std::vector<std::string> end = EndLines(Lines(moved.out));
+    ASSERT_EQ(end.size(), 1u) << moved.out;
+    EXPECT_EQ(end[0], "moved: " + root.Join("lib/c.flac") + " -> " + root.Join("lib/sub/c.flac"));
+}
+#endif

@@ -438,7 +438,7 @@ TEST_F(CliLongRun, InterruptWritesTheReportOfWhatWasDone)
     process.Interrupt();
     const ProcessResult result = process.Wait();
     EXPECT_EQ(result.status, 130);
-    EXPECT_NE(result.err.find("checkwyn-cli: stopped after "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("checkwyn-cli: stopped: "), std::string::npos) << result.err;
     const JsonValue doc = ReadReport(report);
     const std::vector<std::string> lines = Lines(result.out);
     ExpectReportIsTheLog(doc, lines);
@@ -559,10 +559,34 @@ TEST(CliFindings, LogReportLedgerAndStrict)
         }
     }
 
-    const ProcessResult strict = RunProcess(CliPath(), {"--strict", "--jobs", "1", root.Join("lib")});
-    EXPECT_EQ(strict.status, 1);
-    const std::vector<std::string> lines = Lines(strict.out);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("3 files, 2 errors [", 0), 0u) << lines.back();
-    EXPECT_EQ(lines.back().substr(lines.back().find(']')), "]; 2 with findings");
+    // Strict, with the report (from the ledger's passes and fresh checks
+    // alike): the report agrees with the log and the exit status, and says
+    // that the run was strict; the verdict itself stays in the message.
+    for (const bool bFromLedger : {true, false}) {
+        SCOPED_TRACE(bFromLedger ? "passed from the ledger" : "checked");
+        std::vector<std::string> strictArgs = {"--strict", "--jobs", "1", "--report", report};
+        if (bFromLedger)
+            strictArgs.insert(strictArgs.end(), {"--ledger", ledger});
+        strictArgs.push_back(root.Join("lib"));
+        const ProcessResult strict = RunProcess(CliPath(), strictArgs);
+        EXPECT_EQ(strict.status, 1);
+        const std::vector<std::string> lines = Lines(strict.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("3 files, 2 errors [", 0), 0u) << lines.back();
+        EXPECT_EQ(SummaryHead(lines.back()).substr(lines.back().find(']')), "]");
+        const JsonValue doc = ReadReport(report);
+        EXPECT_TRUE(doc["strict"].boolean);
+        EXPECT_EQ(doc["errors"].number, 2);
+        int nNotOk = 0;
+        for (const JsonValue& f : doc["files"].items) {
+            EXPECT_EQ(f["ok"].boolean, f["findings"].items.empty()) << f["path"].text;
+            EXPECT_EQ(f["message"].text.compare(0, 2, "OK"), 0) << f["path"].text;
+            nNotOk += f["ok"].boolean ? 0 : 1;
+        }
+        EXPECT_EQ(nNotOk, 2);
+    }
+    const ProcessResult lenient = RunProcess(CliPath(), {"--report", report, root.Join("lib")});
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_FALSE(ReadReport(report)["strict"].boolean);
+    EXPECT_EQ(ReadReport(report)["errors"].number, 0);
 }

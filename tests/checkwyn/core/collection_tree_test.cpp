@@ -4,6 +4,7 @@
 #include "checkwyn/core/collection.h"
 #include "checkwyn/core/file_check.h"
 #include "tests/checkwyn/fixtures/tree_fixtures.h"
+#include "tests/checkwyn/fixtures/tree_links.h"
 
 #include "tests/checkwyn/core/collection_support.h"
 #include "tests/may_skip.h"
@@ -30,9 +31,45 @@ TEST(FolderTree, LoopsThroughFolderLinksEnd)
         SKIP_BECAUSE("no folder link could be made here: " + tree.refused);
     if (!tree.refused.empty())
         std::printf("not made: %s\n", tree.refused.c_str());
-    // Links are not followed, so each file is listed once, by its real path.
+    // Every link leads to a folder searched already: each file is listed
+    // once, by its real path.
     EXPECT_EQ(Sorted(Collect(root.Path())), Sorted(tree.files));
-    EXPECT_EQ(Sorted(Collect(root.Join("a"))), std::vector<std::string>{tree.files[0]});
+    // From "a", the link up to the root is the way to "c": its file once,
+    // through the first link that leads there.
+    const std::vector<std::string> fromA = Collect(root.Join("a"));
+    ASSERT_EQ(fromA.size(), 2u);
+    EXPECT_EQ(fromA[0], tree.files[0]);
+    const std::string tail =
+        std::string(1, PlatformFileSystem().Separator()) + "c" + PlatformFileSystem().Separator() + "y.flac";
+    EXPECT_EQ(fromA[1].compare(0, root.Join("a/b/up-").size(), root.Join("a/b/up-")), 0) << fromA[1];
+    EXPECT_EQ(fromA[1].substr(fromA[1].size() - tail.size()), tail) << fromA[1];
+}
+
+// A link to a folder outside the one named (another drive's part of the
+// library) is followed, after the real folders; a link whose folder holds
+// the named one leads back to it, which is not searched twice. Each file
+// is listed once, and what was not followed is noted.
+TEST(FolderTree, FolderLinksAreFollowedOnceEach)
+{
+    TempFolder root("follow");
+    const FlacImage tiny = TinyFlac();
+    const std::string inside = root.Write("lib/a.flac", tiny);
+    root.Write("outside/b.flac", tiny);
+    root.Write("top.flac", tiny);
+    std::string why;
+    if (!MakeFolderSymlink(root.Join("outside"), root.Join("lib/0 linked"), why))
+        SKIP_BECAUSE("no folder link could be made here: " + why);
+    ASSERT_TRUE(MakeFolderSymlink(root.Path(), root.Join("lib/up"), why)) << why;
+    std::vector<std::string> found;
+    ScanNotes notes;
+    ScanFolder(
+        PlatformFileSystem(), root.Join("lib"), [&](const std::string& p, const FileStamp&) { found.push_back(p); },
+        &notes);
+    // The real folder first, then the links in listing order.
+    EXPECT_EQ(found,
+              (std::vector<std::string>{inside, root.Join("lib/0 linked/b.flac"), root.Join("lib/up/top.flac")}));
+    EXPECT_EQ(notes.notFollowed, (std::vector<std::string>{root.Join("lib/up/lib"), root.Join("lib/up/outside")}));
+    EXPECT_TRUE(notes.unreadable.empty());
 }
 
 TEST(FolderTree, PathsLongerThan260CharactersAreFoundAndVerified)

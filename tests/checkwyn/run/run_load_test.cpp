@@ -150,7 +150,7 @@ protected:
         EXPECT_GE(lines.size(), 1u);
         // A stopped run says so on the line before the summary.
         std::string stoppedLine;
-        if (lines.size() >= 2 && lines[lines.size() - 2].compare(0, 14, "stopped after ") == 0) {
+        if (lines.size() >= 2 && lines[lines.size() - 2].compare(0, 9, "stopped: ") == 0) {
             stoppedLine = lines[lines.size() - 2];
             lines.erase(lines.end() - 2);
         }
@@ -205,8 +205,8 @@ protected:
             EXPECT_FALSE(stoppedLine.empty());
         }
         if (!stoppedLine.empty()) {
-            EXPECT_EQ(stoppedLine.compare(0, 14 + std::to_string(files).size() + 4,
-                                          "stopped after " + std::to_string(files) + " of "),
+            EXPECT_EQ(stoppedLine.compare(0, 9 + std::to_string(files).size() + 4,
+                                          "stopped: " + std::to_string(files) + " of "),
                       0)
                 << stoppedLine;
         }

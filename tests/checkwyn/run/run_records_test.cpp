@@ -349,17 +349,22 @@ TEST(RunWithRecords, BudgetEndsMidLibraryAndTheNextRunCarriesOn)
     RunWithBudget({paths[3], paths[1]}, ledger, report, start - day, 0, 0);
     // A month on, every file is due.
     const std::int64_t now = start + 30 * day;
+    // f4 to f7 are never checked until a run reaches them: meanwhile the
+    // oldest check says nothing of them (there is none), and they are new
+    // only in the run that checks them; the files left for later count as
+    // skipped.
     struct Slice {
         int sleepAfter;
         std::vector<std::string> checked;
-        std::size_t stillDue;
-        std::int64_t oldest;
+        std::size_t stillDue, neverChecked;
+        std::int64_t oldest; // 0: none given (files never checked)
+        std::size_t nNew;
     };
     const Slice slices[] = {
-        {1, {"f4.flac"}, 7, start - 5 * day},
-        {3, {"f5.flac", "f6.flac", "f7.flac"}, 4, start - 5 * day},
-        {2, {"f2.flac", "f0.flac"}, 2, start - day},
-        {0, {"f1.flac", "f3.flac"}, 0, now}, // checked alike: list order; the budget is not reached
+        {1, {"f4.flac"}, 7, 3, 0, 1},
+        {3, {"f5.flac", "f6.flac", "f7.flac"}, 4, 0, start - 5 * day, 3},
+        {2, {"f2.flac", "f0.flac"}, 2, 0, start - day, 0},
+        {0, {"f1.flac", "f3.flac"}, 0, 0, now, 0}, // checked alike: list order; the budget is not reached
     };
     for (const Slice& slice : slices) {
         SCOPED_TRACE(slice.checked[0]);
@@ -367,14 +372,22 @@ TEST(RunWithRecords, BudgetEndsMidLibraryAndTheNextRunCarriesOn)
         EXPECT_EQ(CheckedNames(run), slice.checked) << run.log;
         EXPECT_FALSE(run.totals.bStopped);
         EXPECT_EQ(run.report["still_due"].number, double(slice.stillDue));
-        EXPECT_EQ(run.report["oldest_check"].text, FormatUtcTime(slice.oldest));
+        EXPECT_EQ(run.report["never_checked"].number, double(slice.neverChecked));
+        if (slice.oldest)
+            EXPECT_EQ(run.report["oldest_check"].text, FormatUtcTime(slice.oldest));
+        else
+            EXPECT_EQ(run.report["oldest_check"].kind, JsonValue::Kind::Null);
+        EXPECT_EQ(run.report["skipped"].number, double(slice.stillDue + (8 - slice.stillDue - slice.checked.size())));
+        EXPECT_EQ(run.report["files_total"].number + double(slice.stillDue), 8.0);
         EXPECT_FALSE(run.report["interrupted"].boolean);
         // The files done this run and before pass first, in list order; the
         // summary says how many are still due and since when.
         const std::vector<std::string> lines = LogLines(run.log);
         ASSERT_FALSE(lines.empty());
-        const std::string tail =
-            "; " + std::to_string(slice.stillDue) + " still due, oldest check " + LocalDateText(slice.oldest);
+        const std::string tail = "; 0 missing, 0 moved, " + std::to_string(slice.nNew) + " new; " +
+                                 std::to_string(slice.stillDue) + " still due, " +
+                                 (slice.oldest ? "oldest check " + LocalDateText(slice.oldest)
+                                               : std::to_string(slice.neverChecked) + " never checked");
         EXPECT_EQ(lines.back().substr(lines.back().size() - std::min(lines.back().size(), tail.size())), tail)
             << lines.back();
     }

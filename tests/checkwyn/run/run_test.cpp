@@ -202,7 +202,7 @@ TEST_F(VerifyRunTest, CancelDuringTheThirdOfTenFiles)
                               "[3/10]\t" +
                               good +
                               "...\r\n"
-                              "stopped after 2 of 10 files\r\n"
+                              "stopped: 2 of 10 files got a verdict\r\n"
                               "2 files, 1 errors [2]");
     EXPECT_EQ(view.EventsOf(ViewEvent::Buttons).back().text, "Start|Close");
 }
@@ -263,7 +263,7 @@ TEST_F(VerifyRunTest, CancelWhilePausedEndsWithoutAnotherStep)
         positions.push_back(e.value);
     EXPECT_EQ(positions, (std::vector<int>{65536, 8192, 0}));
     // The stopped file shows without a verdict and is not counted, as in the console's summary.
-    EXPECT_EQ(view.Log(), "[1/2]\t" + good + "...\r\nstopped after 0 of 2 files\r\n0 files, 0 errors");
+    EXPECT_EQ(view.Log(), "[1/2]\t" + good + "...\r\nstopped: 0 of 2 files got a verdict\r\n0 files, 0 errors");
     // The cancel left the event signalled.
     EXPECT_FALSE(run.IsPaused());
 }
@@ -356,7 +356,7 @@ TEST_F(VerifyRunTest, OwnerGoingAwayCancelsAndWaits)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     owned.reset(); // paused: must wake, stop and be joined
     EXPECT_EQ(view.Events().back().text, "Start|Close");
-    EXPECT_EQ(view.Log(), "[1/1]\t" + good + "...\r\nstopped after 0 of 1 files\r\n0 files, 0 errors");
+    EXPECT_EQ(view.Log(), "[1/1]\t" + good + "...\r\nstopped: 0 of 1 files got a verdict\r\n0 files, 0 errors");
 }
 
 namespace {
@@ -509,7 +509,7 @@ TEST_F(VerifyRunTest, PauseStopsEveryWorkerAndCancelEndsEveryFileInProgress)
     EXPECT_EQ(stopped, 3);
     EXPECT_LT(lines.size() - 1, paths.size());
     const std::size_t withVerdicts = lines.size() - 1 - std::size_t(stopped);
-    EXPECT_EQ(stoppedLine, "stopped after " + std::to_string(withVerdicts) + " of 12 files");
+    EXPECT_EQ(stoppedLine, "stopped: " + std::to_string(withVerdicts) + " of 12 files got a verdict");
     const std::string errors = lines.size() - 1 >= 5 ? "1 errors [5]" : "0 errors";
     EXPECT_EQ(lines.back(), std::to_string(withVerdicts) + " files, " + errors);
     EXPECT_EQ(pview.EventsOf(ViewEvent::Buttons).back().text, "Start|Close");
@@ -682,7 +682,7 @@ TEST(ConsoleStop, EndsAfterTheFilesWithVerdicts)
             ASSERT_LE(totals.nFiles, 24) << "jobs " << jobs;
         const std::vector<std::string> lines = view.Lines();
         ASSERT_EQ(lines.size(), std::size_t(totals.nFiles) + 2) << "jobs " << jobs;
-        EXPECT_EQ(lines[totals.nFiles], "stopped after " + std::to_string(totals.nFiles) + " of 60 files");
+        EXPECT_EQ(lines[totals.nFiles], "stopped: " + std::to_string(totals.nFiles) + " of 60 files got a verdict");
         for (int i = 0; i < totals.nFiles; ++i)
             EXPECT_EQ(lines[i], "[" + std::to_string(i + 1) + "/60]\t" + paths[i] + "...OK");
         EXPECT_EQ(lines.back(), std::to_string(totals.nFiles) + " files, 0 errors");

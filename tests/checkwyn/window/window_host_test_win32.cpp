@@ -7,6 +7,7 @@
 #include "checkwyn/core/collection.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
 #include "common/text_convert.h"
+#include "common/ui_texts.h"
 #include "tests/checkwyn/window/hosted_dialog_win32.h"
 #include "tests/checkwyn/window/window_driver_win32.h"
 
@@ -14,8 +15,11 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <thread>
 
 namespace {
@@ -169,6 +173,112 @@ TEST(HostedWindow, FilesDroppedDuringRunJoinIt)
         matched = log == expected;
     }
     EXPECT_TRUE(matched) << L"log:\n" << log;
+}
+
+// Files dropped during a run that holds them already (the folder the run
+// checks, and one of its files) are not checked again: each file is
+// checked once, and the summary counts it once.
+TEST(HostedWindow, FilesDroppedAgainDuringTheirRunAreCheckedOnce)
+{
+    TempFolder root("dropagain");
+    const FlacImage longFile = SmallFile(1024 * 6000, 1024);
+    for (int i = 1; i <= 3; ++i)
+        root.Write("long/" + std::to_string(i) + ".flac", longFile);
+    const std::vector<std::string> paths = FilesUnder(root.Join("long"));
+    const std::string late = root.Write("late.flac", SmallFile());
+
+    CHostedCheckwyn checkwyn(L"--jobs 1");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    const std::wstring folder = W(root.Join("long"));
+    SendMessageW(GetDlgItem(hDlg, 1004), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    Click(hDlg, IDOK); // start
+    Click(hDlg, IDOK); // pause inside the first file
+    ASSERT_EQ(ButtonTexts(hDlg), L"Continue|Cancel");
+    // The same folder, a file of it named otherwise, and one file more.
+    std::string upper = paths[2];
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    PostDrop(hDlg, {folder, W(upper), W(late)});
+    SendMessageW(hDlg, WM_NULL, 0, 0); // the drop is handled
+    Click(hDlg, IDOK);                 // continue
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }, 60000));
+    const std::wstring log = ItemText(hDlg, 1006);
+    EXPECT_EQ(std::count(log.begin(), log.end(), L'\t'), 4) << common::WideToUtf8(log);
+    for (const std::string& path : paths) {
+        const std::size_t first = log.find(W(path) + L"...OK");
+        EXPECT_NE(first, std::wstring::npos) << path;
+        EXPECT_EQ(log.find(W(path) + L"...", first + 1), std::wstring::npos) << path;
+    }
+    EXPECT_NE(log.find(W(late) + L"...OK"), std::wstring::npos);
+    EXPECT_EQ(log.substr(log.rfind(L"\r\n") + 2), L"4 files, 0 errors") << common::WideToUtf8(log);
+}
+
+// While a run looks its list up in the ledger (a large library's first
+// seconds; here a ledger another program holds locked), a drop is taken at
+// once: the window keeps answering, and the dropped file joins the run.
+TEST(HostedWindow, ADropWhileTheLedgerIsLookedUpKeepsTheWindowAnswering)
+{
+    TempFolder root("droplookup");
+    const std::vector<std::string> paths = {root.Write("lib/1.flac", SmallFile()),
+                                            root.Write("lib/2.flac", SmallFile())};
+    const std::string late = root.Write("late.flac", SmallFile());
+    const std::string ledger = root.Join("l.db");
+
+    CHostedCheckwyn checkwyn(L"--jobs 1 --ledger \"" + W(ledger) + L"\"");
+    HWND hDlg = checkwyn.Dialog();
+    ASSERT_TRUE(hDlg);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(ledger.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    PostDrop(hDlg, {W(root.Join("lib"))});
+    ASSERT_TRUE(WaitUntil([&] { return ButtonTexts(hDlg) == L"Pause|Cancel"; }));
+    Sleep(300); // the run is in its look-up, waiting for the ledger
+    PostDrop(hDlg, {W(late)});
+    DWORD_PTR ignored = 0;
+    const LRESULT answered = SendMessageTimeoutW(hDlg, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_NE(answered, 0) << "the window did not answer while the ledger was looked up";
+    ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }, 60000));
+    const std::wstring log = ItemText(hDlg, 1006);
+    EXPECT_EQ(log.find(Header(3, 3, late) + L"OK\r\n"), log.rfind(L"[3/3]")) << common::WideToUtf8(log);
+    EXPECT_NE(log.find(L"3 files, 0 errors"), std::wstring::npos) << common::WideToUtf8(log);
+}
+
+// Start after a run that the command line or a drop started (the folder
+// box is empty) checks the same again; with nothing chosen yet, the log
+// says what to do.
+TEST(HostedWindow, StartWithoutAFolderChecksTheLastSelectionAgain)
+{
+    TempFolder root("startagain");
+    root.Write("lib/1.flac", SmallFile());
+    {
+        CHostedCheckwyn checkwyn(L"--jobs 1");
+        HWND hDlg = checkwyn.Dialog();
+        ASSERT_TRUE(hDlg);
+        Click(hDlg, IDOK);
+        EXPECT_EQ(ItemText(hDlg, 1006), common::Text(common::TextId::kCheckwynNothingToStart));
+        EXPECT_EQ(ButtonTexts(hDlg), L"Start|Close");
+    }
+    for (const bool bDrop : {false, true}) {
+        SCOPED_TRACE(bDrop ? "a drop" : "the command line");
+        CHostedCheckwyn checkwyn(bDrop ? L"--jobs 1" : L"--jobs 1 \"" + W(root.Join("lib")) + L"\"");
+        HWND hDlg = checkwyn.Dialog();
+        ASSERT_TRUE(hDlg);
+        if (bDrop)
+            PostDrop(hDlg, {W(root.Join("lib"))});
+        ASSERT_TRUE(WaitUntil(
+            [&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"1 files") != std::wstring::npos; }));
+        // A file more since: Start checks the folder as it is now.
+        const std::string added = root.Write(bDrop ? "lib/3.flac" : "lib/2.flac", SmallFile());
+        Click(hDlg, IDOK);
+        ASSERT_TRUE(WaitUntil([&] {
+            return RunFinished(hDlg) &&
+                   ItemText(hDlg, 1006).find(bDrop ? L"3 files" : L"2 files") != std::wstring::npos;
+        }));
+        EXPECT_NE(ItemText(hDlg, 1006).find(W(added) + L"...OK"), std::wstring::npos);
+    }
 }
 
 // Several thousand small files in one run: every line in place, the summary

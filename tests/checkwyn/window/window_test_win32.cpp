@@ -645,7 +645,7 @@ protected:
         for (int i = 0; i < begun; ++i)
             expected += Header(i + 1, paths.size(), paths[std::size_t(i)]) + (i + 1 < begun ? L"OK" : L"") + L"\r\n";
         const std::wstring done = std::to_wstring(begun - 1);
-        expected += L"stopped after " + done + L" of " + std::to_wstring(paths.size()) + L" files\r\n";
+        expected += L"stopped: " + done + L" of " + std::to_wstring(paths.size()) + L" files got a verdict\r\n";
         expected += done + L" files, 0 errors" + summaryTail;
         EXPECT_EQ(log, expected);
         return begun;
@@ -933,8 +933,8 @@ TEST_F(LongRunTest, TwoAtOncePauseAndCancel)
     Click(hDlg, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
     // The cancelled files have no verdicts and do not count, as in the console.
-    EXPECT_EQ(ItemText(hDlg, 1006),
-              bothGoing + L"\r\nstopped after 0 of " + std::to_wstring(paths.size()) + L" files\r\n0 files, 0 errors");
+    EXPECT_EQ(ItemText(hDlg, 1006), bothGoing + L"\r\nstopped: 0 of " + std::to_wstring(paths.size()) +
+                                        L" files got a verdict\r\n0 files, 0 errors");
     EXPECT_EQ(ButtonTexts(hDlg), L"Start|Close");
     EXPECT_EQ(ProgressPos(hDlg), 0);
 }
