@@ -142,7 +142,9 @@ TEST_F(OwnJobsEndToEnd, StandInsOnTheSearchPathAndInTheMusicFolderAreNeverRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::wstring music = root + L"\\music " + std::to_wstring(++round);
-        const auto wavs = MakeInputs(music, {L"01.wav", L"02.wav", L"03.wav"});
+        // Whole CD sectors (588 frames each): sector alignment then moves
+        // no audio from one file to the next.
+        const auto wavs = MakeInputs(music, {L"01.wav", L"02.wav", L"03.wav"}, 588 * 40);
         PlantStandIns(music);
         for (const auto& w : wavs)
             ASSERT_TRUE(CopyTo(w.FullPath(), copies + L"\\" + std::to_wstring(round) + L" " + w.name));
@@ -178,7 +180,7 @@ TEST_F(OwnJobsEndToEnd, StandInsOnTheSearchPathAndInTheMusicFolderAreNeverRun) {
 
 TEST_F(OwnJobsEndToEnd, TwoJobsAtOnceKeepToThemselves) {
     UseRealTools(true);
-    const std::wstring copies = FreshDir(root + L"\\copies");
+    const std::wstring copies = FreshDir(root + L"\\two jobs copies");
     auto keep = [&](const std::vector<FileListEntry>& wavs, const wchar_t* tag) {
         for (const auto& w : wavs) ASSERT_TRUE(CopyTo(w.FullPath(), copies + L"\\" + tag + w.name));
     };
@@ -273,9 +275,32 @@ TEST_F(OwnJobsEndToEnd, SonorellEncodeWaitsForNoKeyAndWritesOneStream) {
         Started run = StartWithSilentInput(EncodeCommand(L"--jobs " + n, wavs), log, false);
         EXPECT_EQ(Finish(run, 60000), 0u) << "still waiting, or failed:\n" << ReadBytes(log);
         const std::string out = ReadBytes(log);
-        EXPECT_NE(out.find("a.wav: wrote"), std::string::npos) << out;
+        // flac's lines (its progress may stand between name and result).
+        for (const char* said : {"a.wav: ", "b.wav: ", "wrote "})
+            EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
         EXPECT_NE(out.find("\nsonorell-encode: 2 of 2 files encoded"), std::string::npos) << out;
     }
+}
+
+TEST_F(OwnJobsEndToEnd, SonorellEncodeInAConsoleSwitchedToUtf8KeepsEveryName) {
+    // The caller's console reads the script in UTF-8 after "chcp 65001":
+    // an "\u00e9" written as it is would reach flac as "?". The name goes
+    // through a variable there, as in any code page that lacks it.
+    UseRealTools(false);
+    const auto wavs = MakeInputs(root + L"\\utf-8 console", {L"Caf\u00e9 & 100%.wav"});
+    const std::wstring copy = root + L"\\utf-8 copy.wav";
+    ASSERT_TRUE(CopyTo(wavs[0].FullPath(), copy));
+    std::wstring line = L"cmd.exe /d /s /c \"chcp 65001 >nul & " + EncodeCommand(L"--verify", wavs) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION p{};
+    ASSERT_TRUE(common::testing::StartProcess(line.data(), FALSE, CREATE_NEW_CONSOLE, nullptr, &startup, &p));
+    Started run;
+    run.process = p;
+    run.ok = true;
+    EXPECT_EQ(Finish(run, 60000), 0u);
+    Expect(wavs[0].folder + L"Caf\u00e9 & 100%.flac", copy);
+    WriteManifest(L"utf-8-console.manifest");
 }
 
 }  // namespace
