@@ -85,7 +85,11 @@ const std::wstring& Text(TextId id) {
 }
 
 std::wstring TextAndPath(TextId id, const std::wstring& path) {
-    return Text(id) + L"\r\n" + path;
+    return TextAndPath(Text(id), path);
+}
+
+std::wstring TextAndPath(const std::wstring& text, const std::wstring& path) {
+    return text + L"\r\n" + path;
 }
 
 std::wstring FormatText(const std::wstring& text, std::initializer_list<std::wstring> values) {

@@ -52,6 +52,8 @@ const std::wstring& TextIn(int language, TextId id);
 // The text of `id` and, on a line of its own, the path (or name) it is
 // about: the form of every message that names a file or folder.
 std::wstring TextAndPath(TextId id, const std::wstring& path);
+// The same for a message made of several texts.
+std::wstring TextAndPath(const std::wstring& text, const std::wstring& path);
 
 // `text` with %1, %2, ... replaced by the values in order.
 std::wstring FormatText(const std::wstring& text, std::initializer_list<std::wstring> values);

@@ -26,8 +26,10 @@ std::wstring WavFormatText(const WavFormat& f) {
 }
 
 std::wstring NotSectorAlignableMessage(const std::wstring& path, const WavFormat& format) {
-    return common::Text(common::TextId::kNotSectorAlignable) + L" " +
-           common::FormatText(common::Text(common::TextId::kWavFileIs), {WavFormatText(format)}) + L"\r\n" + path;
+    return common::TextAndPath(
+        common::Text(common::TextId::kNotSectorAlignable) + L" " +
+            common::FormatText(common::Text(common::TextId::kWavFileIs), {WavFormatText(format)}),
+        path);
 }
 
 std::wstring WavDataShortMessage(const std::wstring& path) {

@@ -1,6 +1,8 @@
 // sonorell-encode: runs Sonorell's encode job from the command line, the
 // way the encode button does, and waits for the script it started, which
-// runs in this program's console (its closing pause waits for a key there).
+// runs in this program's console, without a pause at its end (a caller
+// that pipes its input must not hang), its errors and output in one
+// stream, standard output, at one file at once as at several.
 // The command line and the exit statuses are in encode_command_line.h. The
 // program folder (which must hold flac.exe) is this program's own.
 #include <windows.h>
@@ -94,7 +96,8 @@ int wmain(int argc, wchar_t** argv) {
     Win32ScriptHost scripts(Win32ScriptHost::ScriptConsole::ThisProgramsConsole);
     ConsoleUi ui;
     JobServices services{files, scripts, ui};
-    const JobEnvironment env = CurrentJobEnvironment();
+    JobEnvironment env = CurrentJobEnvironment();
+    env.pauseAtEnd = false;
     // flac writes no file over an earlier one; a console user learns it
     // here, before anything runs, and the count of files done below can
     // go by the outputs that are there. The folder text is cleaned as the
@@ -118,6 +121,9 @@ int wmain(int argc, wchar_t** argv) {
         Say(stderr, L"sonorell-encode: the script did not end within an hour\n");
         return kEncodeSomeFailed;
     }
+    // The script was this run's own; its folder, this process's, goes too.
+    DeleteFileW(JobScriptPath(env).c_str());
+    if (!env.scriptFolder.empty()) RemoveDirectoryW(env.scriptFolder.c_str());
 
     // A file is done when its FLAC is there: the script removes what a
     // failed flac leaves, and no output was there before.

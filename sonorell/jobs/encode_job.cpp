@@ -34,11 +34,13 @@ std::wstring TagOptions(const JobSettings& s, ScriptValues& values) {
 }
 
 // The tag line of one entry; its target is the file the flac line writes.
-std::wstring TagLine(const JobSettings& s, const std::wstring& tagOptions, const std::wstring& targetFolder,
-                     const FileListEntry& entry, const std::wstring& extension, ScriptValues& values) {
+// `tool` is how the line names Tag.exe.
+std::wstring TagLine(const std::wstring& tool, const JobSettings& s, const std::wstring& tagOptions,
+                     const std::wstring& targetFolder, const FileListEntry& entry, const std::wstring& extension,
+                     ScriptValues& values) {
     const std::wstring target = values.Quoted(targetFolder + FileNamePart(entry.name, NameForm::BaseName) + extension);
-    if (s.tagAuto) return L"Tag.exe --auto" + tagOptions + L" " + target;
-    return L"Tag.exe --auto --scheme " + values.QuotedArgument(s.tagScheme) + tagOptions + L" " + target;
+    if (s.tagAuto) return tool + L" --auto" + tagOptions + L" " + target;
+    return tool + L" --auto --scheme " + values.QuotedArgument(s.tagScheme) + tagOptions + L" " + target;
 }
 
 }  // namespace
@@ -98,14 +100,16 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         const bool oneFolder =
             !IsNetworkPath(last.folder) && std::all_of(entries.begin(), entries.end(),
                                                        [&](const FileListEntry& e) { return e.folder == last.folder; });
+        // The current folder is the music's here: every tool goes by its
+        // full path, so that none of that name there or on the user's
+        // search path runs in its place.
         script.Lines(ScriptStart(env.version));
-        script.Lines(ToolPathLines(env, values));
-        script.Line(Win2DosLine(env.ProgramFolderBeforeConversion() + L"\\" + kJobScriptName, values));
+        script.Line(Win2DosLine(env, JobScriptPathBeforeConversion(env), values));
         if (oneFolder) {
             script.Line(BatchBareText(last.Drive()));
             script.Line(L"cd " + values.Quoted(last.folder));
         }
-        std::wstring line = L"flac ";
+        std::wstring line = Tool(env, L"flac.exe", values) + L" ";
         if (!outputFolder.empty()) line += L"--output-prefix=" + values.Quoted(outputFolder + L"/") + L" ";
         line += options;
         if (oneFolder) line += EndOfOptionsFor(entries);
@@ -117,6 +121,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         }
         if (!limit.Fits()) return Refuse(ui, limit.TooLongMessage());
         std::vector<EncodeFile> files;
+        const std::wstring tagTool = s.tagFiles ? Tool(env, L"Tag.exe", values) : std::wstring();
         for (const FileListEntry& e : entries) {
             const std::wstring folder = outputFolder.empty() ? e.folder : outputFolder;
             // Quoted only where a line names it: an unused variable would
@@ -124,7 +129,7 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             EncodeFile file{scriptDeletes ? values.Quoted(e.FullPath()) : std::wstring(),
                             values.Quoted(folder + FileNamePart(e.name, NameForm::BaseName) + flacChosenExtension),
                             {}};
-            if (s.tagFiles) file.tagLine = TagLine(s, tagOptions, folder, e, flacChosenExtension, values);
+            if (s.tagFiles) file.tagLine = TagLine(tagTool, s, tagOptions, folder, e, flacChosenExtension, values);
             if (!env.marksFolder.empty()) {
                 file.doneMark = MarkLine(env.marksFolder, files.size() + 1, true, values);
                 file.failedMark = MarkLine(env.marksFolder, files.size() + 1, false, values);
@@ -138,8 +143,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         AddOneCallEncode(script, limit.Text(), files, scriptDeletes, failure);
     } else {
         script.Lines(ScriptHead(env, values));
-        script.Line(JobScriptWin2DosLine());
-        FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
+        script.Line(JobScriptWin2DosLine(env, values));
+        FileBlocks blocks = PerFileBlocks(s.jobs, entries.size(), env, services.files, values);
         for (const FileListEntry& e : entries) {
             if (IsFlacName(e.name)) return Refuse(ui, common::Text(common::TextId::kFlacNotEncoded));
             if (IsOggName(e.name)) return Refuse(ui, common::Text(common::TextId::kOggNotEncoded));
@@ -157,16 +162,17 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
             }
             file.input = values.Quoted(e.FullPath());
             if (s.tagFiles) {
-                file.tagLine = outputFolder.empty() ? TagLine(s, tagOptions, e.folder, e, flacChosenExtension, values)
-                                                    : TagLine(s, tagOptions, outputFolder, e, extension, values);
+                file.tagLine = outputFolder.empty()
+                                   ? TagLine(L"Tag.exe", s, tagOptions, e.folder, e, flacChosenExtension, values)
+                                   : TagLine(L"Tag.exe", s, tagOptions, outputFolder, e, extension, values);
             }
             AddEncodeBlock(blocks, flacLine, file, scriptDeletes);
             MarkEnd(blocks, env, static_cast<std::size_t>(&e - entries.data()) + 1, values);
         }
-        blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
+        blocks.WriteTo(script, s.jobs, ClosingPause(env));
         return RunScript(script.str(), scriptPath, ShowState::Normal, services, &values);
     }
-    script.Raw(ClosingPause(env.version));
+    script.Raw(ClosingPause(env));
 
     return RunScript(script.str(), scriptPath, ShowState::Normal, services, &values);
 }

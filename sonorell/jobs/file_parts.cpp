@@ -13,6 +13,12 @@ bool RunsInParts(int jobs, std::size_t entries, const JobEnvironment& env, FileS
            ProgramFolderHas(files, env, kPartsRunner);
 }
 
+FileBlocks PerFileBlocks(int jobs, std::size_t entries, const JobEnvironment& env, FileSystem& files,
+                         ScriptValues& values) {
+    const bool inParts = RunsInParts(jobs, entries, env, files);
+    return FileBlocks(inParts, inParts ? JobScriptArgument(env, values) : std::wstring());
+}
+
 void FileBlocks::Begin(const std::wstring& name, ScriptValues& values) {
     blocks_.push_back({inParts_ ? values.Quoted(name) : std::wstring(), {}, {}, {}, {}});
 }
@@ -127,7 +133,7 @@ void FileBlocks::WriteTo(ScriptText& script, int jobs, const std::wstring& closi
     const std::wstring worker(runparts::kWorkerArgument), loop(runparts::kWorkerLabel);
     script.Line(L"if \"%~1\"==\"" + worker + L"\" goto " + loop);
     script.Line(L"runparts --jobs " + std::to_wstring(atOnce) + L" --parts " + std::to_wstring(blocks_.size()) + L" " +
-                kJobScriptName);
+                script_);
     script.Raw(closing);
     script.Raw(L"\r\n");
     script.Line(L"exit /b");

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sonorell/jobs/job_environment.h"
@@ -52,7 +53,8 @@ bool RunsInParts(int jobs, std::size_t entries, const JobEnvironment& env, FileS
 
 class FileBlocks {
 public:
-    explicit FileBlocks(bool inParts) : inParts_(inParts) {}
+    // `script`: how the runparts line names the script (in parts only).
+    FileBlocks(bool inParts, std::wstring script) : inParts_(inParts), script_(std::move(script)) {}
 
     // Starts an entry's block. The name (the file's full path) is asked of
     // the values only in parts, so the one-after-another script numbers
@@ -97,7 +99,13 @@ private:
     void WritePart(ScriptText& script, const Block& block, std::size_t number) const;
 
     bool inParts_;
+    std::wstring script_;
     std::vector<Block> blocks_;
 };
+
+// The blocks of a per-file job with these settings (RunsInParts), naming
+// the job's own script (JobScriptArgument).
+FileBlocks PerFileBlocks(int jobs, std::size_t entries, const JobEnvironment& env, FileSystem& files,
+                         ScriptValues& values);
 
 }  // namespace sonorell

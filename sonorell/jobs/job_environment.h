@@ -32,6 +32,17 @@ struct JobEnvironment {
     // from 1. The window counts them to follow the job (JobMarks); a script
     // whose window has gone leaves them all the same.
     std::wstring marksFolder{};
+    // When not empty, the folder (ending with a backslash) of this
+    // program's own scripts: go.bat, ffp.bat and help.bat are written
+    // there, not in the shared program or temporary folder, so that two
+    // programs' jobs (two windows, a window and sonorell-encode) never run
+    // each other's script or parts. scriptFolderShort is its short name
+    // where the temporary folder has one (as above).
+    std::wstring scriptFolder{};
+    std::wstring scriptFolderShort{};
+    // False for a program that waits for its script and must not leave it
+    // waiting for a key at its end (sonorell-encode).
+    bool pauseAtEnd = true;
 
     // The first two characters of the program folder, e.g. "C:".
     std::wstring ProgramDrive() const { return programFolder.substr(0, 2); }
@@ -41,6 +52,9 @@ struct JobEnvironment {
     }
     const std::wstring& TempFolderBeforeConversion() const {
         return tempFolderShort.empty() ? tempFolder : tempFolderShort;
+    }
+    const std::wstring& ScriptFolderBeforeConversion() const {
+        return scriptFolderShort.empty() ? scriptFolder : scriptFolderShort;
     }
 };
 

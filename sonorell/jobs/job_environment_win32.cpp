@@ -1,5 +1,6 @@
 #include "sonorell/jobs/job_environment_win32.h"
 
+#include <string>
 #include <vector>
 
 #include "common/program_path_win32.h"
@@ -54,6 +55,17 @@ JobEnvironment CurrentJobEnvironment() {
     env.tempFolder = GetTempFolder();
     env.programFolderShort = AsciiShortName(env.programFolder);
     env.tempFolderShort = AsciiShortName(env.tempFolder);
+    // This process's own script folder: another Sonorell (a window or
+    // sonorell-encode) has another process id, so another folder. Without
+    // it the scripts stay where they always were.
+    if (!env.tempFolder.empty()) {
+        const std::wstring name = L"sonorell-scripts-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        const std::wstring folder = env.tempFolder + name;
+        if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
+            env.scriptFolder = folder;
+            if (!env.tempFolderShort.empty()) env.scriptFolderShort = env.tempFolderShort + name;
+        }
+    }
     return env;
 }
 

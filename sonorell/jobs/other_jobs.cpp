@@ -21,30 +21,46 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     const std::wstring& outputFolder = output.folder;
     ScriptValues values(services.scripts);
 
-    std::wstring options;
+    // With -F flac ends with 0 after errors and would delete a damaged
+    // input. Where both are asked for, a decode that stops at the first
+    // error deletes the input only when it went through without one (flac
+    // removes what it wrote when it stops); after an error the file is
+    // decoded again through its errors, kept, and counted as failed.
+    const bool keepDamaged = s.deleteInput && s.decodeThroughErrors;
+    std::wstring options, retryOptions;
     if (s.deleteInput) options += L"--delete-input-file ";
-    if (s.ogg) options += L"--ogg ";
-    if (s.decodeThroughErrors) options += L"-F ";
+    if (s.ogg) {
+        options += L"--ogg ";
+        retryOptions += L"--ogg ";
+    }
+    if (s.decodeThroughErrors) {
+        if (!keepDamaged) options += L"-F ";
+        retryOptions += L"-F ";
+    }
 
     ScriptText script;
     script.Lines(ScriptHead(env, values));
-    script.Line(JobScriptWin2DosLine());
-    FileBlocks blocks(RunsInParts(s.jobs, entries.size(), env, services.files));
+    script.Line(JobScriptWin2DosLine(env, values));
+    FileBlocks blocks = PerFileBlocks(s.jobs, entries.size(), env, services.files, values);
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacDecoded));
         blocks.Begin(e.FullPath(), values);
-        if (outputFolder.empty()) {
-            blocks.Tool(L"flac -d " + options + values.Quoted(e.FullPath()));
-        } else {
+        std::wstring command = L"flac -d ";
+        if (!outputFolder.empty()) {
             // One statement per piece: variables are numbered in line order.
-            const std::wstring output =
-                values.Quoted(outputFolder + FileNamePart(e.name, NameForm::BaseName) + L".wav");
-            blocks.Tool(L"flac -d -o " + output + L" " + options + values.Quoted(e.FullPath()));
+            command += L"-o " + values.Quoted(outputFolder + FileNamePart(e.name, NameForm::BaseName) + L".wav") + L" ";
+        }
+        const std::wstring input = values.Quoted(e.FullPath());
+        if (keepDamaged) {
+            blocks.StepOrUndo(command + options + input);
+            blocks.Undo(command + retryOptions + input);
+        } else {
+            blocks.Tool(command + options + input);
         }
         blocks.Line(L"echo.");
         MarkEnd(blocks, env, static_cast<std::size_t>(&e - entries.data()) + 1, values);
     }
-    blocks.WriteTo(script, s.jobs, ClosingPause(env.version));
+    blocks.WriteTo(script, s.jobs, ClosingPause(env));
     return RunScript(script.str(), JobScriptPath(env), ShowState::Normal, services, &values);
 }
 
@@ -56,8 +72,8 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     ScriptValues values(services.scripts);
     ScriptText script;
     script.Lines(ScriptHead(env, values));
-    script.Line(JobScriptWin2DosLine());
-    FileBlocks blocks(RunsInParts(jobs, entries.size(), env, services.files));
+    script.Line(JobScriptWin2DosLine(env, values));
+    FileBlocks blocks = PerFileBlocks(jobs, entries.size(), env, services.files, values);
     for (const FileListEntry& e : entries) {
         if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacTested));
         blocks.Begin(e.FullPath(), values);
@@ -65,7 +81,7 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
         blocks.Line(L"echo.");
         MarkEnd(blocks, env, static_cast<std::size_t>(&e - entries.data()) + 1, values);
     }
-    const std::wstring pause = ClosingPause(env.version);
+    const std::wstring pause = ClosingPause(env);
     blocks.WriteTo(script, jobs, pause.empty() ? pause : L"\r\n" + pause);
     return RunScript(script.str(), JobScriptPath(env), ShowState::Normal, services, &values);
 }
@@ -97,13 +113,14 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
     if (listFile.empty()) return JobOutcome::Abandoned();
     if (auto refusal = CheckScriptPath(listFile); !refusal.empty()) return Refuse(services.ui, refusal);
 
-    const std::wstring scriptPath = env.tempFolder + L"ffp.bat";
+    const std::wstring scriptPath = OwnScriptPath(env, L"ffp.bat");
     ScriptValues values(services.scripts);
     ScriptText script;
+    // The current folder is each file's: every tool goes by its full path.
     script.Lines(ScriptStart(env.version));
-    script.Lines(ToolPathLines(env, values));
-    script.Line(Win2DosLine(env.TempFolderBeforeConversion() + L"ffp.bat", values));
+    script.Line(Win2DosLine(env, OwnScriptPathBeforeConversion(env, L"ffp.bat"), values));
     script.Line(L"echo Writing FLAC Fingerprint...");
+    std::wstring metaflac, tagTool;
     for (const FileListEntry& e : entries) {
         // cmd cannot cd into a network folder: a failed cd would leave the
         // bare name to a namesake in the folder before. pushd maps a drive
@@ -116,7 +133,8 @@ JobOutcome RunFingerprintJob(const std::vector<FileListEntry>& entries, const Jo
             script.Line(L"cd " + values.Quoted(e.folder));
         }
         // metaflac reads no Ogg-FLAC; our Tag.exe prints the same line for it.
-        const std::wstring tool = IsOggName(e.name) ? L"Tag.exe" : L"metaflac";
+        std::wstring& tool = IsOggName(e.name) ? tagTool : metaflac;
+        if (tool.empty()) tool = Tool(env, IsOggName(e.name) ? L"Tag.exe" : L"metaflac.exe", values);
         script.Line(tool + L" --with-filename --show-md5sum " + EndOfOptionsFor({e}) + values.Quoted(e.name) + L" >> " +
                     values.Quoted(listFile));
         if (network) script.Line(L"popd");
@@ -139,7 +157,7 @@ JobOutcome RunHelpJob(const JobEnvironment& env, JobServices& services) {
     if (IsWin2000(v)) help += L"\r\npause";
     if (IsWinXP(v) || IsWinNTAfterXP(v)) help += L"\r\npause";
     script.Raw(help);
-    return RunScript(script.str(), env.tempFolder + L"help.bat", ShowState::Maximized, services, &values);
+    return RunScript(script.str(), OwnScriptPath(env, L"help.bat"), ShowState::Maximized, services, &values);
 }
 
 }  // namespace sonorell

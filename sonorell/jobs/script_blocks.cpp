@@ -40,28 +40,6 @@ std::vector<std::wstring> ScriptHead(const JobEnvironment& env, ScriptValues& va
     return lines;
 }
 
-std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues& values) {
-    std::vector<std::wstring> lines;
-    const VersionRecord& v = env.version;
-    const std::wstring& folder = env.ProgramFolderBeforeConversion();
-    // Asked only for a line that is written: a variable no line refers to
-    // would still make the script check its job id.
-    const auto quoted = [&] { return L"path=%path%;" + values.QuotedBeforeConversion(folder); };
-    const auto bare = [&] {
-        return ScriptValues::InlineBeforeConversion(folder) ? L"path=%path%;" + BatchBareText(folder) : quoted();
-    };
-    for (bool holds : {IsWin95(v), IsWin98OrLater(v), IsWinME(v)}) {
-        if (holds) lines.push_back(quoted());
-    }
-    if (IsWinNT4(v)) lines.push_back(bare());
-    if (HasCmdOf2000(v)) {
-        // The folder without the quotes QuotedBeforeConversion puts round it.
-        const std::wstring inner = values.QuotedBeforeConversion(folder);
-        lines.push_back(L"set \"PATH=%PATH:\"=%;" + inner.substr(1, inner.size() - 2) + L"\"");
-    }
-    return lines;
-}
-
 std::wstring ScriptWords(std::initializer_list<common::TextId> ids, ScriptHost& host) {
     auto join = [&](int language) {
         std::wstring words;
@@ -77,11 +55,47 @@ std::wstring SeparatorLine() {
 }
 
 std::wstring JobScriptPath(const JobEnvironment& env) {
-    return env.programFolder + L"\\" + kJobScriptName;
+    if (env.scriptFolder.empty()) return env.programFolder + L"\\" + kJobScriptName;
+    return env.scriptFolder + kJobScriptName;
 }
 
-std::wstring JobScriptWin2DosLine() {
-    return L"win2dos " + kJobScriptName;
+std::wstring JobScriptPathBeforeConversion(const JobEnvironment& env) {
+    if (env.scriptFolder.empty()) return env.ProgramFolderBeforeConversion() + L"\\" + kJobScriptName;
+    return env.ScriptFolderBeforeConversion() + kJobScriptName;
+}
+
+std::wstring JobScriptWin2DosLine(const JobEnvironment& env, ScriptValues& values) {
+    if (env.scriptFolder.empty()) return L"win2dos " + kJobScriptName;
+    return L"win2dos " + values.QuotedBeforeConversion(JobScriptPathBeforeConversion(env));
+}
+
+std::wstring JobScriptArgument(const JobEnvironment& env, ScriptValues& values) {
+    if (env.scriptFolder.empty()) return kJobScriptName;
+    return values.Quoted(JobScriptPath(env));
+}
+
+std::wstring OwnScriptPath(const JobEnvironment& env, const std::wstring& name) {
+    return (env.scriptFolder.empty() ? env.tempFolder : env.scriptFolder) + name;
+}
+
+std::wstring OwnScriptPathBeforeConversion(const JobEnvironment& env, const std::wstring& name) {
+    return (env.scriptFolder.empty() ? env.TempFolderBeforeConversion() : env.ScriptFolderBeforeConversion()) + name;
+}
+
+namespace {
+
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name) {
+    return folder.empty() || folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
+}
+
+}  // namespace
+
+std::wstring Tool(const JobEnvironment& env, const std::wstring& tool, ScriptValues& values) {
+    return values.Quoted(InFolder(env.programFolder, tool));
+}
+
+std::wstring ToolBeforeConversion(const JobEnvironment& env, const std::wstring& tool, ScriptValues& values) {
+    return values.QuotedBeforeConversion(InFolder(env.ProgramFolderBeforeConversion(), tool));
 }
 
 std::wstring ClosingPause(const VersionRecord& version) {
@@ -94,8 +108,14 @@ std::wstring ClosingPause(const VersionRecord& version) {
     return text;
 }
 
-std::wstring Win2DosLine(const std::wstring& scriptPath, ScriptValues& values) {
-    return L"win2dos " + values.QuotedBeforeConversion(scriptPath);
+std::wstring ClosingPause(const JobEnvironment& env) {
+    return env.pauseAtEnd ? ClosingPause(env.version) : std::wstring();
+}
+
+std::wstring Win2DosLine(const JobEnvironment& env, const std::wstring& scriptPath, ScriptValues& values) {
+    // One statement per piece: variables are numbered in line order.
+    const std::wstring tool = ToolBeforeConversion(env, L"win2dos.exe", values);
+    return tool + L" " + values.QuotedBeforeConversion(scriptPath);
 }
 
 }  // namespace sonorell

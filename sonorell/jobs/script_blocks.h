@@ -27,10 +27,30 @@ private:
 };
 
 // The per-file jobs' script: its name (runparts runs its parts by it), its
-// full path in the program folder, and the line that converts it.
+// full path in the program's own script folder (JobEnvironment::
+// scriptFolder; the program folder where there is none), and the line that
+// converts it: "win2dos go.bat" in the program folder the head changed to,
+// else the script by its full path.
 inline const std::wstring kJobScriptName(runparts::kScriptName);
 std::wstring JobScriptPath(const JobEnvironment& env);
-std::wstring JobScriptWin2DosLine();
+std::wstring JobScriptPathBeforeConversion(const JobEnvironment& env);
+std::wstring JobScriptWin2DosLine(const JobEnvironment& env, ScriptValues& values);
+// The script as runparts is given it: its bare name beside the program, or
+// its full path (quoted, a line after the conversion).
+std::wstring JobScriptArgument(const JobEnvironment& env, ScriptValues& values);
+
+// The full path of another script of the program (the fingerprint and help
+// scripts): in the script folder, or in the temporary folder where there
+// is none; and the same as the lines before the conversion name it.
+std::wstring OwnScriptPath(const JobEnvironment& env, const std::wstring& name);
+std::wstring OwnScriptPathBeforeConversion(const JobEnvironment& env, const std::wstring& name);
+
+// A tool that ships with the program (e.g. L"flac.exe") by its full path,
+// quoted: run so, no program of that name in the current folder or on the
+// user's search path can stand in for it. ToolBeforeConversion is the
+// same for a line before the conversion (by the folder's short name).
+std::wstring Tool(const JobEnvironment& env, const std::wstring& tool, ScriptValues& values);
+std::wstring ToolBeforeConversion(const JobEnvironment& env, const std::wstring& tool, ScriptValues& values);
 
 // True where the scripts run in the cmd of Windows 2000 or later, which
 // knows delayed expansion, quoted assignments, %VAR:a=b% and a pushd to a
@@ -55,17 +75,6 @@ std::vector<std::wstring> ScriptHead(const JobEnvironment& env, ScriptValues& va
 // True for a network path ("\\server\share\..."), which cmd cannot cd into.
 bool IsNetworkPath(const std::wstring& path);
 
-// Lines that add the program folder (by its short name where the
-// environment has one) to the search path: quoted for each
-// of the Windows 95 family tests that holds, bare for NT 4. From Windows
-// 2000 on (NT versions after XP count as XP) the whole assignment stands
-// in quotes and the user's search path comes in without its own quotes
-// ("%PATH:"=%"): a search path that holds a folder such as "C:\R&D" would
-// otherwise split the line at its &, and the tools would not be found. A
-// folder named through a variable is quoted in every form: bare, a & or |
-// in its value would split the line.
-std::vector<std::wstring> ToolPathLines(const JobEnvironment& env, ScriptValues& values);
-
 // The words of an "echo" line: the texts of `ids`, one after another, in
 // the window's language where the script's code pages carry them exactly,
 // else in English: a Chinese text on a Western system would reach the
@@ -77,11 +86,15 @@ std::wstring SeparatorLine();
 
 // "echo." and "pause" for each of the NT 4, 2000 and XP tests that holds
 // (NT versions after XP count as XP); the text has no line break after its
-// last "pause".
+// last "pause". The job form gives nothing where the environment asks for
+// no pause (a script run for a program that waits for it, which no one
+// may have to answer).
 std::wstring ClosingPause(const VersionRecord& version);
+std::wstring ClosingPause(const JobEnvironment& env);
 
-// The command that runs win2dos on a script file given by its full path
-// (a line before the conversion, as ScriptHead's).
-std::wstring Win2DosLine(const std::wstring& scriptPath, ScriptValues& values);
+// The command that runs the program's win2dos, by its full path, on a
+// script file given by its full path (a line before the conversion, as
+// ScriptHead's; `scriptPath` as those lines name it).
+std::wstring Win2DosLine(const JobEnvironment& env, const std::wstring& scriptPath, ScriptValues& values);
 
 }  // namespace sonorell

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console_text_win32.h"
 #include "common/text_convert.h"
 #include "sonorell/jobs/script_values.h"
 
@@ -23,7 +24,12 @@ Win32ScriptHost::~Win32ScriptHost() {
 }
 
 bool Win32ScriptHost::CarriesExactly(const std::wstring& text) {
-    return common::CarriedThroughCodePages(text, GetACP(), GetOEMCP());
+    // The code page cmd, win2dos and runparts read the script in, the
+    // console's (common::ScriptCodePage, as they ask it): in this program's
+    // console the one its user may have switched (to 65001, say), in a new
+    // console the OEM code page it starts with.
+    const UINT page = console_ == ScriptConsole::ThisProgramsConsole ? common::ScriptCodePage() : GetOEMCP();
+    return common::CarriedThroughCodePages(text, GetACP(), page);
 }
 
 bool Win32ScriptHost::WriteTextFile(const std::wstring& text, const std::wstring& path, bool append) {
@@ -62,12 +68,14 @@ bool Win32ScriptHost::StartScript(const std::wstring& path, ShowState show,
     startup.wShowWindow = static_cast<WORD>(show);
     const bool own = console_ == ScriptConsole::ThisProgramsConsole;
     if (own) {
-        // The script reads and writes where this program does: its closing
-        // pause waits for a key there (and ends at once without input).
+        // The script reads and writes where this program does, its errors
+        // into its output: flac writes to standard error, runparts (several
+        // files at once) writes each part's output to standard output, and
+        // a caller that captures one stream gets flac's lines in both forms.
         startup.dwFlags |= STARTF_USESTDHANDLES;
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        startup.hStdError = GetStdHandle(STD_OUTPUT_HANDLE);
     }
     PROCESS_INFORMATION process{};
     const DWORD flags = (own ? 0 : CREATE_NEW_CONSOLE) | (environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT);

@@ -4,6 +4,7 @@
 // then checks the FLAC files with the native flac (see jobs_e2e.sh).
 #include <gtest/gtest.h>
 
+#include "sonorell/jobs/script_blocks.h"
 #include "tests/sonorell/jobs/e2e_fixture.h"
 #include "sonorell/jobs/encode_job.h"
 #include "tests/may_skip.h"
@@ -39,7 +40,8 @@ TEST_F(EncodeEndToEnd, PerFileModeEncodesAndTagsEveryFileBesideItsInput) {
         EXPECT_EQ(tags[i], (std::vector<std::wstring>{L"--auto", L"--album", s.tagAlbum, L"--Caps", target}));
         Expect(target, entries[i].FullPath());
     }
-    EXPECT_EQ(ReadRecord(program + L"\\win2dos.args.txt"), (std::vector<std::vector<std::wstring>>{{L"go.bat"}}));
+    EXPECT_EQ(ReadRecord(program + L"\\win2dos.args.txt"),
+              (std::vector<std::vector<std::wstring>>{{JobScriptPath(Env())}}));
     // Every input is still there: nothing asked for their deletion.
     for (const auto& e : entries) EXPECT_TRUE(Exists(e.FullPath()));
     WriteManifest(L"per-file.manifest");
@@ -71,7 +73,7 @@ TEST_F(EncodeEndToEnd, SingleCallModeWritesIntoTheOutputFolder) {
         Expect(target, entries[i].FullPath());
     }
     EXPECT_EQ(ReadRecord(program + L"\\win2dos.args.txt"),
-              (std::vector<std::vector<std::wstring>>{{program + L"\\go.bat"}}));
+              (std::vector<std::vector<std::wstring>>{{JobScriptPath(Env())}}));
     WriteManifest(L"single-call.manifest");
 }
 
@@ -114,7 +116,7 @@ TEST_F(EncodeEndToEnd, RunAgainByHandEncodesTheSameFiles) {
     JobSettings s;
     s.verify = true;
     ASSERT_TRUE(RunEncodeJob(entries, s, Env(), services).started());
-    const std::wstring script = program + L"\\go.bat";
+    const std::wstring script = JobScriptPath(Env());
     std::string afterFirst;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first run" : "run again");

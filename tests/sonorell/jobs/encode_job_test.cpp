@@ -33,8 +33,9 @@ protected:
     }
     std::vector<std::wstring> Lines() const {
         EXPECT_EQ(fake.scripts.written.size(), 1u);
-        return fake.scripts.written.empty() ? std::vector<std::wstring>{}
-                                            : WithoutSafetyLines(BodyLines(fake.scripts.written.back().text));
+        return fake.scripts.written.empty()
+                   ? std::vector<std::wstring>{}
+                   : WithBareTools(WithoutSafetyLines(BodyLines(fake.scripts.written.back().text)));
     }
     void ExpectRefused(const JobOutcome& outcome, const std::wstring& message) {
         EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
@@ -103,18 +104,18 @@ TEST_F(EncodeJobTest, SingleCallWorkedExampleToTheByte) {
     // Nothing tagged and nothing deleted unless flac succeeded; after a
     // failure, the outputs this run made are removed and the failure said.
     EXPECT_EQ(fake.scripts.written[0].text,
-              L"@echo off\r\nsetlocal DisableDelayedExpansion\r\nset \"PATH=%PATH:\"=%;C:\\tools\"\r\n"
-              L"win2dos \"C:\\tools\\go.bat\"\r\nD:\r\ncd \"D:\\cd\\\"\r\n"
+              L"@echo off\r\nsetlocal DisableDelayedExpansion\r\n"
+              L"\"C:\\tools\\win2dos.exe\" \"C:\\tools\\go.bat\"\r\nD:\r\ncd \"D:\\cd\\\"\r\n"
               L"set SONORELL_NEW_1=1\r\n"
               L"if exist \"D:\\out\\01.flac\" set SONORELL_NEW_1=\r\n"
               L"set SONORELL_NEW_2=1\r\n"
               L"if exist \"D:\\out\\02.flac\" set SONORELL_NEW_2=\r\n"
-              L"flac --output-prefix=\"D:\\out\\/\" --sector-align -8 \"01.wav\" \"02.wav\" \r\n"
+              L"\"C:\\tools\\flac.exe\" --output-prefix=\"D:\\out\\/\" --sector-align -8 \"01.wav\" \"02.wav\" \r\n"
               L"if errorlevel 1 goto undo\r\n"
               L"if not errorlevel 0 goto undo\r\n"
               L"echo.\r\n"
-              L"Tag.exe --auto --album \"Live\" \"D:\\out\\01.flac\"\r\n"
-              L"Tag.exe --auto --album \"Live\" \"D:\\out\\02.flac\"\r\n"
+              L"\"C:\\tools\\Tag.exe\" --auto --album \"Live\" \"D:\\out\\01.flac\"\r\n"
+              L"\"C:\\tools\\Tag.exe\" --auto --album \"Live\" \"D:\\out\\02.flac\"\r\n"
               L"goto done\r\n"
               L":undo\r\n"
               L"if \"%SONORELL_NEW_1%\"==\"1\" if exist \"D:\\out\\01.flac\" del \"D:\\out\\01.flac\"\r\n"
@@ -343,7 +344,7 @@ TEST_F(EncodeJobTest, ModeChoice) {
         s.sectorAlign = c.align;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
         const auto lines = BodyLines(f.scripts.written[0].text);
-        EXPECT_EQ(lines[2] == L"win2dos \"C:\\tools\\go.bat\"", c.single);
+        EXPECT_EQ(lines[1] == L"\"C:\\tools\\win2dos.exe\" \"C:\\tools\\go.bat\"", c.single);
         EXPECT_EQ(lines[3] == L"win2dos go.bat", !c.single);
     }
 }
@@ -354,7 +355,7 @@ TEST_F(EncodeJobTest, CueSheetGoesJustBeforeTheLevel) {
     settings.verify = true;
     ASSERT_TRUE(Run({{L"album.wav", L"D:\\cd\\"}}).started());
     EXPECT_EQ(settings.cuesheetFile, L"D:\\cd\\album.cue");
-    EXPECT_EQ(Lines()[5], L"flac -V --cuesheet=\"D:\\cd\\album.cue\" -5 \"album.wav\" ");
+    EXPECT_EQ(Lines()[4], L"flac -V --cuesheet=\"D:\\cd\\album.cue\" -5 \"album.wav\" ");
 }
 
 TEST_F(EncodeJobTest, SingleCallOverTwoFoldersNamesFullPathsAndTagsEachEntrysOwn) {
@@ -366,10 +367,10 @@ TEST_F(EncodeJobTest, SingleCallOverTwoFoldersNamesFullPathsAndTagsEachEntrysOwn
     settings.tagScheme = L" N - T ";
     ASSERT_TRUE(Run({{L"a.wav", L"D:\\one\\"}, {L"b.wav", L"E:\\two\\"}}).started());
     const auto lines = Lines();
-    EXPECT_EQ(lines[2], L"win2dos \"C:\\tools\\go.bat\"");
-    EXPECT_EQ(lines[3], L"flac --sector-align -5 \"D:\\one\\a.wav\" \"E:\\two\\b.wav\" ");
-    EXPECT_EQ(lines[5], L"Tag.exe --auto --scheme \"N - T\" \"D:\\one\\a.flac\"");
-    EXPECT_EQ(lines[6], L"Tag.exe --auto --scheme \"N - T\" \"E:\\two\\b.flac\"");
+    EXPECT_EQ(lines[1], L"win2dos \"C:\\tools\\go.bat\"");
+    EXPECT_EQ(lines[2], L"flac --sector-align -5 \"D:\\one\\a.wav\" \"E:\\two\\b.wav\" ");
+    EXPECT_EQ(lines[4], L"Tag.exe --auto --scheme \"N - T\" \"D:\\one\\a.flac\"");
+    EXPECT_EQ(lines[5], L"Tag.exe --auto --scheme \"N - T\" \"E:\\two\\b.flac\"");
 }
 
 TEST_F(EncodeJobTest, OutputFolderIsCleanedCreatedAndUsedByEveryLine) {
@@ -415,19 +416,17 @@ TEST_F(EncodeJobTest, TagOptionsInOrderAfterCleaning) {
 }
 
 TEST_F(EncodeJobTest, SingleCallScriptByWindowsVersion) {
-    const std::wstring q = L"path=%path%;\"C:\\tools\"";
-    // From 2000 on: delayed expansion off, and the search path as a quoted
-    // assignment (listed_files_test.cpp).
-    const std::vector<std::wstring> nt = {L"setlocal DisableDelayedExpansion", L"set \"PATH=%PATH:\"=%;C:\\tools\""};
+    // From 2000 on delayed expansion is off; in every version the tools go
+    // by their full paths and no line touches the search path.
+    const std::vector<std::wstring> nt = {L"setlocal DisableDelayedExpansion"};
     const struct {
         const char* name;
         VersionRecord v;
-        std::vector<std::wstring> pathLines;
+        std::vector<std::wstring> start;
         bool pause;
     } cases[] = {
-        {"98", kWin98, {q}, false}, {"ME", kWinME, {q, q}, false}, {"NT4", kNT4, {L"path=%path%;C:\\tools"}, true},
-        {"XP", kWinXP, nt, true},   {"2000", kWin2000, nt, true},  {"XP64", kWinXP64, nt, true},
-        {"7", kWin7, nt, true},     {"10", kWin10, nt, true},
+        {"98", kWin98, {}, false},    {"ME", kWinME, {}, false},    {"NT4", kNT4, {}, true}, {"XP", kWinXP, nt, true},
+        {"2000", kWin2000, nt, true}, {"XP64", kWinXP64, nt, true}, {"7", kWin7, nt, true},  {"10", kWin10, nt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,9 +437,9 @@ TEST_F(EncodeJobTest, SingleCallScriptByWindowsVersion) {
         JobEnvironment e{L"C:\\tools", c.v, {}};
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, e, f.services).started());
         std::vector<std::wstring> expected{L"@echo off"};
-        expected.insert(expected.end(), c.pathLines.begin(), c.pathLines.end());
-        expected.insert(expected.end(), {L"win2dos \"C:\\tools\\go.bat\"", L"D:", L"cd \"D:\\cd\\\"",
-                                         L"flac --sector-align -5 \"a.wav\" "});
+        expected.insert(expected.end(), c.start.begin(), c.start.end());
+        expected.insert(expected.end(), {L"\"C:\\tools\\win2dos.exe\" \"C:\\tools\\go.bat\"", L"D:", L"cd \"D:\\cd\\\"",
+                                         L"\"C:\\tools\\flac.exe\" --sector-align -5 \"a.wav\" "});
         if (c.pause) expected.insert(expected.end(), {L"echo.", L"pause"});
         EXPECT_EQ(WithoutSafetyLines(ScriptLines(f.scripts.written[0].text)), expected);
     }
@@ -499,8 +498,8 @@ TEST_F(EncodeJobTest, OggTagTargetsNameTheFileFlacWrites) {
         s.sectorAlign = c.singleCall;
         s.outputFolder = c.outputFolder;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
-        const auto lines = WithoutSafetyLines(BodyLines(f.scripts.written[0].text));
-        const std::size_t flacLine = c.singleCall ? 5 : 4;
+        const auto lines = WithBareTools(WithoutSafetyLines(BodyLines(f.scripts.written[0].text)));
+        const std::size_t flacLine = 4;
         EXPECT_EQ(lines.at(flacLine), c.flacLine);
         EXPECT_EQ(lines.at(flacLine + 2), L"Tag.exe --auto " + c.tagTarget);
     }
@@ -560,7 +559,7 @@ TEST_F(EncodeJobTest, UnusableOutputFolderIsRefusedBeforeAnyScript) {
 TEST_F(EncodeJobTest, BareNamesThatLookLikeOptionsEndTheEncodersOptions) {
     settings.sectorAlign = true;
     ASSERT_TRUE(Run({{L"a.wav", L"D:\\cd\\"}, {L"-b.wav", L"D:\\cd\\"}}).started());
-    EXPECT_EQ(Lines()[5], L"flac --sector-align -5 -- \"a.wav\" \"-b.wav\" ");
+    EXPECT_EQ(Lines()[4], L"flac --sector-align -5 -- \"a.wav\" \"-b.wav\" ");
     // Per-file lines name full paths, which never begin with "-".
     FakeServices f;
     f.files.plainFiles.insert(L"C:\\tools\\flac.exe");

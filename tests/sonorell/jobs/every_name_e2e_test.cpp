@@ -11,6 +11,7 @@
 
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/other_jobs.h"
+#include "sonorell/jobs/script_blocks.h"
 #include "tests/sonorell/jobs/e2e_fixture.h"
 
 namespace sonorell {
@@ -132,7 +133,7 @@ TEST_F(EveryNameEndToEnd, SectorAlignedEncodeDecodeTestAndFingerprint) {
     const std::wstring log = root + L"\\test.log";
     // Started again by hand, without its variables: it says why and runs
     // no tool (flac would print its banner and "ok" lines).
-    RunAndWait(L"\"" + program + L"\\go.bat\"", log);
+    RunAndWait(L"\"" + JobScriptPath(Env()) + L"\"", log);
     const std::string byHand = ReadBytes(log);
     EXPECT_NE(byHand.find("start the job again in Sonorell"), std::string::npos) << byHand;
     EXPECT_EQ(byHand.find("ok"), std::string::npos) << byHand;

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "sonorell/jobs/script_blocks.h"
 #include "tests/sonorell/jobs/e2e_fixture.h"
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/other_jobs.h"
@@ -116,7 +117,7 @@ TEST_F(HostileNamesEndToEnd, DecodeAndTestGetExactlyTheListedFiles) {
     ASSERT_TRUE(RunTestJob(entries, Env(), services).started());
     ASSERT_TRUE(FinishScript().ended);
     const std::wstring log = root + L"\\test.log";
-    RunAndWait(L"\"" + program + L"\\go.bat\"", log);
+    RunAndWait(L"\"" + JobScriptPath(Env()) + L"\"", log);
     const std::string out = WithoutProgress(ReadBytes(log));
     for (const auto& e : entries) {
         // Our flac writes redirected output in UTF-8.

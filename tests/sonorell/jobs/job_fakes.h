@@ -195,10 +195,23 @@ inline std::vector<std::wstring> HeadOf(const JobEnvironment& env) {
     ScriptValues values(host);
     return ScriptHead(env, values);
 }
-inline std::vector<std::wstring> PathLinesOf(const JobEnvironment& env) {
-    FakeScriptHost host;
-    ScriptValues values(host);
-    return ToolPathLines(env, values);
+
+// The lines with the tools that the one-call and fingerprint scripts name
+// by their full paths in `program` (as the script writes the folder) given
+// their bare names, for asserts about the rest of those lines; the tests
+// of the full paths themselves read the lines as they are.
+inline std::vector<std::wstring> WithBareTools(std::vector<std::wstring> lines,
+                                               const std::wstring& program = L"C:\\tools") {
+    const std::pair<const wchar_t*, const wchar_t*> tools[] = {
+        {L"flac.exe", L"flac"}, {L"Tag.exe", L"Tag.exe"}, {L"metaflac.exe", L"metaflac"}, {L"win2dos.exe", L"win2dos"}};
+    for (auto& line : lines) {
+        for (const auto& [file, bare] : tools) {
+            const std::wstring full = L"\"" + program + L"\\" + file + L"\"";
+            for (std::size_t at = line.find(full); at != std::wstring::npos; at = line.find(full, at))
+                line.replace(at, full.size(), bare);
+        }
+    }
+    return lines;
 }
 
 // Splits a script into its lines (CR LF separated), for readable asserts.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/text_convert.h"
 #include "common/ui_texts.h"
 #include "sonorell/jobs/batch_text.h"
 #include "sonorell/jobs/encode_job.h"
@@ -29,7 +30,9 @@ struct Scene {
         fake.files.plainFiles = {L"C:\\tools\\flac.exe", L"C:\\tools\\metaflac.exe"};
         fake.ui.saveAnswer = {L"E:\\lists\\", {L"sums"}};
     }
-    std::vector<std::wstring> Lines() const { return ScriptLines(fake.scripts.written.at(0).text); }
+    // The lines with the tools' full paths as bare names (see WithBareTools).
+    std::vector<std::wstring> Lines() const { return WithBareTools(RawLines(), env.programFolder); }
+    std::vector<std::wstring> RawLines() const { return ScriptLines(fake.scripts.written.at(0).text); }
 };
 
 // The line that runs flac in a one-call script.
@@ -205,29 +208,62 @@ TEST(DelayedExpansion, TheJobCheckAndTheWorkersOfAScriptInPartsComeAfterTheLine)
     EXPECT_LT(off, dispatch);
 }
 
-TEST(SearchPath, ASearchPathWithCmdsSpecialCharactersCannotSplitTheLine) {
-    // The user's search path reaches the line only as %PATH:"=%, inside the
-    // quotes of the assignment: & ( ) ^ stay text there, and its own quotes
-    // are taken out so that they cannot close the assignment's.
+TEST(SearchPath, OneCallAndFingerprintScriptsRunTheProgramsOwnToolsByTheirFullPaths) {
+    // Their current folder is the music's: a bare "flac" would run a
+    // flac.exe lying there or one on the user's search path. No line adds
+    // to the search path any more, and every tool line starts with the
+    // tool's full path, a folder with & and % too, or a variable for one
+    // the code pages lose.
     const struct {
         const char* name;
         std::wstring folder;
-        std::wstring expected;
+        std::wstring quoted;  // the folder as the lines write it, "" for a variable
     } cases[] = {
-        {"plain", L"C:\\tools", L"set \"PATH=%PATH:\"=%;C:\\tools\""},
-        {"percent and &", L"C:\\R&D 100%", L"set \"PATH=%PATH:\"=%;C:\\R&D 100%%\""},
-        {"through a variable", L"C:\\\x00E9t\x00E9", L"set \"PATH=%PATH:\"=%;%SONORELL_T1%\""},
+        {"plain", L"C:\\tools", L"C:\\tools"},
+        {"percent and &", L"C:\\R&D 100%", L"C:\\R&D 100%%"},
+        {"through a variable", L"C:\\\x00E9t\x00E9", L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const VersionRecord& v : {kWin2000, kWinXP, kWin7, kWin10}) {
-            EXPECT_EQ(PathLinesOf({c.folder, v, {}}), std::vector<std::wstring>{c.expected});
+        for (const VersionRecord& v : {kWin98, kNT4, kWin2000, kWinXP, kWin7, kWin10}) {
+            for (bool fingerprint : {false, true}) {
+                Scene s;
+                s.env = {c.folder, v, L"C:\\TEMP\\"};
+                s.fake.files.plainFiles = {c.folder + L"\\flac.exe", c.folder + L"\\metaflac.exe"};
+                s.fake.scripts.missingFromCodePage = L"\x00E9";
+                if (fingerprint) {
+                    RunFingerprintJob({{L"a.flac", L"D:\\cd\\"}}, s.env, s.fake.services);
+                } else {
+                    s.settings.useCuesheet = s.settings.tagFiles = true;
+                    s.settings.cuesheetFile = L"D:\\cd\\a.cue";
+                    RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s.settings, s.env, s.fake.services);
+                }
+                const auto lines = s.RawLines();
+                std::vector<std::wstring> tools;
+                for (const auto& line : lines) {
+                    EXPECT_EQ(line.rfind(L"path", 0), std::wstring::npos) << common::WideToUtf8(line);
+                    EXPECT_EQ(line.rfind(L"set \"PATH", 0), std::wstring::npos) << common::WideToUtf8(line);
+                    for (const wchar_t* tool : {L"flac", L"Tag", L"metaflac", L"win2dos"}) {
+                        if (line.rfind(std::wstring(tool) + L" ", 0) == 0 ||
+                            line.rfind(std::wstring(tool) + L".exe ", 0) == 0)
+                            ADD_FAILURE() << "a bare tool: " << common::WideToUtf8(line);
+                    }
+                    if (line.rfind(L"\"", 0) == 0) tools.push_back(line.substr(0, line.find(L'"', 1) + 1));
+                }
+                const std::vector<std::wstring> expected =
+                    fingerprint ? std::vector<std::wstring>{L"win2dos.exe", L"metaflac.exe"}
+                                : std::vector<std::wstring>{L"win2dos.exe", L"flac.exe", L"Tag.exe"};
+                ASSERT_EQ(tools.size(), expected.size());
+                for (std::size_t i = 0; i < tools.size(); ++i) {
+                    if (c.quoted.empty()) {
+                        EXPECT_EQ(tools[i].rfind(L"\"%SONORELL_T", 0), 0u) << common::WideToUtf8(tools[i]);
+                    } else {
+                        EXPECT_EQ(tools[i], L"\"" + c.quoted + L"\\" + expected[i] + L"\"");
+                    }
+                }
+            }
         }
     }
-    // The 95 family and NT 4 keep their lines: their command interpreters
-    // know neither the quoted assignment nor %VAR:a=b%.
-    EXPECT_EQ(PathLinesOf({L"C:\\tools", kWin98, {}}), std::vector<std::wstring>{L"path=%path%;\"C:\\tools\""});
-    EXPECT_EQ(PathLinesOf({L"C:\\tools", kNT4, {}}), std::vector<std::wstring>{L"path=%path%;C:\\tools"});
 }
 
 TEST(NetworkFolders, AProgramFolderOnANetworkPathIsEnteredWithPushd) {
@@ -264,7 +300,7 @@ TEST(NetworkFolders, TheFingerprintListEntersAnEntrysNetworkFolderWithPushdAndLe
     ASSERT_TRUE(
         RunFingerprintJob({{L"a.flac", L"\\\\nas\\m\\"}, {L"b.flac", L"D:\\cd\\"}}, s.env, s.fake.services).started());
     const auto lines = s.Lines();
-    const std::vector<std::wstring> body(lines.begin() + 5, lines.begin() + 12);
+    const std::vector<std::wstring> body(lines.begin() + 4, lines.begin() + 11);
     EXPECT_EQ(body, (std::vector<std::wstring>{
                         L"pushd \"\\\\nas\\m\\\"",
                         L"metaflac --with-filename --show-md5sum \"a.flac\" >> \"E:\\lists\\sums.txt\"",
@@ -277,12 +313,12 @@ TEST(NetworkFolders, TheFingerprintListEntersAnEntrysNetworkFolderWithPushdAndLe
 }
 
 // The one-call line's length around cmd's limit. The line is
-// "flac --sector-align -5 " (23 characters) and one piece per file: a
-// quoted full path and a space.
+// "\"C:\tools\flac.exe\" --sector-align -5 " (38 characters) and one piece
+// per file: a quoted full path and a space.
 constexpr std::size_t kAllButLast = static_cast<std::size_t>(-1);
 
 TEST(LineLimit, AOneCallLineLongerThanCmdTakesIsRefusedSayingHowManyFilesFit) {
-    const std::wstring head = L"flac --sector-align -5 ";
+    const std::wstring head = L"\"C:\\tools\\flac.exe\" --sector-align -5 ";
     const struct {
         const char* name;
         std::size_t length;  // of the whole line
@@ -293,7 +329,7 @@ TEST(LineLimit, AOneCallLineLongerThanCmdTakesIsRefusedSayingHowManyFilesFit) {
         {"one short of the limit", kCmdLineLimit - 1, true, 0},
         {"at the limit", kCmdLineLimit, true, 0},
         {"one past", kCmdLineLimit + 1, false, kAllButLast},
-        {"far past", 30000, false, 40},  // 23 + 40 * 203 = 8143; one more is 8346
+        {"far past", 30000, false, 40},  // 38 + 40 * 203 = 8158; one more is 8361
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +356,11 @@ TEST(LineLimit, AOneCallLineLongerThanCmdTakesIsRefusedSayingHowManyFilesFit) {
             const JobOutcome outcome = RunEncodeJob(entries, s.settings, s.env, s.fake.services);
             if (c.fits) {
                 ASSERT_TRUE(outcome.started());
-                EXPECT_EQ(FlacLine(s.Lines()).size(), c.length);
+                const auto raw = s.RawLines();
+                const auto flac =
+                    std::find_if(raw.begin(), raw.end(), [&](const std::wstring& l) { return l.rfind(head, 0) == 0; });
+                ASSERT_NE(flac, raw.end());
+                EXPECT_EQ(flac->size(), c.length);
                 continue;
             }
             EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);

@@ -3,6 +3,7 @@
 // cross-built flac.exe and metaflac.exe.
 #include <gtest/gtest.h>
 
+#include "sonorell/jobs/script_blocks.h"
 #include "tests/sonorell/jobs/e2e_fixture.h"
 #include "sonorell/jobs/other_jobs.h"
 #include "tests/may_skip.h"
@@ -75,7 +76,7 @@ TEST_F(OtherJobsEndToEnd, TestScriptRunsFlacTestOnEveryFile) {
     // The started script's console is not ours to read; run the script it
     // wrote once more with its output captured.
     const std::wstring log = root + L"\\test.log";
-    RunAndWait(L"\"" + program + L"\\go.bat\"", log);
+    RunAndWait(L"\"" + JobScriptPath(Env()) + L"\"", log);
     const std::string out = WithoutProgress(ReadBytes(log));
     EXPECT_NE(out.find("good one.flac: ok"), std::string::npos) << out;
     EXPECT_EQ(out.find("bad %x%.flac: ok"), std::string::npos) << out;

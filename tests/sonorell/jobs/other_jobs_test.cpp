@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/sonorell/jobs/job_fakes.h"
+#include "common/text_convert.h"
 #include "sonorell/jobs/other_jobs.h"
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/job_steps.h"
@@ -47,9 +50,21 @@ TEST(DecodeJob, OutputFolderOptionsAndTypeTest) {
     EXPECT_EQ(s.outputFolder, L"E:\\wav\\");
     EXPECT_EQ(f.fake.files.createdFolders, std::vector<std::wstring>{L"E:\\wav\\"});
     const auto lines = BodyLines(f.Text());
-    // Same base name from two folders: the same output name.
-    EXPECT_EQ(lines[4], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\a\\song.ogg\"");
-    EXPECT_EQ(lines[8], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg -F \"D:\\b\\song.FLAC\"");
+    // Same base name from two folders: the same output name. With -F flac
+    // deletes a damaged input: a decode that stops at an error deletes it
+    // only after none; after one, the file is decoded again through its
+    // errors and kept.
+    const std::vector<std::wstring> first{
+        L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg \"D:\\a\\song.ogg\"",
+        L"if errorlevel 1 goto undo1",
+        L"if not errorlevel 0 goto undo1",
+        L"echo.",
+        L"goto next1",
+        L":undo1",
+        L"flac -d -o \"E:\\wav\\song.wav\" --ogg -F \"D:\\a\\song.ogg\"",
+        L":next1"};
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 4, lines.begin() + 12), first);
+    EXPECT_EQ(lines[14], L"flac -d -o \"E:\\wav\\song.wav\" --delete-input-file --ogg \"D:\\b\\song.FLAC\"");
 
     Fixture g;
     JobSettings t;
@@ -201,12 +216,12 @@ TEST(FingerprintJob, ScriptForEntriesFromSeveralFolders) {
     EXPECT_TRUE(r.centreOnOwner);
     const std::wstring list = L"\"E:\\lists 100%%\\sums.txt\"";
     EXPECT_EQ(f.Text(),
-              L"@echo off\r\npath=%path%;\"C:\\tools\"\r\npath=%path%;\"C:\\tools\"\r\n"
-              L"win2dos \"C:\\TEMP\\ffp.bat\"\r\necho Writing FLAC Fingerprint...\r\n"
-              L"D:\r\ncd \"D:\\cd 1\\\"\r\nmetaflac --with-filename --show-md5sum \"a.flac\" >> " +
+              L"@echo off\r\n"
+              L"\"C:\\tools\\win2dos.exe\" \"C:\\TEMP\\ffp.bat\"\r\necho Writing FLAC Fingerprint...\r\n"
+              L"D:\r\ncd \"D:\\cd 1\\\"\r\n\"C:\\tools\\metaflac.exe\" --with-filename --show-md5sum \"a.flac\" >> " +
                   list +
                   L"\r\n"
-                  L"F:\r\ncd \"F:\\x\\\"\r\nmetaflac --with-filename --show-md5sum \"b.wav\" >> " +
+                  L"F:\r\ncd \"F:\\x\\\"\r\n\"C:\\tools\\metaflac.exe\" --with-filename --show-md5sum \"b.wav\" >> " +
                   list +
                   L"\r\n"
                   L"echo Finished\r\n");
@@ -217,9 +232,9 @@ TEST(FingerprintJob, NamesThatLookLikeOptionsEndMetaflacsOptions) {
     Fixture f;
     f.fake.ui.saveAnswer = {L"E:\\", {L"sums.txt"}};
     ASSERT_TRUE(RunFingerprintJob({{L"-a.flac", L"D:\\"}, {L"b.flac", L"D:\\"}}, f.env, f.fake.services).started());
-    const auto lines = BodyLines(f.Text());
-    EXPECT_EQ(lines[6], L"metaflac --with-filename --show-md5sum -- \"-a.flac\" >> \"E:\\sums.txt\"");
-    EXPECT_EQ(lines[9], L"metaflac --with-filename --show-md5sum \"b.flac\" >> \"E:\\sums.txt\"");
+    const auto lines = WithBareTools(BodyLines(f.Text()));
+    EXPECT_EQ(lines[5], L"metaflac --with-filename --show-md5sum -- \"-a.flac\" >> \"E:\\sums.txt\"");
+    EXPECT_EQ(lines[8], L"metaflac --with-filename --show-md5sum \"b.flac\" >> \"E:\\sums.txt\"");
 }
 
 TEST(FingerprintJob, OggFlacFilesGetTheirFingerprintFromTagExe) {
@@ -232,11 +247,11 @@ TEST(FingerprintJob, OggFlacFilesGetTheirFingerprintFromTagExe) {
         RunFingerprintJob({{L"a.flac", L"D:\\"}, {L"b.oga", L"D:\\"}, {L"-c.OGG", L"D:\\"}, {L"d.Ogg", L"D:\\"}}, f.env,
                           f.fake.services)
             .started());
-    const auto lines = BodyLines(f.Text());
-    EXPECT_EQ(lines[6], L"metaflac --with-filename --show-md5sum \"a.flac\" >> \"E:\\sums.txt\"");
-    EXPECT_EQ(lines[9], L"Tag.exe --with-filename --show-md5sum \"b.oga\" >> \"E:\\sums.txt\"");
-    EXPECT_EQ(lines[12], L"Tag.exe --with-filename --show-md5sum -- \"-c.OGG\" >> \"E:\\sums.txt\"");
-    EXPECT_EQ(lines[15], L"metaflac --with-filename --show-md5sum \"d.Ogg\" >> \"E:\\sums.txt\"");
+    const auto lines = WithBareTools(BodyLines(f.Text()));
+    EXPECT_EQ(lines[5], L"metaflac --with-filename --show-md5sum \"a.flac\" >> \"E:\\sums.txt\"");
+    EXPECT_EQ(lines[8], L"Tag.exe --with-filename --show-md5sum \"b.oga\" >> \"E:\\sums.txt\"");
+    EXPECT_EQ(lines[11], L"Tag.exe --with-filename --show-md5sum -- \"-c.OGG\" >> \"E:\\sums.txt\"");
+    EXPECT_EQ(lines[14], L"metaflac --with-filename --show-md5sum \"d.Ogg\" >> \"E:\\sums.txt\"");
 }
 
 TEST(FingerprintJob, CancelledDialogAbandonsSilently) {
@@ -326,8 +341,7 @@ TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
              return RunEncodeJob({{L"a.wav", L"D:\\"}}, s, f.env, f.fake.services);
          },
          program + L"\\go.bat",
-         {L"@echo off", kOff, L"set \"PATH=%PATH:\"=%;C:\\Users\\JOSE~1\\Sonorell\"",
-          L"win2dos \"C:\\Users\\JOSE~1\\Sonorell\\go.bat\""}},
+         {L"@echo off", kOff, L"\"C:\\Users\\JOSE~1\\Sonorell\\win2dos.exe\" \"C:\\Users\\JOSE~1\\Sonorell\\go.bat\""}},
         {"decode",
          [](Fixture& f) {
              JobSettings s;
@@ -341,8 +355,7 @@ TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
              return RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services);
          },
          temp + L"ffp.bat",
-         {L"@echo off", kOff, L"set \"PATH=%PATH:\"=%;C:\\Users\\JOSE~1\\Sonorell\"",
-          L"win2dos \"C:\\Users\\JOSE~1\\Temp\\ffp.bat\""}},
+         {L"@echo off", kOff, L"\"C:\\Users\\JOSE~1\\Sonorell\\win2dos.exe\" \"C:\\Users\\JOSE~1\\Temp\\ffp.bat\""}},
         {"help",
          [](Fixture& f) { return RunHelpJob(f.env, f.fake.services); },
          temp + L"help.bat",
@@ -371,6 +384,60 @@ TEST(Jobs, LinesBeforeTheConversionNameFoldersByTheirShortNames) {
     for (const auto& line : lines) EXPECT_TRUE(ascii(line));
     ASSERT_EQ(f.fake.scripts.startedWith.at(0).size(), 2u);
     EXPECT_EQ(f.fake.scripts.startedWith.at(0)[0].value, program);
+}
+
+TEST(Jobs, EveryJobWritesItsScriptIntoTheProgramsOwnScriptFolder) {
+    // Two programs (two windows, a window and sonorell-encode) have two
+    // script folders: neither runs the other's script or parts. The per-
+    // file head still enters the program folder, so the script names
+    // itself by its full path: to win2dos by the folder's short name, to
+    // runparts as written.
+    const std::wstring own = L"C:\\Users\\Jos\x00E9\\Temp\\sonorell-scripts-7\\";
+    const std::wstring ownShort = L"C:\\Users\\JOSE~1\\Temp\\sonorell-scripts-7\\";
+    const struct {
+        const char* name;
+        std::function<JobOutcome(Fixture&)> run;
+        std::wstring script;
+        std::wstring line;  // the line that names the script
+    } cases[] = {
+        {"per-file encode",
+         [](Fixture& f) {
+             JobSettings s;
+             return RunEncodeJob({{L"a.wav", L"D:\\"}}, s, f.env, f.fake.services);
+         },
+         own + L"go.bat", L"win2dos \"" + ownShort + L"go.bat\""},
+        {"test in parts",
+         [](Fixture& f) {
+             f.fake.files.plainFiles.insert(L"C:\\tools\\runparts.exe");
+             return RunTestJob({{L"a.flac", L"D:\\"}, {L"b.flac", L"D:\\"}}, f.env, f.fake.services, 2);
+         },
+         own + L"go.bat", L"runparts --jobs 2 --parts 2 \"" + own + L"go.bat\""},
+        {"single-call encode",
+         [](Fixture& f) {
+             JobSettings s;
+             s.sectorAlign = true;
+             return RunEncodeJob({{L"a.wav", L"D:\\"}}, s, f.env, f.fake.services);
+         },
+         own + L"go.bat", L"\"C:\\tools\\win2dos.exe\" \"" + ownShort + L"go.bat\""},
+        {"fingerprint",
+         [](Fixture& f) {
+             f.fake.ui.saveAnswer = {L"E:\\", {L"sums.txt"}};
+             return RunFingerprintJob({{L"a.flac", L"D:\\"}}, f.env, f.fake.services);
+         },
+         own + L"ffp.bat", L"\"C:\\tools\\win2dos.exe\" \"" + ownShort + L"ffp.bat\""},
+        {"help", [](Fixture& f) { return RunHelpJob(f.env, f.fake.services); }, own + L"help.bat", L"flac.exe -H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.env.scriptFolder = own;
+        f.env.scriptFolderShort = ownShort;
+        ASSERT_TRUE(c.run(f).started()) << (f.fake.ui.messages.empty() ? "" : "refused");
+        EXPECT_EQ(f.fake.scripts.written.at(0).path, c.script);
+        EXPECT_EQ(f.fake.scripts.started.at(0).first, c.script);
+        const auto lines = ScriptLines(f.Text());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << common::WideToUtf8(f.Text());
+    }
 }
 
 }  // namespace

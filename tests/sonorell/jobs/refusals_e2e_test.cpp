@@ -9,6 +9,7 @@
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/other_jobs.h"
+#include "sonorell/jobs/script_blocks.h"
 #include "tests/sonorell/jobs/e2e_fixture.h"
 
 namespace sonorell {
@@ -19,7 +20,7 @@ using namespace testing;
 class RefusalsEndToEnd : public JobsEndToEnd {
 protected:
     void ExpectNothingWritten() {
-        EXPECT_FALSE(Exists(program + L"\\go.bat"));
+        EXPECT_FALSE(Exists(JobScriptPath(Env())));
         EXPECT_TRUE(RunningChildInterpreters().empty());
         EXPECT_FALSE(Exists(program + L"\\win2dos.args.txt"));
     }

@@ -47,32 +47,36 @@ TEST(ScriptBlocks, HeadForPlainRootAndNetworkFolders) {
     EXPECT_EQ(HeadOf({L"C:\\50%off", kWinXP, {}})[3], L"cd \"C:\\50%%off\"");
 }
 
-TEST(ScriptBlocks, PathLinesAndClosingPauseByVersion) {
-    const std::wstring q = L"path=%path%;\"C:\\tools\"";
-    const std::wstring b = L"path=%path%;C:\\tools";
-    const std::wstring n = L"set \"PATH=%PATH:\"=%;C:\\tools\"";
+TEST(ScriptBlocks, ClosingPauseByVersionAndToolsByTheirFullPaths) {
     const std::wstring pause = L"echo.\r\npause";
     const struct {
         const char* name;
         VersionRecord v;
-        std::vector<std::wstring> path;
         std::wstring closing;
     } cases[] = {
-        {"95", kWin95, {q}, L""},       {"98", kWin98, {q}, L""},       {"ME", kWinME, {q, q}, L""},
-        {"NT4", kNT4, {b}, pause},      {"2000", kWin2000, {n}, pause}, {"XP", kWinXP, {n}, pause},
-        {"XP64", kWinXP64, {n}, pause}, {"Vista", kVista, {n}, pause},  {"7", kWin7, {n}, pause},
-        {"10", kWin10, {n}, pause},
+        {"95", kWin95, L""},       {"98", kWin98, L""},   {"ME", kWinME, L""},       {"NT4", kNT4, pause},
+        {"2000", kWin2000, pause}, {"XP", kWinXP, pause}, {"XP64", kWinXP64, pause}, {"Vista", kVista, pause},
+        {"7", kWin7, pause},       {"10", kWin10, pause},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PathLinesOf({L"C:\\tools", c.v, {}}), c.path);
         EXPECT_EQ(ClosingPause(c.v), c.closing);
+        JobEnvironment env{L"C:\\tools", c.v, {}};
+        EXPECT_EQ(ClosingPause(env), c.closing);
+        // A program that waits for its script gets no pause at its end.
+        env.pauseAtEnd = false;
+        EXPECT_EQ(ClosingPause(env), L"");
     }
-    // Outside quotes (NT 4) the folder is escaped for the command
-    // interpreter; inside the quoted assignment only its % are doubled.
-    EXPECT_EQ(PathLinesOf({L"C:\\R&B %x%", kNT4, {}}), std::vector<std::wstring>{L"path=%path%;C:\\R^&B %%x%%"});
-    EXPECT_EQ(PathLinesOf({L"C:\\R&B %x%", kWinXP, {}}),
-              std::vector<std::wstring>{L"set \"PATH=%PATH:\"=%;C:\\R&B %%x%%\""});
+    // A tool by its full path, quoted: inside the quotes only % is doubled;
+    // a drive root keeps its one backslash; before the conversion the
+    // folder's short name.
+    FakeScriptHost host;
+    ScriptValues values(host);
+    EXPECT_EQ(Tool({L"C:\\R&B %x%", kWinXP, {}}, L"flac.exe", values), L"\"C:\\R&B %%x%%\\flac.exe\"");
+    EXPECT_EQ(Tool({L"C:\\", kWinXP, {}}, L"Tag.exe", values), L"\"C:\\Tag.exe\"");
+    JobEnvironment shortened{L"C:\\Jos\x00E9", kWinXP, {}};
+    shortened.programFolderShort = L"C:\\JOSE~1";
+    EXPECT_EQ(ToolBeforeConversion(shortened, L"win2dos.exe", values), L"\"C:\\JOSE~1\\win2dos.exe\"");
     EXPECT_EQ(SeparatorLine(), L"echo " + std::wstring(79, L'-'));
 }
 

@@ -5,9 +5,12 @@
 // script's environment gets when the job starts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <map>
 
+#include "common/text_convert.h"
 #include "sonorell/jobs/encode_job.h"
 #include "sonorell/jobs/job_steps.h"
 #include "sonorell/jobs/other_jobs.h"
@@ -294,12 +297,10 @@ TEST(ScriptPaths, ProgramAndTempFoldersOutsideAsciiWithoutShortNamesUseVariables
         EXPECT_EQ(BodyLines(s.Script()).at(2), L"cd \"C:\\PROGRA~1\\SONORE~1\"");
         EXPECT_TRUE(s.Variables().empty());
     }
-    const struct {
-        VersionRecord v;
-        std::wstring pathLine;
-    } versions[] = {{kWin98, L"path=%path%;\"%SONORELL_T1%\""}, {kWinXP, L"set \"PATH=%PATH:\"=%;%SONORELL_T1%\""}};
-    for (const auto& [v, pathLine] : versions) {
-        // The search path line quotes the reference in every form.
+    for (const VersionRecord& v : {kWin98, kWinXP}) {
+        // The tools by their full paths, each reference quoted: before the
+        // conversion through a variable, after it as the code pages carry
+        // it (here, in full).
         Scene s;
         s.env.version = v;
         s.env.programFolder = L"C:\\R&B 한";
@@ -308,10 +309,15 @@ TEST(ScriptPaths, ProgramAndTempFoldersOutsideAsciiWithoutShortNamesUseVariables
         ASSERT_TRUE(RunFingerprintJob({{L"a.flac", L"D:\\"}}, s.env, s.fake.services).started());
         auto lines = ScriptLines(s.Script());
         if (v.platformId == kPlatformNT) lines = BodyLines(s.Script());
-        EXPECT_EQ(lines.at(7), pathLine);
-        EXPECT_EQ(lines.at(8), L"win2dos \"%SONORELL_T2%\"");
-        EXPECT_EQ(s.Value(L"SONORELL_T1"), L"C:\\R&B 한");
+        EXPECT_EQ(lines.at(7), L"\"%SONORELL_T1%\" \"%SONORELL_T2%\"");
+        EXPECT_EQ(s.Value(L"SONORELL_T1"), L"C:\\R&B 한\\win2dos.exe");
         EXPECT_EQ(s.Value(L"SONORELL_T2"), L"C:\\임시\\ffp.bat");
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [](const std::wstring& l) {
+                                   return l.rfind(L"\"C:\\R&B 한\\metaflac.exe\" --with-filename", 0) == 0;
+                               }),
+                  lines.end())
+            << common::WideToUtf8(s.Script());
     }
 }
 

@@ -75,7 +75,7 @@ TEST(ScriptsByVersion, NewerNTScriptsFindTheToolsAndWaitAtTheEnd) {
     for (const char* name : {"encode single-call", "encode album gain", "encode cue sheet", "fingerprint"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(lines[name].at(1), L"setlocal DisableDelayedExpansion");
-        EXPECT_EQ(lines[name].at(2), L"set \"PATH=%PATH:\"=%;C:\\prog 100%%\"");
+        EXPECT_EQ(lines[name].at(2).rfind(L"\"C:\\prog 100%%\\win2dos.exe\" ", 0), 0u);
     }
     for (const char* name :
          {"encode per-file", "encode single-call", "encode album gain", "encode cue sheet", "decode", "test", "help"}) {
@@ -84,7 +84,7 @@ TEST(ScriptsByVersion, NewerNTScriptsFindTheToolsAndWaitAtTheEnd) {
     }
 }
 
-TEST(ScriptsByVersion, OtherRecordsStillGetNoPathLineAndNoPause) {
+TEST(ScriptsByVersion, OtherRecordsStillGetNoPause) {
     const struct {
         const char* name;
         VersionRecord v;
@@ -97,7 +97,6 @@ TEST(ScriptsByVersion, OtherRecordsStillGetNoPathLineAndNoPause) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(IsWinNTAfterXP(c.v));
-        EXPECT_TRUE(PathLinesOf({L"C:\\tools", c.v, {}}).empty());
         EXPECT_EQ(ClosingPause(c.v), L"");
     }
     for (const VersionRecord& v : {kWinXP64, kVista, kWin7, kWin8, kWin10}) EXPECT_TRUE(IsWinNTAfterXP(v));
