@@ -27,7 +27,15 @@ FileCheckResult Check(CFlacChecker& checker, const std::string& path, const File
         if (hooks.onSplit)
             hooks.onSplit(split);
         int step = 0;
-        const SplitOutcome outcome = split->Run(step);
+        SplitOutcome outcome = SplitOutcome::Irregular;
+        try {
+            outcome = split->Run(step);
+        } catch (...) {
+            // Out of memory while judging, say: the run forgets the file all the same.
+            if (hooks.onSplit)
+                hooks.onSplit(nullptr);
+            throw;
+        }
         if (hooks.onSplit)
             hooks.onSplit(nullptr);
         if (outcome == SplitOutcome::Stopped)
