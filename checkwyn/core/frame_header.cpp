@@ -60,7 +60,6 @@ FrameNumber FrameHeaderNumber(const std::uint8_t* bytes)
     // UTF-8 extended to 36 bits; FrameHeaderLength has checked its form.
     const std::uint8_t lead = bytes[4];
     unsigned follow = 0;
-    std::uint8_t mask = 0x7F;
     for (std::uint8_t bit = 0x80; bit && (lead & bit) && follow < 7; bit >>= 1)
         ++follow;
     if (follow == 0) {
@@ -68,8 +67,7 @@ FrameNumber FrameHeaderNumber(const std::uint8_t* bytes)
         return number;
     }
     --follow; // the count of leading ones includes the lead byte
-    mask = std::uint8_t(0x3F >> follow);
-    std::uint64_t value = lead & mask;
+    std::uint64_t value = lead & std::uint8_t(0x3F >> follow);
     for (unsigned i = 0; i < follow; ++i)
         value = (value << 6) | (bytes[5 + i] & 0x3F);
     number.nValue = value;

@@ -1,6 +1,7 @@
 // The checker on real files encoded by libFLAC and damaged at known bytes.
 #include "checkwyn/core/file_check.h"
 #include "checkwyn/core/flac_checker.h"
+#include "checkwyn/core/frame_header.h"
 #include "checkwyn/core/md5.h"
 #include "tests/checkwyn/core/split_support.h"
 #include "tests/checkwyn/fixtures/flac_fixtures.h"
@@ -515,6 +516,33 @@ TEST(FlacChecker, OggHeaderPacketCount)
         CFlacChecker checker;
         const FileCheckResult result = CheckFile(checker, folder.Write("count.oga", image));
         EXPECT_EQ(result.text + FormatFindings(result.findings), expected) << int(stated);
+    }
+}
+
+// The number a frame header carries, in one to seven bytes.
+TEST(FlacChecker, FrameHeaderNumbers)
+{
+    struct Case {
+        std::vector<std::uint8_t> coded;
+        bool bVariable;
+        std::uint64_t value;
+    };
+    const Case cases[] = {
+        {{0x00}, false, 0},
+        {{0x7F}, false, 127},
+        {{0xC2, 0x80}, false, 128},
+        {{0xDF, 0xBF}, true, 2047},
+        {{0xE0, 0xA0, 0x80}, false, 2048},
+        {{0xF0, 0x90, 0x80, 0x80}, true, 0x10000},
+        {{0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, false, 0x4000000},
+        {{0xFE, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, true, (std::uint64_t(1) << 36) - 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> header = {0xFF, std::uint8_t(c.bVariable ? 0xF9 : 0xF8), 0xC9, 0x08};
+        header.insert(header.end(), c.coded.begin(), c.coded.end());
+        const FrameNumber number = FrameHeaderNumber(header.data());
+        EXPECT_EQ(number.nValue, c.value) << c.value;
+        EXPECT_EQ(number.bVariable, c.bVariable) << c.value;
     }
 }
 
