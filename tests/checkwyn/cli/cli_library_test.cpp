@@ -522,10 +522,11 @@ TEST(CliLibrary, FolderLinksAreFollowedOnce)
     recipe.totalSamples = 4096ull * 7;
     elsewhere.Write("d.flac", EncodeFlac(recipe));
     std::string why;
-    if (!MakeFolderSymlink(elsewhere.Path(), library.Lib("linked"), why) &&
+    CFolderLinks links;
+    if (!links.Make(elsewhere.Path(), library.Lib("linked"), why) &&
         !MakeJunction(elsewhere.Path(), library.Lib("linked"), why))
         SKIP_BECAUSE("no folder link could be made here: " + why);
-    const bool bLoop = MakeFolderSymlink(library.Lib(), library.Lib("sub/loop"), why);
+    const bool bLoop = links.Make(library.Lib(), library.Lib("sub/loop"), why);
     const std::string linked = fs::u8path(library.Lib("linked/d.flac")).make_preferred().u8string();
     for (const char* verdict : {"...OK", "...OK (verified "}) {
         SCOPED_TRACE(verdict);

@@ -57,9 +57,10 @@ TEST(FolderTree, FolderLinksAreFollowedOnceEach)
     root.Write("outside/b.flac", tiny);
     root.Write("top.flac", tiny);
     std::string why;
-    if (!MakeFolderSymlink(root.Join("outside"), root.Join("lib/0 linked"), why))
+    CFolderLinks links;
+    if (!links.Make(root.Join("outside"), root.Join("lib/0 linked"), why))
         SKIP_BECAUSE("no folder link could be made here: " + why);
-    ASSERT_TRUE(MakeFolderSymlink(root.Path(), root.Join("lib/up"), why)) << why;
+    ASSERT_TRUE(links.Make(root.Path(), root.Join("lib/up"), why)) << why;
     std::vector<std::string> found;
     ScanNotes notes;
     ScanFolder(

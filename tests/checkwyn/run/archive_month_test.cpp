@@ -71,7 +71,7 @@ public:
         write(u8"lib/mount/ü 2.flac", false, false);
         write("elsewhere/linked 1.flac", false, false);
         std::string why;
-        m_bLinked = MakeFolderSymlink(m_root.Join("elsewhere"), m_root.Join("lib/linked"), why) ||
+        m_bLinked = m_links.Make(m_root.Join("elsewhere"), m_root.Join("lib/linked"), why) ||
                     MakeJunction(m_root.Join("elsewhere"), m_root.Join("lib/linked"), why);
         if (!m_bLinked)
             std::printf("no folder link here (%s): the month runs without one\n", why.c_str());
@@ -146,6 +146,7 @@ public:
     }
 
     TempFolder m_root;
+    CFolderLinks m_links; // gone before the folder
     bool m_bLinked = false;
 };
 

@@ -268,8 +268,10 @@ TEST(HostedWindow, StartWithoutAFolderChecksTheLastSelectionAgain)
         ASSERT_TRUE(hDlg);
         if (bDrop)
             PostDrop(hDlg, {W(root.Join("lib"))});
-        ASSERT_TRUE(WaitUntil(
-            [&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(L"1 files") != std::wstring::npos; }));
+        // The command line's round leaves a second file for the drop's.
+        const std::wstring before = bDrop ? L"2 files" : L"1 files";
+        ASSERT_TRUE(
+            WaitUntil([&] { return RunFinished(hDlg) && ItemText(hDlg, 1006).find(before) != std::wstring::npos; }));
         // A file more since: Start checks the folder as it is now.
         const std::string added = root.Write(bDrop ? "lib/3.flac" : "lib/2.flac", SmallFile());
         Click(hDlg, IDOK);
