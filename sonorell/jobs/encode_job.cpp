@@ -71,6 +71,9 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         if (entries.size() > 1) return Refuse(ui, common::Text(common::TextId::kCuesheetOneFileOnly));
         s.cuesheetFile = CleanText(s.cuesheetFile);
         if (auto refusal = CheckScriptPath(s.cuesheetFile); !refusal.empty()) return Refuse(ui, refusal);
+        // flac would fail on it only after the job had started.
+        if (s.cuesheetFile.empty() || !services.files.FileIsThere(s.cuesheetFile))
+            return Refuse(ui, common::TextAndPath(common::TextId::kCuesheetMissing, s.cuesheetFile));
         options += L"--cuesheet=" + values.Quoted(s.cuesheetFile) + L" ";
     }
     options += L"-" + BatchBareText(s.level) + L" ";

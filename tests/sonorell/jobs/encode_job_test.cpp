@@ -342,12 +342,31 @@ TEST_F(EncodeJobTest, ModeChoice) {
         s.replayGain = c.replayGain;
         s.sameAlbum = c.sameAlbum;
         s.useCuesheet = c.cue;
+        s.cuesheetFile = L"D:\\cd\\a.cue";
         s.sectorAlign = c.align;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
         const auto lines = BodyLines(f.scripts.written[0].text);
         EXPECT_EQ(lines[1] == L"\"C:\\tools\\win2dos.exe\" \"C:\\tools\\go.bat\"", c.single);
         EXPECT_EQ(lines[3] == L"win2dos go.bat", !c.single);
     }
+}
+
+TEST_F(EncodeJobTest, AnEmptyOrMissingCueSheetIsRefusedByNameBeforeAnything) {
+    settings.useCuesheet = true;
+    for (const std::wstring& cue : {std::wstring(L"  "), std::wstring(L"D:\\cd\\gone.cue")}) {
+        SCOPED_TRACE(std::string(cue.begin(), cue.end()));
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        f.files.missingFiles.insert(L"D:\\cd\\gone.cue");
+        settings.cuesheetFile = cue;
+        const std::wstring message = common::TextAndPath(common::TextId::kCuesheetMissing, cue == L"  " ? L"" : cue);
+        const JobOutcome outcome = RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, settings, env, f.services);
+        EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{message});
+        EXPECT_TRUE(f.scripts.written.empty());
+    }
+    // The one-file refusal says what to do.
+    EXPECT_NE(common::Text(common::TextId::kCuesheetOneFileOnly).find(L"WAV"), std::wstring::npos);
 }
 
 TEST_F(EncodeJobTest, CueSheetGoesJustBeforeTheLevel) {
