@@ -109,6 +109,7 @@ enum class TextId : int {
     // What flac would fail on part way through an encode.
     kOggReplayGain,
     kCuesheetOneFileOnly,
+    kCuesheetMissing,
     kUnreadableWav,
     kNotSectorAlignable,
     kWavFileIs,

@@ -107,7 +107,12 @@ const TextEntry kEnglishTexts[] = {
     {TextId::kOggReplayGain,
      L"flac computes no replay gain for Ogg-FLAC files. Untick \u201CReplayGain\u201D to encode to Ogg-FLAC, or "
      L"untick \u201COgg-FLAC\u201D to keep the replay gain."},
-    {TextId::kCuesheetOneFileOnly, L"A cuesheet can only be imported into one file."},
+    {TextId::kCuesheetOneFileOnly,
+     L"A cue sheet can only be imported into one file. Please list only the WAV file the cue sheet describes, or "
+     L"untick \u201CCue sheet\u201D."},
+    {TextId::kCuesheetMissing,
+     L"The cue sheet cannot be found. Please choose the cue sheet file (\u201C...\u201D), or untick \u201CCue "
+     L"sheet\u201D:"},
     {TextId::kUnreadableWav, L"The WAV file's header cannot be read, or it is not a WAV file!"},
     {TextId::kNotSectorAlignable,
      L"This file cannot be sector aligned: alignment fills whole CD sectors, so it needs CD audio (44.1 kHz, 16-bit, "

@@ -71,6 +71,9 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         if (entries.size() > 1) return Refuse(ui, common::Text(common::TextId::kCuesheetOneFileOnly));
         s.cuesheetFile = CleanText(s.cuesheetFile);
         if (auto refusal = CheckScriptPath(s.cuesheetFile); !refusal.empty()) return Refuse(ui, refusal);
+        // flac would fail on it only after the job had started.
+        if (s.cuesheetFile.empty() || !services.files.FileIsThere(s.cuesheetFile))
+            return Refuse(ui, common::TextAndPath(common::TextId::kCuesheetMissing, s.cuesheetFile));
         options += L"--cuesheet=" + values.Quoted(s.cuesheetFile) + L" ";
     }
     options += L"-" + BatchBareText(s.level) + L" ";
@@ -116,7 +119,8 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         OneCallLine limit(values);
         limit.Start(line);
         for (const FileListEntry& e : entries) {
-            if (!IsWavName(e.name)) return Refuse(ui, common::Text(common::TextId::kOnlyWavEncoded));
+            if (!IsWavName(e.name))
+                return Refuse(ui, common::TextAndPath(common::TextId::kOnlyWavEncoded, e.FullPath()));
             limit.AddFile(values.Quoted(oneFolder ? e.name : e.FullPath()) + L" ");
         }
         if (!limit.Fits()) return Refuse(ui, limit.TooLongMessage());
@@ -146,8 +150,9 @@ JobOutcome RunEncodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
         script.Line(JobScriptWin2DosLine(env, values));
         FileBlocks blocks = PerFileBlocks(s.jobs, entries.size(), env, services.files, values);
         for (const FileListEntry& e : entries) {
-            if (IsFlacName(e.name)) return Refuse(ui, common::Text(common::TextId::kFlacNotEncoded));
-            if (IsOggName(e.name)) return Refuse(ui, common::Text(common::TextId::kOggNotEncoded));
+            if (IsFlacName(e.name))
+                return Refuse(ui, common::TextAndPath(common::TextId::kFlacNotEncoded, e.FullPath()));
+            if (IsOggName(e.name)) return Refuse(ui, common::TextAndPath(common::TextId::kOggNotEncoded, e.FullPath()));
             blocks.Begin(e.FullPath(), values);
             const std::wstring base = FileNamePart(e.name, NameForm::BaseName);
             // One statement per piece: variables are numbered in line order.

@@ -43,7 +43,8 @@ JobOutcome RunDecodeJob(const std::vector<FileListEntry>& entries, JobSettings& 
     script.Line(JobScriptWin2DosLine(env, values));
     FileBlocks blocks = PerFileBlocks(s.jobs, entries.size(), env, services.files, values);
     for (const FileListEntry& e : entries) {
-        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacDecoded));
+        if (!IsFlacOrOggName(e.name))
+            return Refuse(services.ui, common::TextAndPath(common::TextId::kOnlyFlacDecoded, e.FullPath()));
         blocks.Begin(e.FullPath(), values);
         std::wstring command = L"flac -d ";
         if (!outputFolder.empty()) {
@@ -75,7 +76,8 @@ JobOutcome RunTestJob(const std::vector<FileListEntry>& entries, const JobEnviro
     script.Line(JobScriptWin2DosLine(env, values));
     FileBlocks blocks = PerFileBlocks(jobs, entries.size(), env, services.files, values);
     for (const FileListEntry& e : entries) {
-        if (!IsFlacOrOggName(e.name)) return Refuse(services.ui, common::Text(common::TextId::kOnlyFlacTested));
+        if (!IsFlacOrOggName(e.name))
+            return Refuse(services.ui, common::TextAndPath(common::TextId::kOnlyFlacTested, e.FullPath()));
         blocks.Begin(e.FullPath(), values);
         blocks.Tool(L"flac -t " + values.Quoted(e.FullPath()));
         blocks.Line(L"echo.");

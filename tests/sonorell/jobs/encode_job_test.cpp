@@ -205,7 +205,7 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
         {"Ogg with album gain", Ogg | Gain | Album, {L"a.wav"}, kOggReplayGainMessage},
         {"Ogg with album ticked but gain off", Ogg | Album, {L"a.wav"}, L""},
         // the type test keeps its message for names that are not ".wav"
-        {"aligned, a FLAC name", Align, {L"a.wav", L"x.flac"}, L"只能够编码 WAV 文件!"},
+        {"aligned, a FLAC name", Align, {L"a.wav", L"x.flac"}, L"只能够编码 WAV 文件!\r\n" + cd + L"x.flac"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,7 +238,7 @@ TEST_F(EncodeJobTest, WhatFlacWouldFailOnPartWayIsRefusedBeforeTheOutputFolderSt
         EXPECT_TRUE(f.scripts.started.empty());
         // Nothing touched: a type test refusal comes after the output
         // folder step, as it always did; the new refusals come before it.
-        if (c.refusal != L"只能够编码 WAV 文件!") {
+        if (c.refusal.rfind(L"只能够编码 WAV 文件!", 0) != 0) {
             EXPECT_TRUE(f.files.createdFolders.empty());
             EXPECT_EQ(s.outputFolder, L"D:\\out");
         }
@@ -300,7 +300,8 @@ TEST_F(EncodeJobTest, TypeTestsByMode) {
             EXPECT_TRUE(f.ui.messages.empty());
         } else {
             EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
-            EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{c.refusal});
+            // The refusal names the file.
+            EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{c.refusal + L"\r\nD:\\cd\\" + c.file});
             EXPECT_TRUE(f.scripts.written.empty());
         }
         EXPECT_EQ(s.tagAlbum, L"A");  // cleaned before the type tests
@@ -341,12 +342,31 @@ TEST_F(EncodeJobTest, ModeChoice) {
         s.replayGain = c.replayGain;
         s.sameAlbum = c.sameAlbum;
         s.useCuesheet = c.cue;
+        s.cuesheetFile = L"D:\\cd\\a.cue";
         s.sectorAlign = c.align;
         ASSERT_TRUE(RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, s, env, f.services).started());
         const auto lines = BodyLines(f.scripts.written[0].text);
         EXPECT_EQ(lines[1] == L"\"C:\\tools\\win2dos.exe\" \"C:\\tools\\go.bat\"", c.single);
         EXPECT_EQ(lines[3] == L"win2dos go.bat", !c.single);
     }
+}
+
+TEST_F(EncodeJobTest, AnEmptyOrMissingCueSheetIsRefusedByNameBeforeAnything) {
+    settings.useCuesheet = true;
+    for (const std::wstring& cue : {std::wstring(L"  "), std::wstring(L"D:\\cd\\gone.cue")}) {
+        SCOPED_TRACE(std::string(cue.begin(), cue.end()));
+        FakeServices f;
+        f.files.plainFiles.insert(L"C:\\tools\\flac.exe");
+        f.files.missingFiles.insert(L"D:\\cd\\gone.cue");
+        settings.cuesheetFile = cue;
+        const std::wstring message = common::TextAndPath(common::TextId::kCuesheetMissing, cue == L"  " ? L"" : cue);
+        const JobOutcome outcome = RunEncodeJob({{L"a.wav", L"D:\\cd\\"}}, settings, env, f.services);
+        EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
+        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{message});
+        EXPECT_TRUE(f.scripts.written.empty());
+    }
+    // The one-file refusal says what to do.
+    EXPECT_NE(common::Text(common::TextId::kCuesheetOneFileOnly).find(L"WAV"), std::wstring::npos);
 }
 
 TEST_F(EncodeJobTest, CueSheetGoesJustBeforeTheLevel) {
@@ -512,12 +532,12 @@ TEST_F(EncodeJobTest, OgaInputIsRefusedLikeOgg) {
         JobSettings s;
         EXPECT_EQ(RunEncodeJob({{L"ok.wav", L"D:\\"}, {name, L"D:\\"}}, s, env, f.services).kind,
                   JobOutcome::Kind::Refused);
-        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{L"无法编码 OGG 文件!"});
+        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{L"无法编码 OGG 文件!\r\nD:\\" + name});
         EXPECT_TRUE(f.scripts.written.empty());
         s.sectorAlign = true;  // single-call mode takes WAV only anyway
         f.ui.messages.clear();
         RunEncodeJob({{name, L"D:\\"}}, s, env, f.services);
-        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{L"只能够编码 WAV 文件!"});
+        EXPECT_EQ(f.ui.messages, std::vector<std::wstring>{L"只能够编码 WAV 文件!\r\nD:\\" + name});
     }
     // Mixed capitals are not an Ogg name, as with ".Ogg".
     ASSERT_TRUE(Run({{L"x.Oga", L"D:\\"}}).started());

@@ -71,7 +71,7 @@ TEST(DecodeJob, OutputFolderOptionsAndTypeTest) {
     t.outputFolder = L"E:\\wav";
     const auto outcome = RunDecodeJob({{L"a.flac", L"D:\\"}, {L"x.Flac", L"D:\\"}}, t, g.env, g.fake.services);
     EXPECT_EQ(outcome.kind, JobOutcome::Kind::Refused);
-    EXPECT_EQ(g.fake.ui.messages, std::vector<std::wstring>{L"只能够解码 FLAC and Ogg-FLAC 文件!"});
+    EXPECT_EQ(g.fake.ui.messages, std::vector<std::wstring>{L"只能够解码 FLAC and Ogg-FLAC 文件!\r\nD:\\x.Flac"});
     EXPECT_TRUE(g.fake.scripts.written.empty());
     EXPECT_EQ(t.outputFolder, L"E:\\wav\\");  // already cleaned and created
     EXPECT_EQ(g.fake.files.createdFolders.size(), 1u);
@@ -152,7 +152,7 @@ TEST(Jobs, RefusalsInTheirOrder) {
     } cases[] = {
         {"test empty", false, true, {}, 0, L"   无动作!"},
         {"test no flac", false, true, wav, 0, L"找不到flac.exe !"},
-        {"test wav", true, true, wav, 0, L"只能够测试 FLAC 和 Ogg-FLAC 文件!"},
+        {"test wav", true, true, wav, 0, L"只能够测试 FLAC 和 Ogg-FLAC 文件!\r\nD:\\a.wav"},
         {"fingerprint empty", true, false, {}, 1, L"   无动作!"},
         {"fingerprint no metaflac", true, false, wav, 1, L"找不到 metaflac.exe!"},
         {"help no flac", false, true, {}, 2, L"找不到flac.exe !"},
