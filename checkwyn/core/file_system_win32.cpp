@@ -35,19 +35,7 @@ public:
             const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             // Junctions and folder links could loop: the search follows each
             // once, after the real folders.
-            bool isLink = isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-            if (!isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                data.dwReserved0 == IO_REPARSE_TAG_SYMLINK) {
-                // A symbolic link listed as a file (so Wine lists a link to a
-                // folder): what it leads to says what it is.
-                const DWORD target = GetFileAttributesW(
-                    common::Utf8ToWide(SystemPath((IsSeparator(folder.back()) ? folder : folder + '\\') +
-                                                  common::WideToUtf8(data.cFileName)))
-                        .c_str());
-                if (target == INVALID_FILE_ATTRIBUTES)
-                    continue; // dangling
-                isLink = (target & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            }
+            const bool isLink = isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
             // The size and time the listing holds: no call per file to ask
             // again (over a network, one round trip each).
             const FileStamp stamp =

@@ -136,11 +136,13 @@ TEST_F(WindowTest, StartsIdleWithoutArguments)
     EXPECT_EQ(ItemText(hDlg, 1006), L"");
     EXPECT_EQ(ProgressPos(hDlg), 0);
 
-    // Start with an empty folder box does nothing.
+    // Start with an empty folder box and nothing chosen yet starts no run
+    // and says what to do.
     Click(hDlg, IDOK);
     Sleep(300);
     EXPECT_EQ(ShownButtonTexts(hDlg), L"开始|关闭");
-    EXPECT_EQ(ItemText(hDlg, 1006), L"");
+    EXPECT_EQ(ItemText(hDlg, 1006),
+              common::TextIn(common::LanguageByCode(L"zh"), common::TextId::kCheckwynNothingToStart));
 }
 
 TEST_F(WindowTest, DialogHasTheResourceControlsInTabOrder)
@@ -646,7 +648,11 @@ protected:
             expected += Header(i + 1, paths.size(), paths[std::size_t(i)]) + (i + 1 < begun ? L"OK" : L"") + L"\r\n";
         const std::wstring done = std::to_wstring(begun - 1);
         expected += L"stopped: " + done + L" of " + std::to_wstring(paths.size()) + L" files got a verdict\r\n";
-        expected += done + L" files, 0 errors" + summaryTail;
+        // "{done}" in the tail stands for the number of files done.
+        std::wstring tail = summaryTail;
+        for (std::size_t at; (at = tail.find(L"{done}")) != std::wstring::npos;)
+            tail.replace(at, 6, done);
+        expected += done + L" files, 0 errors" + tail;
         EXPECT_EQ(log, expected);
         return begun;
     }
@@ -694,8 +700,9 @@ TEST_F(LongRunTest, CancelWritesTheReportOfTheFilesDone)
     ContinueThenPause(hDlg);
     Click(hDlg, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return RunFinished(hDlg); }));
-    // Every file found was new to the ledger.
-    const int begun = ExpectCancelledAt(hDlg, L"; 0 missing, 0 moved, " + std::to_wstring(paths.size()) + L" new");
+    // Every file found was new to the ledger; those checked are new now,
+    // the others are not known yet.
+    const int begun = ExpectCancelledAt(hDlg, L"; 0 missing, 0 moved, {done} new");
 
     // Read and closed again: a report held open cannot be replaced.
     const std::string text = [&] {
