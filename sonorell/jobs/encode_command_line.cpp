@@ -19,8 +19,9 @@ std::wstring EncodeUsageLine() {
 std::wstring EncodeHelpText() {
     return EncodeUsageLine() +
            L"\n"
-           L"Encodes WAV files to FLAC as Sonorell's encode button does: it writes go.bat beside this program\n"
-           L"(which must hold flac.exe) and runs it in this console.\n"
+           L"Encodes WAV files to FLAC as Sonorell's encode button does, with the tools beside this program\n"
+           L"(which must hold flac.exe): it writes go.bat into a folder of its own under the temporary folder\n"
+           L"and runs it in this console, without waiting for a key at its end.\n"
            L"  --verify         have flac verify each file as it encodes it\n"
            L"  --level N        compression level, 0 (fastest) to 8 (smallest); 5 when not given\n"
            L"  --jobs N         how many files at once, 1 to 64 (more than 1 needs runparts.exe beside flac.exe)\n"

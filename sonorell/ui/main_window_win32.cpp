@@ -302,6 +302,10 @@ void MainWindow::RunJob(Job job, bool followed) {
         });
     JobServices services{files_, scripts_, ui};
     JobEnvironment env = CurrentJobEnvironment();
+    // The window's scripts stay in the program folder, where its job watch
+    // has always followed them; sonorell-encode writes into its own folder.
+    env.scriptFolder.clear();
+    env.scriptFolderShort.clear();
     const std::vector<FileListEntry> entries = Entries(lvMp3);
     // A job refused because the last script still runs leaves its watch.
     const std::wstring folder =

@@ -169,7 +169,7 @@ int Run() {
     std::vector<std::wstring> ogas;
     for (int i = 0; i < 2; ++i) ogas.push_back(music + L"\\" + tracks[i].base + L".oga");
     Check(WaitForScript(ogas), "the encode made the Ogg-FLAC (.oga) files");
-    const std::string go1 = ReadBytes(ScriptOf(p, L"go.bat"));
+    const std::string go1 = ReadBytes(program + L"\\go.bat");
     Check(go1.find("--ogg ") != std::string::npos, "go.bat encodes with --ogg");
     Check(go1.find("Tag.exe --auto --scheme \"A_N_T\"") != std::string::npos, "go.bat tags with the custom scheme");
     for (int i = 0; i < 2; ++i) {
@@ -193,7 +193,7 @@ int Run() {
     std::vector<std::wstring> flacs;
     for (int i = 2; i < 5; ++i) flacs.push_back(output + L"\\" + tracks[i].base + L".flac");
     Check(WaitForScript(flacs), "the encode made the FLAC files in the output folder");
-    const std::string go2 = ReadBytes(ScriptOf(p, L"go.bat"));
+    const std::string go2 = ReadBytes(program + L"\\go.bat");
     Check((go2.find("--sector-align ") != std::string::npos) == toolPath,
           "go.bat encodes with --sector-align when asked");
     Check(go2.find(toolPath ? "Tag.exe\" --auto --album " : "Tag.exe --auto --album ") != std::string::npos,
@@ -221,11 +221,11 @@ int Run() {
     }
 
     // 4. Test them.
-    DeleteFileW((ScriptOf(p, L"go.bat")).c_str());
+    DeleteFileW((program + L"\\go.bat").c_str());
     Press(Control(p.main, Ui(common::TextId::kTest)));
     NoMessageBox(p, "test");
-    Check(WaitForScript({ScriptOf(p, L"go.bat")}), "the test script ran");
-    Check(ReadBytes(ScriptOf(p, L"go.bat")).find("flac -t ") != std::string::npos, "go.bat tests with flac -t");
+    Check(WaitForScript({program + L"\\go.bat"}), "the test script ran");
+    Check(ReadBytes(program + L"\\go.bat").find("flac -t ") != std::string::npos, "go.bat tests with flac -t");
 
     // 5. Fingerprints into a list file in the output folder.
     if (toolPath) {
@@ -239,7 +239,7 @@ int Run() {
     }
 
     // 6. Help: found flac.exe, wrote its script.
-    const std::wstring help = ScriptOf(p, L"help.bat");
+    const std::wstring help = TempDir() + L"help.bat";
     DeleteFileW(help.c_str());
     Press(Control(p.main, Ui(common::TextId::kHelp)));
     NoMessageBox(p, "help");

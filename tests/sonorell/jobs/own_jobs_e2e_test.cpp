@@ -191,7 +191,9 @@ TEST_F(OwnJobsEndToEnd, TwoJobsAtOnceKeepToThemselves) {
     s.jobs = 2;
     s.verify = s.tagFiles = true;
     s.tagAlbum = L"Window";
-    ASSERT_TRUE(RunEncodeJob(window, s, Env(), services).started());
+    JobEnvironment env = Env();
+    env.scriptFolder.clear();  // as the window writes it: beside the program
+    ASSERT_TRUE(RunEncodeJob(window, s, env, services).started());
     ASSERT_TRUE(WaitUntil([] { return RunningCount(L"flac.exe") > 0; }, 30000));
     // sonorell-encode on five other files, two at once, and a second one
     // on two more, one at a time.

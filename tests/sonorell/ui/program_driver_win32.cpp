@@ -79,12 +79,6 @@ bool StartSonorell(const std::wstring& folder, Program& p) {
     return true;
 }
 
-std::wstring ScriptOf(const Program& p, const wchar_t* name) {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    return std::wstring(temp, n) + L"sonorell-scripts-" + std::to_wstring(p.process.dwProcessId) + L"\\" + name;
-}
-
 DWORD CloseSonorell(Program& p) {
     PostMessageW(p.main, WM_CLOSE, 0, 0);
     const DWORD ended = WaitForSingleObject(p.process.hProcess, 15000);

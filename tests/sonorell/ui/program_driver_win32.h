@@ -34,9 +34,6 @@ struct Program {
 bool StartSonorell(const std::wstring& folder, Program& p);
 // Closes the main window and waits for the program to end; its exit status.
 DWORD CloseSonorell(Program& p);
-// The path of a script that p's jobs write (e.g. L"go.bat"): in the
-// program's own folder under the temporary one, named after its process.
-std::wstring ScriptOf(const Program& p, const wchar_t* name);
 
 // A control of a window by its caption (it may sit in a frame).
 HWND Control(HWND main, const std::wstring& caption, const wchar_t* className = L"Button");

@@ -112,7 +112,7 @@ int Run() {
     Check(WaitForScript(p, flacs), "the encode script made the FLAC files");
     Check(watchTitle(L"Sonorell - 2 个文件中已完成 2 个"), "the title says both files are done");
     for (const auto& t : titles) std::printf("title seen: %s\n", Narrow(t).c_str());
-    const std::string go = ReadBytes(ScriptOf(p, L"go.bat"));
+    const std::string go = ReadBytes(program + L"\\go.bat");
     Check(go.find("flac -V -5 ") != std::string::npos, "go.bat encodes with verify at level 5");
     for (std::size_t i = 0; i < names.size(); ++i) {
         manifest += common::WideToUtf8(flacs[i]) + "\t" + common::WideToUtf8(originals + L"\\" + names[i]) + "\n";
@@ -137,10 +137,10 @@ int Run() {
     }
 
     // Test them: the script names each file for flac -t and runs to its end.
-    DeleteFileW((ScriptOf(p, L"go.bat")).c_str());
+    DeleteFileW((program + L"\\go.bat").c_str());
     Press(Control(p.main, L"测试"));
-    Check(WaitForScript(p, {ScriptOf(p, L"go.bat")}), "the test script ran");
-    const std::string test = ReadBytes(ScriptOf(p, L"go.bat"));
+    Check(WaitForScript(p, {program + L"\\go.bat"}), "the test script ran");
+    const std::string test = ReadBytes(program + L"\\go.bat");
     Check(test.find("flac -t ") != std::string::npos, "go.bat tests with flac -t");
 
     // A damaged file among good ones: the title names the failure at the
@@ -197,7 +197,7 @@ int Run() {
     const std::wstring tagged = originals + L"\\" + names[0].substr(0, names[0].size() - 4) + L".flac";
     Check(WaitForScript({longFlac, tagged}), "the tagging encode ran to its end");
     manifest += common::WideToUtf8(tagged) + "\t" + common::WideToUtf8(originals + L"\\" + names[0]) + "\n";
-    const std::string tagScript = ReadBytes(ScriptOf(p, L"go.bat"));
+    const std::string tagScript = ReadBytes(program + L"\\go.bat");
     Check(tagScript.find("Tag.exe --auto ") != std::string::npos, "go.bat tags the result");
     const std::vector<std::wstring> left = MarksFolders();
     Check(left.size() == 1, "the ended job's marks folder is still there");
