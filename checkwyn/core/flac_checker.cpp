@@ -534,7 +534,8 @@ bool CFlacChecker::IsMadeUp(const FLAC__Frame* frame)
     constexpr std::size_t kLongestHeader = 16;
     std::uint8_t bytes[kLongestHeader] = {};
     const std::size_t size = std::size_t(std::min<std::uint64_t>(m_input.FileSize() - m_nFrameStart, kLongestHeader));
-    if (m_nFrameStart >= m_input.FileSize() || !PeekBytes(m_nFrameStart, bytes, size) || !FrameHeaderLength(bytes, size))
+    if (m_nFrameStart >= m_input.FileSize() || !PeekBytes(m_nFrameStart, bytes, size) ||
+        !FrameHeaderLength(bytes, size))
         return false;
     // libFLAC's reckoning: a frame number times STREAMINFO's block size (or
     // the first frame's), or as it stands while STREAMINFO's sizes differ.
