@@ -217,33 +217,11 @@ TEST(Robustness, FileShrinksDuringTheCheck)
             hooks.split.nSmallestFile = 0;
             hooks.splitHooks.progress = [&](std::uint64_t) { shrink(); };
         }
-        std::mutex lock;
-        std::shared_ptr<CSplitCheck> offered;
-        std::atomic<bool> bDone{false};
-        hooks.onSplit = [&](const std::shared_ptr<CSplitCheck>& split) {
-            std::lock_guard<std::mutex> guard(lock);
-            offered = split;
-        };
-        std::vector<std::thread> helpers;
-        for (unsigned i = 0; c.helpers != kOne && i < c.helpers; ++i)
-            helpers.emplace_back([&] {
-                while (!bDone) {
-                    std::shared_ptr<CSplitCheck> split;
-                    {
-                        std::lock_guard<std::mutex> guard(lock);
-                        split = offered;
-                    }
-                    if (split && split->WantsHelp())
-                        split->Help();
-                    else
-                        std::this_thread::yield();
-                }
-            });
+        CSplitHelpers helpers(c.helpers != kOne ? c.helpers : 0u);
+        hooks.onSplit = helpers.Hook();
         CFlacChecker checker;
         const FileCheckResult result = CheckFile(checker, path, hooks);
-        bDone = true;
-        for (std::thread& helper : helpers)
-            helper.join();
+        helpers.Join();
         EXPECT_TRUE(bShrunk) << c.name;
         EXPECT_EQ(result.verdict, FileVerdict::Failed) << c.name << ": " << result.text;
         EXPECT_EQ(result.text.rfind("ERROR_TRUNCATED", 0), 0u) << c.name << ": " << result.text;
@@ -290,32 +268,10 @@ TEST(Robustness, ExceptionInsideTheDecoderGivesAVerdict)
             hooks.split.bEnabled = true;
             hooks.split.nRangeBytes = 3000;
             hooks.split.nSmallestFile = 0;
-            std::shared_ptr<CSplitCheck> offered;
-            std::mutex lock;
-            hooks.onSplit = [&](const std::shared_ptr<CSplitCheck>& split) {
-                std::lock_guard<std::mutex> guard(lock);
-                offered = split;
-            };
-            std::atomic<bool> bDone{false};
-            std::vector<std::thread> helpers;
-            for (unsigned i = 0; i < c.helpers; ++i)
-                helpers.emplace_back([&] {
-                    while (!bDone) {
-                        std::shared_ptr<CSplitCheck> split;
-                        {
-                            std::lock_guard<std::mutex> guard(lock);
-                            split = offered;
-                        }
-                        if (split && split->WantsHelp())
-                            split->Help();
-                        else
-                            std::this_thread::yield();
-                    }
-                });
+            CSplitHelpers helpers(c.helpers);
+            hooks.onSplit = helpers.Hook();
             const FileCheckResult result = CheckFile(checker, path, hooks);
-            bDone = true;
-            for (std::thread& helper : helpers)
-                helper.join();
+            helpers.Join();
             EXPECT_EQ(result.verdict, FileVerdict::Failed) << c.name;
             EXPECT_EQ(result.text, c.word) << c.name;
         }
@@ -349,33 +305,11 @@ TEST(Robustness, AudioHeldAheadIsCappedForTheRun)
     hooks.split.nSmallestFile = 0;
     hooks.split.nHeldBytes = std::size_t(1) << 30; // per helper: no bound
     hooks.split.nHeldForRun = cap;
-    std::shared_ptr<CSplitCheck> offered;
-    std::mutex lock;
-    hooks.onSplit = [&](const std::shared_ptr<CSplitCheck>& split) {
-        std::lock_guard<std::mutex> guard(lock);
-        offered = split;
-    };
-    std::atomic<bool> bDone{false};
-    std::vector<std::thread> helpers;
     const unsigned kHelpers = 6;
-    for (unsigned i = 0; i < kHelpers; ++i)
-        helpers.emplace_back([&] {
-            while (!bDone) {
-                std::shared_ptr<CSplitCheck> split;
-                {
-                    std::lock_guard<std::mutex> guard(lock);
-                    split = offered;
-                }
-                if (split && split->WantsHelp())
-                    split->Help();
-                else
-                    std::this_thread::yield();
-            }
-        });
+    CSplitHelpers helpers(kHelpers);
+    hooks.onSplit = helpers.Hook();
     const FileCheckResult result = CheckFile(checker, path, hooks);
-    bDone = true;
-    for (std::thread& helper : helpers)
-        helper.join();
+    helpers.Join();
     EXPECT_EQ(result.text, "OK");
     // Each helper may pass the cap by what one frame adds to its buffers
     // (they double as they grow).

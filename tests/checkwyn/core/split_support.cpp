@@ -49,20 +49,15 @@ CheckAnswer CheckOnOneThread(const std::string& path)
     return AnswerOf(checker, result);
 }
 
-CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsigned helpers, SplitReport* report,
-                       std::size_t heldBytes)
+CSplitHelpers::CSplitHelpers(unsigned count)
 {
-    std::mutex lock;
-    std::shared_ptr<CSplitCheck> offered, last;
-    std::atomic<bool> bDone{false};
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < helpers; ++i)
-        threads.emplace_back([&] {
-            while (!bDone) {
+    for (unsigned i = 0; i < count; ++i)
+        m_threads.emplace_back([this] {
+            while (!m_bDone) {
                 std::shared_ptr<CSplitCheck> split;
                 {
-                    std::lock_guard<std::mutex> guard(lock);
-                    split = offered;
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    split = m_offered;
                 }
                 if (split && split->WantsHelp())
                     split->Help();
@@ -70,23 +65,47 @@ CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsign
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
+}
+
+std::function<void(const std::shared_ptr<CSplitCheck>&)> CSplitHelpers::Hook()
+{
+    return [this](const std::shared_ptr<CSplitCheck>& split) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_offered = split;
+        if (split)
+            m_last = split;
+    };
+}
+
+void CSplitHelpers::Join()
+{
+    m_bDone = true;
+    for (std::thread& thread : m_threads)
+        thread.join();
+    m_threads.clear();
+}
+
+std::shared_ptr<CSplitCheck> CSplitHelpers::Last() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_last;
+}
+
+CheckAnswer CheckSplit(const std::string& path, std::uint64_t rangeBytes, unsigned helpers, SplitReport* report,
+                       std::size_t heldBytes)
+{
+    CSplitHelpers threads(helpers);
     FileCheckHooks hooks;
     hooks.split.bEnabled = true;
     hooks.split.nRangeBytes = rangeBytes;
     hooks.split.nSmallestFile = 0;
     if (heldBytes)
         hooks.split.nHeldBytes = heldBytes;
-    hooks.onSplit = [&](const std::shared_ptr<CSplitCheck>& split) {
-        std::lock_guard<std::mutex> guard(lock);
-        offered = split;
-        if (split)
-            last = split;
-    };
+    hooks.onSplit = threads.Hook();
     CFlacChecker checker;
     const FileCheckResult result = CheckFile(checker, path, hooks);
-    bDone = true;
-    for (std::thread& thread : threads)
-        thread.join();
+    threads.Join();
+    const std::shared_ptr<CSplitCheck> last = threads.Last();
     if (report) {
         report->bSplit = last != nullptr;
         report->bGaveUp = last && last->GaveUp();

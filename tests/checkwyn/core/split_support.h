@@ -4,10 +4,39 @@
 
 #include "checkwyn/core/file_check.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
+
+class CSplitCheck;
+
+// Helper threads beside a check's owner, as the run keeps them: each takes
+// part in whatever cut file the check offers through Hook(), until Join.
+class CSplitHelpers {
+public:
+    explicit CSplitHelpers(unsigned count);
+    ~CSplitHelpers() { Join(); }
+    CSplitHelpers(const CSplitHelpers&) = delete;
+    CSplitHelpers& operator=(const CSplitHelpers&) = delete;
+
+    // For FileCheckHooks::onSplit.
+    std::function<void(const std::shared_ptr<CSplitCheck>&)> Hook();
+    void Join();
+    // The last cut file offered; nullptr: none.
+    std::shared_ptr<CSplitCheck> Last() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::shared_ptr<CSplitCheck> m_offered, m_last;
+    std::atomic<bool> m_bDone{false};
+    std::vector<std::thread> m_threads;
+};
 
 struct CheckAnswer {
     FileVerdict verdict = FileVerdict::Stopped;
