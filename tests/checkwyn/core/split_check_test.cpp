@@ -296,7 +296,18 @@ TEST(SplitCheck, StopAndPauseBetweenFramesOnEveryThread)
     std::set<std::thread::id> pausedSinceItsFrame; // passed the pause point after its last frame
     std::set<std::thread::id> pausedBetweenFrames; // and decoded another one after it
     SplitHooks hooks;
-    hooks.keepGoing = [&] { return frames < 60; };
+    // Told to stop from the 60th frame on, once every thread that decodes
+    // has had the chance to pause between two of its frames.
+    std::atomic<int> stopAt{-1};
+    hooks.keepGoing = [&] {
+        if (stopAt >= 0)
+            return false;
+        std::lock_guard<std::mutex> guard(lock);
+        if (frames < 60 || decoded.size() < 2 || pausedBetweenFrames.size() < decoded.size())
+            return true;
+        stopAt = frames.load();
+        return false;
+    };
     hooks.pausePoint = [&] {
         std::unique_lock<std::mutex> guard(lock);
         const std::thread::id self = std::this_thread::get_id();
@@ -327,8 +338,9 @@ TEST(SplitCheck, StopAndPauseBetweenFramesOnEveryThread)
     int step = 0;
     EXPECT_EQ(split.Run(step), SplitOutcome::Stopped);
     helper.join();
-    // Stopped within a frame or so per thread of the 60th, of 200.
-    EXPECT_LE(frames, 64);
+    // Stopped within a frame or so per thread of being told, of 200.
+    ASSERT_GE(stopAt, 60) << "never told to stop";
+    EXPECT_LE(frames, stopAt + 4);
     EXPECT_FALSE(split.WantsHelp());
     ASSERT_EQ(decoded.size(), 2u) << "the owner and the helper both decode";
     for (const auto& thread : decoded)
